@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "trial/fileio.h"
+
+namespace pivora::fileio {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ByteReader, ReadsLittleEndianFieldsAndRefusesToRunPastTheData) {
+  std::string bytes;
+  ByteWriter w(bytes);
+  w.u8(7);
+  w.f4(12.5f);
+  w.f8(-3.25);
+  w.pstring("abc");
+  w.cstring("notes");
+  ASSERT_EQ(bytes.size(), 1u + 4 + 8 + 4 + 6);
+  EXPECT_EQ(bytes.substr(1, 4), std::string("\x00\x00\x48\x41", 4));  // 12.5f little-endian
+
+  ByteReader r(bytes);
+  std::uint8_t b = 0;
+  float f = 0;
+  double d = 0;
+  std::string s, n;
+  ASSERT_TRUE(r.u8(b) && r.f4(f) && r.f8(d) && r.pstring(s) && r.cstring(n));
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(f, 12.5f);
+  EXPECT_EQ(d, -3.25);
+  EXPECT_EQ(s, "abc");
+  EXPECT_EQ(n, "notes");
+  EXPECT_EQ(r.remaining(), 0u);
+  EXPECT_FALSE(r.u8(b));
+
+  // Every cut of the data fails at the field it cuts, leaving the offset.
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    ByteReader t(std::string_view(bytes).substr(0, cut));
+    bool ok = t.u8(b) && t.f4(f) && t.f8(d) && t.pstring(s) && t.cstring(n);
+    EXPECT_FALSE(ok) << cut;
+    EXPECT_LE(t.offset(), cut);
+  }
+  // A length byte that claims more than is there.
+  const std::string shortData("\x05" "ab", 3);
+  ByteReader longer(shortData);
+  EXPECT_FALSE(longer.pstring(s));
+  EXPECT_EQ(longer.offset(), 0u);
+}
+
+TEST(ByteWriter, CutsLongStringsAtACharacterBoundary) {
+  std::string ascii(300, 'x');
+  std::string out;
+  ByteWriter(out).pstring(ascii);
+  EXPECT_EQ(static_cast<unsigned char>(out[0]), 255);
+  EXPECT_EQ(out.size(), 256u);
+
+  // 254 ASCII bytes then a 3-byte character: the character would end at 257.
+  std::string mixed(254, 'a');
+  mixed += "\xE2\x82\xAC";  // euro sign
+  out.clear();
+  ByteWriter(out).pstring(mixed);
+  EXPECT_EQ(static_cast<unsigned char>(out[0]), 254);
+  EXPECT_EQ(cutUtf8("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9");
+  EXPECT_EQ(cutUtf8("short", 255), "short");
+
+  out.clear();
+  ByteWriter(out).cstring(std::string("ab\0cd", 5));
+  EXPECT_EQ(out, std::string("ab\0", 3));
+}
+
+TEST(LineReader, AcceptsEveryLineEnd) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"", {}},
+      {"\r\n", {""}},
+  };
+  for (const auto& c : cases) {
+    LineReader reader(c.text);
+    std::vector<std::string> got;
+    std::string_view line;
+    while (reader.next(line)) got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
+TEST(Fields, CountFromOneAndAreEmptyPastTheEnd) {
+  EXPECT_EQ(field("Stance\t70\t75", 1), "Stance");
+  EXPECT_EQ(field("Stance\t70\t75", 3), "75");
+  EXPECT_EQ(field("Stance\t70\t75", 4), "");
+  EXPECT_EQ(field("a\t\tc", 2), "");
+  std::vector<std::string> seen;
+  forEachField("x\ty\t", [&](std::size_t i, std::string_view f) { seen.push_back(std::to_string(i) + std::string(f)); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1x", "2y", "3"}));
+}
+
+TEST(ParseNumber, ReadsTheLeadingNumberAndTreatsTheRestAsZero) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"4", 4},         {"4.9", 4.9},   {"+0.0", 0},     {"-12.5", -12.5}, {"  7", 7},
+      {"3,5", 3},       {"1e3", 1000},  {"", 0},         {"abc", 0},       {"nan", 0},
+      {"inf", 0},       {"-inf", 0},    {"0x10", 0},     {".5", 0.5},      {"-0.0", 0},
+      {"12abc", 12},    {"+-1", 0},     {".", 0},
+  };
+  for (const auto& c : cases) {
+    double v = -99;
+    EXPECT_TRUE(parseNumber(c.text, v)) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_FALSE(std::signbit(v) && v == 0) << c.text;
+  }
+  double v = 0;
+  EXPECT_FALSE(parseNumber("1e999", v));
+}
+
+TEST(FixedNumbers, RoundHalfAwayFromZeroAndNeverShowNegativeZero) {
+  struct Case {
+    double value;
+    int decimals;
+    bool sign;
+    const char* text;
+  } cases[] = {
+      {0, 1, true, "+0.0"},          {0, 4, true, "+0.0000"},      {-0.03, 1, true, "+0.0"},
+      {-0.03, 1, false, "0.0"},      {-2.25, 1, true, "-2.3"},     {2.25, 1, false, "2.3"},
+      {0.125, 2, false, "0.13"},     {0.5, 0, false, "1"},         {2.5, 0, false, "3"},
+      {9.95, 1, false, "9.9"},       {9.96, 1, false, "10.0"},     {99.95000000000001, 1, false, "100.0"},
+      {1.0 / 150, 3, false, "0.007"}, {12.34567, 4, false, "12.3457"}, {0.03125, 4, true, "+0.0313"},
+      {-0.03125, 4, true, "-0.0313"}, {3849012345.6, 0, false, "3849012346"},
+      {std::numeric_limits<double>::quiet_NaN(), 1, true, "+0.0"}, {1e300, 0, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string got = fixed(c.value, c.decimals, c.sign);
+    if (c.text) EXPECT_EQ(got, c.text) << c.value;
+    else EXPECT_EQ(got.size(), 301u);
+  }
+  std::string out;
+  appendInt(out, -42);
+  out += ' ';
+  appendShortest(out, 3.0);
+  out += ' ';
+  appendShortest(out, -0.0);
+  out += ' ';
+  appendShortest(out, 3849012345.25);
+  EXPECT_EQ(out, "-42 3 0 3849012345.25");
+}
+
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(FixedNumbers, IgnoreACommaDecimalLocale) {
+  // The C++ global locale always switches; the C locale only where a
+  // comma-decimal locale is installed.
+  std::locale savedLocale = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const char* before = std::setlocale(LC_ALL, nullptr);
+  std::string saved = before ? before : "C";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) std::setlocale(LC_ALL, "fr_FR.UTF-8");
+  std::string text = fixed(1234.5, 2, true);
+  double v = 0;
+  parseNumber("1234.5", v);
+  std::setlocale(LC_ALL, saved.c_str());
+  std::locale::global(savedLocale);
+  EXPECT_EQ(text, "+1234.50");
+  EXPECT_EQ(v, 1234.5);
+}
+
+TEST(LineSafe, BlanksLineBreaksAndTabsAndBracketsParenthesesForTheDevice) {
+  EXPECT_EQ(lineSafe("a\tb\rc\nd\x1f" "e"), "a b c d e");
+  EXPECT_EQ(lineSafe("knee (left)"), "knee (left)");
+  EXPECT_EQ(lineSafe("knee (left)", true), "knee [left]");
+}
+
+class SaveAtomically : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pivora_fileio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(SaveAtomically, ReplacesTheFileAndLeavesNoTemporaryFile) {
+  fs::path file = dir_ / "trial.PVB";
+  ASSERT_TRUE(saveAtomically(file, "first"));
+  ASSERT_TRUE(saveAtomically(file, std::string("sec\0nd", 6)));
+  std::string back;
+  ASSERT_TRUE(readWholeFile(file, back));
+  EXPECT_EQ(back, std::string("sec\0nd", 6));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveAtomically, FailsWithoutTouchingWhatIsThere) {
+  EXPECT_FALSE(saveAtomically(dir_ / "missing" / "trial.PVB", "x"));
+  fs::create_directories(dir_ / "folder.PVB");
+  EXPECT_FALSE(saveAtomically(dir_ / "folder.PVB", "x"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.PVB"));
+  EXPECT_FALSE(saveAtomically({}, "x"));
+  std::string back;
+  EXPECT_FALSE(readWholeFile(dir_ / "nothing", back));
+  EXPECT_FALSE(readWholeFile(dir_, back));
+}
+
+}  // namespace
+}  // namespace pivora::fileio

@@ -1,0 +1,302 @@
+#include "trial/fileio.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace pivora::fileio {
+
+namespace {
+
+template <typename T>
+T fromLittleEndian(const char* bytes) {
+  std::array<unsigned char, sizeof(T)> raw;
+  std::memcpy(raw.data(), bytes, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+  }
+  T value;
+  std::memcpy(&value, raw.data(), sizeof(T));
+  return value;
+}
+
+template <typename T>
+void appendLittleEndian(std::string& out, T value) {
+  std::array<char, sizeof(T)> raw;
+  std::memcpy(raw.data(), &value, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(raw[i], raw[sizeof(T) - 1 - i]);
+  }
+  out.append(raw.data(), raw.size());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Binary
+
+bool ByteReader::u8(std::uint8_t& value) {
+  if (remaining() < 1) return false;
+  value = static_cast<std::uint8_t>(data_[pos_]);
+  pos_ += 1;
+  return true;
+}
+
+bool ByteReader::f4(float& value) {
+  if (remaining() < 4) return false;
+  value = fromLittleEndian<float>(data_.data() + pos_);
+  pos_ += 4;
+  return true;
+}
+
+bool ByteReader::f8(double& value) {
+  if (remaining() < 8) return false;
+  value = fromLittleEndian<double>(data_.data() + pos_);
+  pos_ += 8;
+  return true;
+}
+
+bool ByteReader::pstring(std::string& value) {
+  if (remaining() < 1) return false;
+  std::size_t length = static_cast<unsigned char>(data_[pos_]);
+  if (remaining() - 1 < length) return false;
+  value.assign(data_.data() + pos_ + 1, length);
+  pos_ += 1 + length;
+  return true;
+}
+
+bool ByteReader::cstring(std::string& value) {
+  if (remaining() < 1) return false;
+  std::size_t end = data_.find('\0', pos_);
+  if (end == std::string_view::npos) return false;
+  value.assign(data_.data() + pos_, end - pos_);
+  pos_ = end + 1;
+  return true;
+}
+
+void ByteWriter::f4(float value) { appendLittleEndian(out_, value); }
+void ByteWriter::f8(double value) { appendLittleEndian(out_, value); }
+
+void ByteWriter::pstring(std::string_view value) {
+  std::string_view cut = cutUtf8(value, 255);
+  u8(static_cast<std::uint8_t>(cut.size()));
+  out_.append(cut);
+}
+
+void ByteWriter::cstring(std::string_view value) {
+  std::size_t end = value.find('\0');
+  if (end != std::string_view::npos) value = value.substr(0, end);
+  out_.append(value);
+  out_.push_back('\0');
+}
+
+std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t cut = maxBytes;
+  // Back off over continuation bytes (10xxxxxx) so the cut falls before the
+  // first byte of a character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool readWholeFile(const std::filesystem::path& file, std::string& out) {
+  std::error_code ec;
+  if (file.empty() || std::filesystem::is_directory(file, ec)) return false;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return false;
+  out.clear();
+  std::array<char, 65536> buffer;
+  bool ok = true;
+  for (;;) {
+    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    out.append(buffer.data(), got);
+    if (got < buffer.size()) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+  }
+  std::fclose(in);
+  return ok;
+}
+
+bool saveAtomically(const std::filesystem::path& file, std::string_view data) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (file.empty() || !file.has_filename() || fs::is_directory(file, ec)) return false;
+  fs::path temp;
+  std::FILE* out = nullptr;
+  // "x": create a new file only, so two saves never share a temporary file.
+  for (int attempt = 0; attempt < 100 && !out; ++attempt) {
+    temp = file;
+    temp += ".~" + std::to_string(attempt) + ".tmp";
+    out = std::fopen(temp.c_str(), "wbx");
+  }
+  if (!out) return false;
+  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  ok = (std::fflush(out) == 0) && ok;
+  ok = (std::fclose(out) == 0) && ok;
+  if (ok) {
+    fs::rename(temp, file, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temp, ec);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+bool LineReader::next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  std::size_t start = pos_;
+  std::size_t end = start;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+  line = text_.substr(start, end - start);
+  if (end < text_.size()) {
+    if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') {
+      end += 2;
+    } else {
+      end += 1;
+    }
+  }
+  pos_ = end;
+  return true;
+}
+
+std::string_view field(std::string_view line, std::size_t n) {
+  if (n == 0) return {};
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    std::size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) return {};
+    start = tab + 1;
+  }
+  std::size_t tab = line.find('\t', start);
+  return line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+}
+
+bool parseNumber(std::string_view text, double& value) {
+  value = 0;
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Only digits or a point may start the number: this keeps out the "inf",
+  // "nan" and hexadecimal forms that from_chars would otherwise accept.
+  auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  if (!isDigit(i) && !(i < text.size() && text[i] == '.' && isDigit(i + 1))) return true;
+  double parsed = 0;
+  auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), parsed,
+                                   std::chars_format::general);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) return false;
+  if (ec != std::errc()) return true;
+  value = negative ? -parsed : parsed;
+  if (value == 0) value = 0;  // no negative zero
+  return true;
+}
+
+namespace {
+
+// Adds one unit in the last place of a string of digits and at most one ".";
+// returns false when the carry runs off the front (the caller then prepends
+// a "1").
+bool incrementDecimal(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] == '.') continue;
+    if (digits[i] < '9') {
+      ++digits[i];
+      return true;
+    }
+    digits[i] = '0';
+  }
+  return false;
+}
+
+}  // namespace
+
+void appendFixed(std::string& out, double value, int decimals, bool withSign) {
+  if (!std::isfinite(value)) value = 0;
+  if (decimals < 0) decimals = 0;
+  double magnitude = std::fabs(value);
+  // Room for the 309 integer digits of the largest double and the decimals.
+  std::array<char, 512> buf;
+  std::string digits;
+  auto probe = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed,
+                             decimals + 3);
+  std::string_view shown(buf.data(), static_cast<std::size_t>(probe.ptr - buf.data()));
+  bool tieCandidate = probe.ec == std::errc() && shown.size() >= 3 && shown.substr(shown.size() - 3) == "500";
+  bool roundUp = false;
+  if (tieCandidate) {
+    // to_chars breaks exact ties toward an even digit; ties must go away
+    // from zero.  With enough digits the expansion of a double is exact, so
+    // a true tie shows as "5" followed by zeros only.
+    auto exact = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed,
+                               decimals + 90);
+    std::string_view all(buf.data(), static_cast<std::size_t>(exact.ptr - buf.data()));
+    std::size_t point = all.find('.');
+    std::string_view rest = all.substr(point + 1 + static_cast<std::size_t>(decimals));
+    if (exact.ec == std::errc() && rest.find_first_not_of('0', 1) == std::string_view::npos && rest[0] == '5') {
+      digits.assign(all.substr(0, decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point));
+      roundUp = true;
+    }
+  }
+  if (!roundUp) {
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, decimals);
+    digits.assign(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+  } else if (!incrementDecimal(digits)) {
+    digits.insert(digits.begin(), '1');
+  }
+  bool isZero = digits.find_first_not_of("0.") == std::string::npos;
+  if (value < 0 && !isZero) {
+    out.push_back('-');
+  } else if (withSign) {
+    out.push_back('+');
+  }
+  out += digits;
+}
+
+std::string fixed(double value, int decimals, bool withSign) {
+  std::string out;
+  appendFixed(out, value, decimals, withSign);
+  return out;
+}
+
+void appendInt(std::string& out, std::int64_t value) {
+  std::array<char, 24> buf;
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  out.append(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+}
+
+void appendShortest(std::string& out, double value) {
+  if (!std::isfinite(value) || value == 0) value = 0;
+  std::array<char, 32> buf;
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  out.append(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+}
+
+std::string lineSafe(std::string_view text, bool forDevice) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\t' || c == '\r' || c == '\n' || c == '\x1f') {
+      c = ' ';
+    } else if (forDevice && c == '(') {
+      c = '[';
+    } else if (forDevice && c == ')') {
+      c = ']';
+    }
+  }
+  return out;
+}
+
+}  // namespace pivora::fileio
