@@ -7,6 +7,8 @@ namespace pivora {
 class LiveWindow {
  public:
   virtual ~LiveWindow() = default;
+  // Redraw the gauges and strip charts for the current packet of the live data.
+  virtual void RTUpdate() {}
 };
 
 class TrialWindow {

@@ -1,0 +1,162 @@
+// The continuous-data spool file: a header, then one tab-separated row per
+// scaled sample while continuous recording is on.
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "app/uiservices.h"
+#include "trial/cdata.h"
+#include "trial/devicevalues.h"
+
+namespace pivora {
+namespace {
+
+// Writes x with a fixed number of decimals (0 to 4), rounding half away from
+// zero, "." as the decimal point whatever the locale, "+" in front of zero
+// and positive values when `plus`, and never a negative zero.  Returns the
+// length written into `out` (at least 64 bytes).
+std::size_t formatFixed(double x, int decimals, bool plus, char* out) {
+  char* p = out;
+  if (!std::isfinite(x)) {
+    const char* text = std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
+    if (plus && x > 0) *p++ = '+';
+    for (const char* t = text; *t; ++t) *p++ = *t;
+    return static_cast<std::size_t>(p - out);
+  }
+  // Round on the decimal expansion, which holds ties exactly as the double does.
+  char digits[400];
+  auto res = std::to_chars(digits, digits + sizeof digits, std::fabs(x), std::chars_format::fixed, decimals + 30);
+  const std::size_t len = static_cast<std::size_t>(res.ptr - digits);
+  std::size_t point = 0;
+  while (point < len && digits[point] != '.') ++point;
+  // number = integer digits followed by the kept decimals, with one spare
+  // place in front for a carry.
+  char number[400];
+  std::size_t count = 1;
+  number[0] = '0';
+  for (std::size_t i = 0; i < point; ++i) number[count++] = digits[i];
+  for (int d = 0; d < decimals; ++d) number[count++] = digits[point + 1 + static_cast<std::size_t>(d)];
+  if (digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+    std::size_t i = count;
+    while (i > 0) {
+      --i;
+      if (number[i] == '9') {
+        number[i] = '0';
+      } else {
+        ++number[i];
+        break;
+      }
+    }
+  }
+  std::size_t first = number[0] == '0' ? 1 : 0;
+  bool zero = true;
+  for (std::size_t i = 0; i < count; ++i) zero = zero && number[i] == '0';
+  if (x < 0 && !zero) {
+    *p++ = '-';
+  } else if (plus) {
+    *p++ = '+';
+  }
+  const std::size_t intEnd = count - static_cast<std::size_t>(decimals);
+  for (std::size_t i = first; i < intEnd; ++i) *p++ = number[i];
+  if (decimals > 0) {
+    *p++ = '.';
+    for (std::size_t i = intEnd; i < count; ++i) *p++ = number[i];
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string fixed(double x, int decimals, bool plus) {
+  char buf[512];
+  return std::string(buf, formatFixed(x, decimals, plus, buf));
+}
+
+// Free text reaches the file on one line.
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\r' || c == '\n' || c == 31) c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+bool cData::startSpoolFile() {
+  Globals::trialID = Globals::trialID + 1;
+  const std::string suggested = id + "-" + std::to_string(Globals::trialID) + ".xls";
+  const std::string chosen = ui().saveFile({}, suggested, {FileFilter{"Text/Pivora", {"XLS"}}});
+  spoolfile.clear();
+  if (chosen.empty()) return false;
+
+  // The stream of an earlier spool file is closed first, so no row of this
+  // recording can reach it.
+  closeSpool();
+  const std::filesystem::path target = std::filesystem::u8path(chosen);
+  auto stream = std::make_unique<std::ofstream>(target, std::ios::binary | std::ios::trunc);
+  if (!stream->is_open()) return false;  // the caller stays out of continuous recording
+  spoolfile = target;
+
+  SensorValues& sensor = sensorValues();
+  const char* crlf = "\r\n";
+  std::ofstream& out = *stream;
+  out << "1" << crlf;
+  out << oneLine(id) << crlf;
+  out << ampside << crlf;
+  out << Porientation << crlf;
+  out << fixed(sensorHt, 1, false) << crlf;
+  out << fixed(bodywt, 1, false) << crlf;
+  out << fixed(sensor.lrcorrection(), 4, true) << crlf;
+  out << fixed(sensor.apcorrection(), 4, true) << crlf;
+  out << fixed(sensor.axcorrection(), 4, true) << crlf;
+  out << fixed(gAngleCorrection, 4, true) << crlf;
+  out << fixed(sampleTime, 3, false) << crlf;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[32];
+  const std::size_t n = std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+  out << std::string_view(date, n) << crlf;
+  out << "LRM\tAPM\tAxial\tRadians" << crlf;
+  out.flush();
+  if (!out) {
+    spoolfile.clear();
+    return false;
+  }
+  spoolTOS = std::move(stream);
+  return true;
+}
+
+bool cData::openSpoolForAppend() {
+  closeSpool();
+  if (spoolfile.empty()) return false;
+  auto stream = std::make_unique<std::ofstream>(spoolfile, std::ios::binary | std::ios::app);
+  if (!stream->is_open()) return false;
+  spoolTOS = std::move(stream);
+  return true;
+}
+
+void cData::closeSpool() {
+  if (spoolTOS) {
+    spoolTOS->close();
+    spoolTOS.reset();
+  }
+}
+
+void cData::writeSpoolRow(std::int64_t i) {
+  if (i < 0 || i > 9 || !spoolTOS) return;
+  const auto u = static_cast<std::size_t>(i);
+  char row[4 * 512];
+  std::size_t n = 0;
+  n += formatFixed(LRval[u], 2, true, row + n);
+  row[n++] = '\t';
+  n += formatFixed(APval[u], 2, true, row + n);
+  row[n++] = '\t';
+  n += formatFixed(AXval[u], 2, true, row + n);
+  row[n++] = '\t';
+  n += formatFixed(GYROval[u], 2, true, row + n);
+  row[n++] = '\r';
+  row[n++] = '\n';
+  spoolTOS->write(row, static_cast<std::streamsize>(n));
+}
+
+}  // namespace pivora
