@@ -1,0 +1,464 @@
+#include "device/com.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "app/clock.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/uiservices.h"
+#include "device/transferprogress.h"
+
+namespace pivora {
+
+namespace comtext {
+
+std::string hex(std::int64_t value) {
+  if (value < 0) value = 0;
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
+  std::string out(buffer, result.ptr);
+  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+namespace {
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::size_t ifind(const std::string& hay, const std::string& needle, std::size_t from) {
+  if (needle.empty()) return from <= hay.size() ? from : std::string::npos;
+  if (hay.size() < needle.size()) return std::string::npos;
+  for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+    std::size_t k = 0;
+    while (k < needle.size() && lower(hay[i + k]) == lower(needle[k])) ++k;
+    if (k == needle.size()) return i;
+  }
+  return std::string::npos;
+}
+
+bool replyComplete(const std::string& received) {
+  return received.find('>') != std::string::npos || received.find(')') != std::string::npos ||
+         ifind(received, "Robo") != std::string::npos;
+}
+
+}  // namespace comtext
+
+using comtext::ifind;
+
+namespace {
+
+ControlPanel& panel() {
+  static ControlPanel none;
+  return Globals::ControlWin ? *Globals::ControlWin : none;
+}
+
+// The link's own busy wait: time passes on the program's clock, nothing else runs.
+void pause(double milliseconds) {
+  const std::int64_t end = clock().microseconds() + static_cast<std::int64_t>(milliseconds * 1000.0);
+  while (clock().microseconds() < end) clock().idle();
+}
+
+std::string decimal(std::int64_t n) { return std::to_string(n); }
+
+int percent(std::int64_t part, std::int64_t whole) {
+  if (whole <= 0) return 100;
+  const double p = std::floor(static_cast<double>(part) / static_cast<double>(whole) * 100.0);
+  return static_cast<int>(std::clamp(p, 0.0, 100.0));
+}
+
+// Silence watch for block transfers: any received byte restarts it.
+class Inactivity {
+ public:
+  explicit Inactivity(std::int64_t graceUntil = 0)
+      : last_(std::max(clock().microseconds(), graceUntil)) {}
+  bool expired(std::size_t received) {
+    const std::int64_t now = clock().microseconds();
+    if (received != seen_) {
+      seen_ = received;
+      last_ = std::max(last_, now);
+    }
+    return now - last_ > cCom::kInactivityMicroseconds;
+  }
+
+ private:
+  std::size_t seen_ = 0;
+  std::int64_t last_;
+};
+
+}  // namespace
+
+class cCom::BusyGuard {
+ public:
+  explicit BusyGuard(cCom& com) : com_(com), acquired_(!com.busy_) { com_.busy_ = true; }
+  ~BusyGuard() {
+    if (acquired_) com_.busy_ = false;
+  }
+  bool acquired() const { return acquired_; }
+
+ private:
+  cCom& com_;
+  bool acquired_;
+};
+
+cCom::cCom(std::unique_ptr<SerialPort> port) : port_(port ? std::move(port) : makeSystemSerialPort()) {}
+
+cCom::~cCom() = default;
+
+void cCom::setPort(std::unique_ptr<SerialPort> port) {
+  if (port) port_ = std::move(port);
+}
+
+void cCom::clearError() {
+  errorflag = false;
+  errorcode = 0;
+  errorstring.clear();
+  // A cancel or time-out of an earlier exchange must not be reported again.
+  port_->setLastError(PortError::none);
+}
+
+void cCom::handleError() {
+  errorcode = port_->lastError();
+  switch (errorcode) {
+    case PortError::accessDenied: errorstring = LocalizationStrings::BTERR1(); break;
+    case PortError::notFound: errorstring = LocalizationStrings::BTErr2(); break;
+    case PortError::invalidDevice: errorstring = LocalizationStrings::bterr3(); break;
+    case PortError::userCancelled: errorstring = LocalizationStrings::UserCancelledstr(); break;
+    case PortError::timeout: errorstring = LocalizationStrings::BTErr4(); break;
+    default:
+      if (ifind(lastStr, "No P") != std::string::npos) {
+        errorcode = 1001;
+        errorstring = LocalizationStrings::errstr8();
+      } else if (ifind(lastStr, "XDucer") != std::string::npos) {
+        errorcode = 1002;
+        errorstring = LocalizationStrings::errstr8();
+      } else {
+        errorstring.clear();
+      }
+  }
+  if (!errorstring.empty()) ui().messageBox(errorstring);
+}
+
+bool cCom::initPort() { return initPort(portName); }
+
+bool cCom::initPort(const std::string& name) {
+  portName = name;
+  portassigned = port_->exists(name);
+  settings = SerialSettings{115200, 8, 'N', 1, false, true, true};
+  errorflag = false;
+  ui().setBusyCursor(false);
+  panel().setMasterLink(Globals::busy, LocalizationStrings::ConnectingStr());
+  if (!portassigned) return false;
+  port_->reset();
+  return true;
+}
+
+bool cCom::connect() {
+  port_->close();
+  connected = port_->open(portName, settings);
+  pause(60);
+  if (!port_->isOpen()) {
+    connected = false;
+    panel().setMasterLink(Globals::error, LocalizationStrings::ConnectFailStr());
+    return false;
+  }
+  port_->poll();
+  const std::string banner = port_->readAll();
+  firmware.clear();
+  const auto first = banner.find("\r\n");
+  if (first != std::string::npos) {
+    const auto second = banner.find("\r\n", first + 2);
+    firmware = banner.substr(first + 2, second == std::string::npos ? std::string::npos : second - first - 2);
+  }
+  connected = cmd("s");
+  if (connected) return true;
+  port_->close();
+  panel().setMasterLink(Globals::error, LocalizationStrings::StartErrStr());
+  return false;
+}
+
+void cCom::disconnect() {
+  port_->close();
+  connected = false;
+}
+
+void cCom::SendMessage(const std::string& command) { port_->write(command + "\r"); }
+
+void cCom::quickcmd(const std::string& command) {
+  port_->flush();
+  SendMessage(command);
+  port_->waitForSent();
+}
+
+void cCom::unassignport() { portassigned = false; }
+
+std::string cCom::reply() const {
+  const auto open = lastStr.find('(');
+  if (open == std::string::npos) return {};
+  const auto close = lastStr.find(')', open + 1);
+  return lastStr.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+bool cCom::finish() {
+  lastStr = port_->readAll();
+  if (errorflag) handleError();
+  return !errorflag;
+}
+
+bool cCom::cmd(const std::string& command) {
+  BusyGuard guard(*this);
+  if (!guard.acquired()) return false;
+  lastStr.clear();
+  clearError();
+  pause(50);
+  port_->flush();
+  SendMessage(command);
+  port_->waitForSent();
+  const std::int64_t deadline = clock().microseconds() + kReplyTimeoutMicroseconds;
+  done = false;
+  pause(50);
+  for (;;) {
+    port_->poll();
+    if (clock().microseconds() > deadline) errorflag = true;
+    if (comtext::replyComplete(port_->lookAhead())) {
+      errorflag = false;
+      done = true;
+    } else if (errorflag) {
+      done = true;
+    }
+    if (done) return finish();
+    clock().idle();
+  }
+}
+
+bool cCom::cmd2(const std::string& command) {
+  BusyGuard guard(*this);
+  if (!guard.acquired()) return false;
+  lastStr.clear();
+  clearError();
+  const std::int64_t deadline = clock().microseconds() + kReplyTimeoutMicroseconds;
+  pause(50);
+  port_->flush();
+  SendMessage(command);
+  port_->waitForSent();
+  done = false;
+  pause(50);
+  for (;;) {
+    port_->poll();
+    if (clock().microseconds() > deadline) errorflag = true;
+    const std::string seen = port_->lookAhead();
+    bool found = false;
+    if (seen.find('>') != std::string::npos) {
+      ui().messageBox(" found >");
+      found = true;
+    }
+    if (seen.find(')') != std::string::npos) {
+      ui().messageBox("found )");
+      found = true;
+    }
+    if (ifind(seen, "Robo") != std::string::npos) {
+      ui().messageBox("found Robo");
+      found = true;
+    }
+    if (found) {
+      errorflag = false;
+      done = true;
+    } else if (errorflag) {
+      done = true;
+    }
+    if (done) return finish();
+    clock().idle();
+  }
+}
+
+bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress) {
+  BusyGuard guard(*this);
+  if (!guard.acquired()) return false;
+  datareply.clear();
+  if (length < 1 || address < 0) return false;
+  std::unique_ptr<TransferProgress> window;
+  if (showProgress) window = makeTransferProgress();
+  lastStr.clear();
+  clearError();
+  pause(50);
+  port_->flush();
+  const std::string command = "K" + comtext::hex(address) + " " + comtext::hex(length - 1);
+  const std::string marker = command + "(";
+  SendMessage(command);
+  port_->waitForSent();
+  done = false;
+  Inactivity silence;
+  const auto need = static_cast<std::size_t>(length) + 2;
+  for (;;) {
+    port_->poll();
+    if (window && window->cancelRequested()) {
+      port_->setLastError(PortError::userCancelled);
+      errorflag = true;
+      done = true;
+    }
+    const std::size_t received = port_->bytesWaiting();
+    if (window) {
+      const auto r = static_cast<std::int64_t>(received);
+      window->setCaption(decimal(std::min(r, length)) + " / " + decimal(length) + " bytes.");
+      window->setValue(percent(r, length));
+    }
+    if (!done) {
+      const std::string seen = port_->lookAhead();
+      const auto at = ifind(seen, marker);
+      if (at != std::string::npos && seen.size() - (at + marker.size()) > need) {
+        done = true;
+      } else if (silence.expired(received)) {
+        port_->setLastError(PortError::timeout);
+        errorflag = true;
+        done = true;
+      }
+    }
+    if (done) {
+      lastStr = port_->readAll();
+      const auto at = ifind(lastStr, marker);
+      if (!errorflag && at != std::string::npos) {
+        datareply = lastStr.substr(at + marker.size(), static_cast<std::size_t>(length));
+      }
+      window.reset();
+      if (errorflag) handleError();
+      return !errorflag;
+    }
+    clock().idle();
+  }
+}
+
+bool cCom::writeDataCmd(const std::string& command) {
+  BusyGuard guard(*this);
+  if (!guard.acquired()) return false;
+  lastStr.clear();
+  clearError();
+  pause(50);
+  port_->flush();
+  SendMessage(command);
+  done = false;
+  pause(50);
+  Inactivity silence;
+  for (;;) {
+    port_->poll();
+    const std::string seen = port_->lookAhead();
+    if (seen.find("(\r") != std::string::npos) {
+      errorflag = false;
+      done = true;
+    } else if (seen.find('?') != std::string::npos) {
+      errorflag = true;
+      done = true;
+    } else if (silence.expired(seen.size())) {
+      port_->setLastError(PortError::timeout);
+      errorflag = true;
+      done = true;
+    }
+    if (done) return finish();
+    clock().idle();
+  }
+}
+
+bool cCom::writeData(const std::string& data) { return writeBody(data, true); }
+
+bool cCom::writeDataQuiet(const std::string& data) { return writeBody(data, false); }
+
+bool cCom::writeBody(const std::string& data, bool withWindow) {
+  BusyGuard guard(*this);
+  if (!guard.acquired()) return false;
+  std::unique_ptr<TransferProgress> window;
+  if (withWindow) window = makeTransferProgress();
+  const auto total = static_cast<std::int64_t>(data.size());
+  lastStr.clear();
+  clearError();
+  pause(50);
+  port_->flush();
+  const std::int64_t start = clock().ticks();
+  port_->write(data);
+  done = false;
+  pause(50);
+  if (window) window->setCaption(LocalizationStrings::SavingStr());
+  // The sensor says nothing until it has stored the whole block, so silence
+  // only counts once the estimated storing time is over.
+  const auto storingMicroseconds =
+      static_cast<std::int64_t>(static_cast<double>(total) / kWriteBytesPerTick / 60.0 * 1e6);
+  Inactivity silence(clock().microseconds() + storingMicroseconds);
+  for (;;) {
+    port_->poll();
+    if (window) {
+      const auto elapsed = static_cast<double>(clock().ticks() - start);
+      const auto n = std::min(static_cast<std::int64_t>(std::floor(elapsed * kWriteBytesPerTick)), total);
+      window->setCaption(decimal(n) + " / " + decimal(total) + LocalizationStrings::bytestorestr());
+      window->setValue(percent(n, total));
+    }
+    const std::string seen = port_->lookAhead();
+    if (seen.find(")\r") != std::string::npos) {
+      if (window) window->setValue(100);
+      errorflag = false;
+      done = true;
+    } else if (seen.find('?') != std::string::npos) {
+      if (window) window->setValue(100);
+      errorflag = true;
+      done = true;
+    } else if (window && window->cancelRequested()) {
+      port_->setLastError(PortError::userCancelled);
+      errorflag = true;
+      done = true;
+    } else if (silence.expired(seen.size())) {
+      port_->setLastError(PortError::timeout);
+      errorflag = true;
+      done = true;
+    }
+    if (done) {
+      lastStr = port_->readAll();
+      window.reset();
+      if (errorflag) handleError();
+      return !errorflag;
+    }
+    clock().idle();
+  }
+}
+
+std::string cCom::readProm(std::int64_t address, std::int64_t count) {
+  std::string out;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::string two = comtext::hex((address + i) & 0xFF);
+    if (two.size() < 2) two.insert(0, "0");
+    if (!cmd("E" + two)) {
+      ui().messageBox(LocalizationStrings::errStr3());
+      return "?";
+    }
+    const std::string payload = reply();
+    unsigned value = 0;
+    std::from_chars(payload.data(), payload.data() + payload.size(), value, 16);
+    out.push_back(static_cast<char>(value & 0xFF));
+  }
+  return out;
+}
+
+namespace Globals {
+cCom* bluetooth() { return ControlWin ? ControlWin->Bluetooth() : nullptr; }
+}  // namespace Globals
+
+namespace {
+TransferProgressFactory& progressFactory() {
+  static TransferProgressFactory factory;
+  return factory;
+}
+}  // namespace
+
+TransferProgressFactory setTransferProgressFactory(TransferProgressFactory factory) {
+  auto previous = std::move(progressFactory());
+  progressFactory() = std::move(factory);
+  return previous;
+}
+
+std::unique_ptr<TransferProgress> makeTransferProgress() {
+  if (progressFactory()) {
+    if (auto window = progressFactory()()) return window;
+  }
+  return std::make_unique<TransferProgress>();
+}
+
+}  // namespace pivora
