@@ -1,0 +1,137 @@
+#include "app/alerts.h"
+
+#include <typeinfo>
+
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/uiservices.h"
+
+namespace pivora {
+
+namespace {
+
+AlertView& nullView() {
+  static AlertView instance;
+  return instance;
+}
+AlertView* currentView = nullptr;
+
+// How many alert calls are running.  A report raised inside the halting steps
+// (or by a window while it is being shown) is shown but halts nothing more;
+// anything deeper is dropped, so alerts never chain without end.
+int alertDepth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++alertDepth; }
+  ~DepthGuard() { --alertDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// Pauses the control panel, stops the stream, ends continuous recording.
+// Skips what does not exist yet.  Its own failures of the three kinds are
+// reported (bare texts); other failures go to the caller.
+void halt() {
+  try {
+    if (Globals::ControlWin) Globals::ControlWin->UIPause();
+    if (Globals::master && Globals::masterHaltHook) Globals::masterHaltHook();
+  } catch (const std::exception& error) {
+    Globals::FailureKind kind;
+    if (!Globals::classifyFailure(error, kind)) throw;
+    Globals::alert(2, Globals::failureText(kind));
+  }
+}
+
+void show(const std::string& picture, const std::string& message, bool modal) {
+  ui().beep();
+  alertView().showAlert(picture, message, modal);
+}
+
+}  // namespace
+
+AlertView& alertView() { return currentView ? *currentView : nullView(); }
+
+void setAlertView(AlertView* view) { currentView = view; }
+
+ScopedAlertView::ScopedAlertView(AlertView& view) : previous_(currentView) { currentView = &view; }
+
+ScopedAlertView::~ScopedAlertView() { currentView = previous_; }
+
+namespace Globals {
+
+std::string alertPicture(int type, bool withWayToGo) {
+  switch (type) {
+    case 1:
+      return "cone";
+    case 2:
+      return "baby";
+    case 4:
+      if (withWayToGo) return "waytogo";
+      break;
+    default:
+      break;
+  }
+  return "smallclock1";
+}
+
+void alert(int type, const std::string& message) {
+  if (alertDepth > 1) return;
+  DepthGuard guard;
+  if (alertDepth == 1) halt();
+  show(alertPicture(type, true), message, false);
+}
+
+void modalalert(int type, const std::string& message) {
+  show(alertPicture(type, false), message, true);
+}
+
+void popupmessage(int type, const std::string& message) {
+  show(alertPicture(type, false), message, false);
+}
+
+std::string failureText(FailureKind kind, std::string_view words) {
+  std::string text;
+  switch (kind) {
+    case FailureKind::missingObject:
+      text = LocalizationStrings::errStr1() + ": Object not defined";
+      break;
+    case FailureKind::outOfBounds:
+      text = "Object out of bounds";
+      break;
+    case FailureKind::typeMismatch:
+      text = "Data type mismatch";
+      break;
+  }
+  if (!words.empty()) {
+    text += " in ";
+    text += words;
+  }
+  text += '.';
+  return text;
+}
+
+void reportFailure(FailureKind kind, std::string_view words) { alert(2, failureText(kind, words)); }
+
+bool classifyFailure(const std::exception& error, FailureKind& kind) {
+  if (dynamic_cast<const MissingObject*>(&error)) {
+    kind = FailureKind::missingObject;
+  } else if (dynamic_cast<const std::out_of_range*>(&error) || dynamic_cast<const std::length_error*>(&error)) {
+    kind = FailureKind::outOfBounds;
+  } else if (dynamic_cast<const std::bad_cast*>(&error) || dynamic_cast<const std::invalid_argument*>(&error) ||
+             dynamic_cast<const std::domain_error*>(&error)) {
+    kind = FailureKind::typeMismatch;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void reportException(const std::exception& error, std::string_view words) {
+  FailureKind kind = FailureKind::missingObject;
+  classifyFailure(error, kind);
+  reportFailure(kind, words);
+}
+
+}  // namespace Globals
+}  // namespace pivora
