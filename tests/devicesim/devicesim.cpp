@@ -1,0 +1,380 @@
+#include "devicesim/devicesim.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "app/clock.h"
+#include "device/memoryport.h"
+
+namespace pivora::devicesim {
+
+namespace {
+
+constexpr double kBytesPerMicrosecond = 11'520.0 / 1e6;  // 115200 baud, 8N1
+constexpr int kSamplesPerSecond[8] = {1, 2, 5, 10, 20, 50, 100, 150};
+// Calibration the default memory carries: N·m per count, kg per count.
+constexpr double kMomentSlope = 0.05;
+constexpr double kAxialSlope = 0.15;
+
+void putText(std::vector<std::uint8_t>& memory, std::size_t address, std::string_view text) {
+  std::copy(text.begin(), text.end(), memory.begin() + static_cast<std::ptrdiff_t>(address));
+}
+
+bool parseHex(std::string_view text, std::size_t& value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+std::string hex2(unsigned value) {
+  static const char digits[] = "0123456789ABCDEF";
+  return {digits[(value >> 4) & 15], digits[value & 15]};
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; in >> part;) parts.push_back(part);
+  return parts;
+}
+
+std::uint16_t count(double value, double slope) {
+  return static_cast<std::uint16_t>(std::clamp(std::lround(2048.0 + value / slope), 1L, 4095L));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> erasedMemory() { return std::vector<std::uint8_t>(kMemorySize, 255); }
+
+std::vector<std::uint8_t> defaultMemory(int sensorVersion) {
+  auto memory = erasedMemory();
+  const std::uint8_t head[] = {0x07, 0xD0, 0x08, 0x10, 0x08, 0x24, 0x08, 0x00, 23, 0x80, 0x7B};
+  std::copy(std::begin(head), std::end(head), memory.begin());
+  memory[15] = static_cast<std::uint8_t>(sensorVersion);
+  memory[16] = 3;     // revision
+  memory[17] = 7;     // calibration number
+  memory[18] = 0x12;  // serial number 4660
+  memory[19] = 0x34;
+  if (sensorVersion == 2) {
+    putText(memory, 20, "+0.0500");
+    putText(memory, 30, "+0.0500");
+    putText(memory, 40, "+0.1500");
+    putText(memory, 50, "+0.0000");
+    memory[79] = 0;
+  } else {
+    putText(memory, 20, "+0.0500");
+    putText(memory, 28, "+0.0000");
+    putText(memory, 50, "+0.0500");
+    memory[79] = 0;
+    putText(memory, 80, "+0.1500");
+  }
+  return memory;
+}
+
+std::string buildFrame(const std::uint16_t lr[10], const std::uint16_t ap[10], const std::uint16_t ax[10],
+                       std::uint8_t status, std::uint8_t temperature, std::uint16_t gyro) {
+  std::string frame(kFrameSize, '\0');
+  auto put = [&](std::size_t index, unsigned value) { frame[index] = static_cast<char>(value & 0xFF); };
+  put(2, status);
+  put(3, temperature);
+  for (int g = 0; g < 5; ++g) {
+    const std::size_t at = static_cast<std::size_t>(g) * 9 + 4;
+    const int s = 2 * g;
+    put(at + 0, lr[s] >> 4);
+    put(at + 1, ((lr[s] & 15) << 4) | (ap[s] >> 8));
+    put(at + 2, ap[s]);
+    put(at + 3, ax[s] >> 4);
+    put(at + 4, ((ax[s] & 15) << 4) | (lr[s + 1] >> 8));
+    put(at + 5, lr[s + 1]);
+    put(at + 6, ap[s + 1] >> 4);
+    put(at + 7, ((ap[s + 1] & 15) << 4) | (ax[s + 1] >> 8));
+    put(at + 8, ax[s + 1]);
+  }
+  put(49, gyro >> 8);
+  put(50, gyro);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 51; ++i) sum += static_cast<unsigned char>(frame[i]);
+  put(51, sum);
+  return frame;
+}
+
+Device::Device(Config config) : config_(std::move(config)) {
+  memory_ = config_.memory.empty() ? defaultMemory(config_.sensorVersion) : config_.memory;
+  memory_.resize(kMemorySize, 255);
+}
+
+void Device::opened(std::int64_t now) {
+  open_ = true;
+  powered_ = true;
+  streaming_ = false;
+  out_.clear();
+  line_.clear();
+  bodyLeft_ = 0;
+  burst_.clear();
+  now_ = now;
+  lastAdvance_ = now;
+  credit_ = 0;
+  if (!config_.faults.silence) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
+}
+
+void Device::closed() {
+  open_ = false;
+  streaming_ = false;
+  out_.clear();
+  line_.clear();
+  bodyLeft_ = 0;
+}
+
+void Device::queue(std::string bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+
+void Device::receive(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bodyLeft_ > 0) {
+      // The bytes of a block write are taken as they are, never echoed.
+      const std::size_t take = std::min(bodyLeft_, bytes.size() - i);
+      body_.append(bytes.substr(i, take));
+      bodyLeft_ -= take;
+      i += take - 1;
+      if (bodyLeft_ == 0) {
+        std::copy(body_.begin(), body_.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
+        body_.clear();
+        if (!config_.faults.endless) queue(")\r\n");
+      }
+      continue;
+    }
+    const char c = bytes[i];
+    if (c == '\r') {
+      std::string line;
+      line.swap(line_);
+      command(line);
+    } else if (c != '\n') {
+      line_.push_back(c);
+      if (line_.size() > 256) line_.erase(0, line_.size() - 256);
+    }
+  }
+}
+
+void Device::replyDone() { queue(config_.faults.endless ? "\r\n" : "\r\n>"); }
+
+void Device::replyValue(const std::string& value) {
+  queue(config_.faults.endless ? "(" + value : "(" + value + ")\r\n>");
+}
+
+void Device::sensorFault() {
+  queue(config_.faults.noPyramid ? "No Pyramid\r\n" : "XDucer Error\r\n");
+}
+
+void Device::command(const std::string& line) {
+  commands_.push_back(line);
+  const Faults& faults = config_.faults;
+  if (faults.silence || !powered_) return;
+  if (streaming_) {
+    // A streaming master listens only for the stop commands.
+    if (line == "SD0" || line == "SF0") {
+      streaming_ = false;
+      laser_ = line == "SF0";
+      burst_.clear();
+      replyDone();
+    }
+    return;
+  }
+  if (line == "G") {
+    streaming_ = true;
+    sample_ = 0;
+    nextFrameAt_ = now_ + static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
+    return;
+  }
+  if (line == "O") {
+    powered_ = false;
+    streaming_ = false;
+    laser_ = false;
+    return;
+  }
+  if (line == "S2") return;
+  if (faults.question) {
+    queue("?\r\n");
+    return;
+  }
+  const bool sensorCommand = line == "S" || line == "M" || line == "T" ||
+                             (!line.empty() && (line[0] == 'E' || line[0] == 'W' || line[0] == 'K' || line[0] == 'L'));
+  if (sensorCommand && (faults.noPyramid || faults.xducer)) {
+    sensorFault();
+    return;
+  }
+  if (line == "s" || line == "S" || line == "I" || line == "F90") {
+    replyDone();
+  } else if (line == "U") {
+    if (config_.masterVersion == 1) {
+      queue(faults.endless ? "Command Set V1.3" : "Command Set V1.3\r\n>");
+    } else {
+      replyValue(config_.masterId);
+    }
+  } else if (line == "T") {
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, config_.temperature).ptr;
+    replyValue(std::string(buffer, end));
+  } else if (line == "B") {
+    replyValue(std::to_string(config_.battery));
+  } else if (line.size() == 2 && line[0] == 'R' && line[1] >= '0' && line[1] <= '7') {
+    rate_ = line[1] - '0';
+    replyDone();
+  } else if (line == "SD0" || line == "SF0") {
+    laser_ = line == "SF0";
+    replyDone();
+  } else if (line == "M") {
+    replyValue("2050 2046 2049");
+  } else if (line[0] == 'E') {
+    std::size_t address = 0;
+    if (!parseHex(std::string_view(line).substr(1), address) || address >= kMemorySize) {
+      queue("?\r\n>");
+    } else {
+      replyValue(hex2(memory_[address]));
+    }
+  } else if (line[0] == 'W') {
+    auto parts = split(line.substr(1));
+    std::size_t address = 0, value = 0;
+    if (parts.size() != 2 || !parseHex(parts[0], address) || !parseHex(parts[1], value) ||
+        address >= kMemorySize || value > 255) {
+      queue("?\r\n>");
+    } else {
+      memory_[address] = static_cast<std::uint8_t>(value);
+      replyDone();
+    }
+  } else if (line[0] == 'K') {
+    blockRead(line);
+  } else if (line[0] == 'L') {
+    blockWrite(line);
+  } else {
+    queue("?\r\n>");
+  }
+}
+
+void Device::blockRead(const std::string& line) {
+  auto parts = split(line.substr(1));
+  std::size_t address = 0, last = 0;
+  if (parts.size() != 2 || !parseHex(parts[0], address) || !parseHex(parts[1], last) ||
+      address + last + 1 > kMemorySize) {
+    queue("?\r\n>");
+    return;
+  }
+  std::string data(memory_.begin() + static_cast<std::ptrdiff_t>(address),
+                   memory_.begin() + static_cast<std::ptrdiff_t>(address + last + 1));
+  std::string reply = config_.faults.dropEcho ? std::string() : line;
+  reply += "(" + data;
+  if (!config_.faults.endless) reply += ")\r\n>";
+  queue(std::move(reply));
+}
+
+void Device::blockWrite(const std::string& line) {
+  auto parts = split(line.substr(1));
+  std::size_t address = 0, last = 0;
+  if (config_.masterVersion != 2 || parts.size() != 3 || parts[2] != "5A" || !parseHex(parts[0], address) ||
+      !parseHex(parts[1], last) || address + last + 1 > kMemorySize) {
+    queue("?\r\n");
+    return;
+  }
+  if (config_.faults.endless) {
+    queue("(");
+    return;
+  }
+  bodyAddress_ = address;
+  bodyLeft_ = last + 1;
+  body_.clear();
+  queue("(\r\n");
+}
+
+std::string Device::nextFrame() {
+  const double dt = 1.0 / kSamplesPerSecond[rate_];
+  std::uint16_t lr[10], ap[10], ax[10];
+  const double cycle = std::max(config_.cadenceSeconds, 0.2);
+  const double pi = std::numbers::pi;
+  for (int i = 0; i < 10; ++i) {
+    const double t = static_cast<double>(sample_ + i) * dt;
+    const double phase = std::fmod(t, cycle) / cycle;
+    double lrValue = 0, apValue = 0, axValue = 0;
+    if (phase < 0.62) {
+      // Stance: double-humped axial load, heel-strike then push-off moment.
+      const double s = phase / 0.62;
+      axValue = config_.bodyWeightKg * 1.5 * (0.8 * std::sin(pi * s) + 0.25 * std::sin(3 * pi * s));
+      apValue = s < 0.3 ? -20.0 * std::sin(pi * s / 0.3) : 70.0 * std::sin(pi * (s - 0.3) / 0.7);
+      lrValue = 15.0 * std::sin(pi * s);
+    }
+    const double noise = static_cast<double>((sample_ + i) * 7919 % 5 - 2);
+    lr[i] = count(lrValue + noise * kMomentSlope, kMomentSlope);
+    ap[i] = count(apValue - noise * kMomentSlope, kMomentSlope);
+    ax[i] = count(axValue + noise * kAxialSlope, kAxialSlope);
+  }
+  const double t = static_cast<double>(sample_) * dt;
+  auto gyro = static_cast<std::uint16_t>(static_cast<int>(std::lround(600.0 * std::sin(2 * pi * t / cycle))) & 0xFFFF);
+  if (gyro == 0) gyro = 1;
+  sample_ += 10;
+  const auto status = static_cast<std::uint8_t>((button_ ? 0x80 : 0) | (config_.battery & 0x7F));
+  const auto temperature = static_cast<std::uint8_t>(std::clamp(std::lround(config_.temperature * 4), 0L, 255L));
+  std::string frame = buildFrame(lr, ap, ax, status, temperature, gyro);
+  ++frames_;
+  const Faults& faults = config_.faults;
+  if (faults.badChecksumEvery > 0 && frames_ % faults.badChecksumEvery == 0) frame[51] ^= 0x5A;
+  if (faults.dropByteEvery > 0 && frames_ % faults.dropByteEvery == 0) frame.erase(20, 1);
+  return frame;
+}
+
+void Device::frameDue(std::int64_t now) {
+  const auto interval = static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
+  while (streaming_ && now >= nextFrameAt_) {
+    nextFrameAt_ += interval;
+    std::string frame = nextFrame();
+    if (config_.faults.burst) {
+      burst_ += frame;
+      if (burst_.size() >= 6 * kFrameSize) {
+        queue(burst_);
+        burst_.clear();
+      }
+    } else {
+      queue(std::move(frame));
+    }
+    if (config_.faults.disconnectAfterFrames > 0 && frames_ >= config_.faults.disconnectAfterFrames) {
+      closed();
+      if (onDisconnect) onDisconnect();
+      return;
+    }
+  }
+}
+
+void Device::advance(std::int64_t now) {
+  if (lastAdvance_ < 0 || now < lastAdvance_) lastAdvance_ = now;
+  credit_ += static_cast<double>(now - lastAdvance_) * kBytesPerMicrosecond;
+  lastAdvance_ = now;
+  now_ = now;
+  frameDue(now);
+  const auto n = std::min(static_cast<std::size_t>(credit_), out_.size());
+  if (n > 0) {
+    std::string bytes(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(n));
+    out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(n));
+    credit_ -= static_cast<double>(n);
+    if (open_ && output) output(bytes);
+  }
+  if (out_.empty()) credit_ = std::min(credit_, 16.0);
+}
+
+InProcessDevice::InProcessDevice(VirtualClock& clock, MemoryPort& port, Config config)
+    : clock_(clock), port_(port), device_(std::move(config)) {
+  device_.output = [this](std::string_view bytes) { port_.deliver(bytes); };
+  device_.onDisconnect = [this] { port_.disconnect(); };
+  port_.onOpen = [this] { device_.opened(clock_.microseconds()); };
+  port_.onClose = [this] { device_.closed(); };
+  port_.onWrite = [this](std::string_view bytes) { device_.receive(bytes); };
+  observer_ = clock_.addObserver([this](std::int64_t now) { device_.advance(now); });
+  if (port_.isOpen()) device_.opened(clock_.microseconds());
+}
+
+InProcessDevice::~InProcessDevice() {
+  clock_.removeObserver(observer_);
+  port_.onOpen = nullptr;
+  port_.onClose = nullptr;
+  port_.onWrite = nullptr;
+}
+
+}  // namespace pivora::devicesim

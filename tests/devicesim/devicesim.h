@@ -1,0 +1,146 @@
+#pragma once
+// The simulated master unit and sensor: one device core that speaks the link
+// protocol byte for byte (banner, every command with its reply framing, block
+// reads and writes of a byte-addressed sensor memory, the 52-byte stream of a
+// walking patient), with configurable versions, memory and faults.
+//
+// The core is driven from outside: bytes in (receive), time passes (advance,
+// in microseconds of whatever clock drives it), bytes out (output).  It runs
+// in-process on the virtual clock through a memory port (InProcessDevice) and
+// on a pseudo-terminal in the pivora-devicesim program.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pivora {
+class MemoryPort;
+class VirtualClock;
+}  // namespace pivora
+
+namespace pivora::devicesim {
+
+inline constexpr std::size_t kMemorySize = 0x20000;
+inline constexpr std::size_t kFrameSize = 52;
+
+struct Faults {
+  bool silence = false;          // says nothing at all, not even the banner
+  bool noPyramid = false;        // sensor commands get "No Pyramid" and no prompt
+  bool xducer = false;           // sensor commands get "XDucer Error" and no prompt
+  bool question = false;         // every command gets a bare "?"
+  bool dropEcho = false;         // block reads come without the echo of the command
+  int badChecksumEvery = 0;      // every n-th frame carries a wrong checksum
+  bool burst = false;            // frames come six at a time (312 bytes at once)
+  bool endless = false;          // replies start and never end
+  int dropByteEvery = 0;         // every n-th frame loses one byte
+  int disconnectAfterFrames = 0; // the link drops after that many frames
+};
+
+struct Config {
+  int masterVersion = 2;
+  int sensorVersion = 2;
+  std::string masterId = "PM2-0417";
+  std::string firmware = "Firmware 2.04";
+  int battery = 100;            // the "B" reading and the stream's 7 battery bits
+  double temperature = 25.0;    // degrees Celsius
+  double bodyWeightKg = 75.0;
+  double cadenceSeconds = 1.2;  // one gait cycle
+  // Empty: the default image of the sensor version (identity, calibration,
+  // empty directory).
+  std::vector<std::uint8_t> memory;
+  Faults faults;
+};
+
+// A sensor memory with identity and calibration at their addresses and an
+// empty stored-trial directory; the rest erased (255).
+std::vector<std::uint8_t> defaultMemory(int sensorVersion);
+// Memory straight from the factory: every byte 255, so the trial count is 255.
+std::vector<std::uint8_t> erasedMemory();
+// The 52-byte frame for ten samples of counts, status, temperature byte and gyro word.
+std::string buildFrame(const std::uint16_t lr[10], const std::uint16_t ap[10], const std::uint16_t ax[10],
+                       std::uint8_t status, std::uint8_t temperature, std::uint16_t gyro);
+
+class Device {
+ public:
+  explicit Device(Config config = {});
+
+  // The program opened or closed its end of the link.
+  void opened(std::int64_t now);
+  void closed();
+  // Bytes from the program.
+  void receive(std::string_view bytes);
+  // Time has moved on to `now` (microseconds): due output leaves at line speed.
+  void advance(std::int64_t now);
+  // Where the device's bytes go.
+  std::function<void(std::string_view)> output;
+  // The link dropped (the disconnect fault).
+  std::function<void()> onDisconnect;
+
+  // The device's push-button, shown in the next frames' status byte.
+  void setButton(bool pressed) { button_ = pressed; }
+
+  Config& config() { return config_; }
+  std::vector<std::uint8_t>& memory() { return memory_; }
+  bool streaming() const { return streaming_; }
+  bool laser() const { return laser_; }
+  bool powered() const { return powered_; }
+  int rateCode() const { return rate_; }
+  std::int64_t framesSent() const { return frames_; }
+  // Command lines received, without their carriage returns.
+  const std::vector<std::string>& commands() const { return commands_; }
+
+ private:
+  void command(const std::string& line);
+  void queue(std::string bytes);
+  void sensorFault();
+  void replyValue(const std::string& value);
+  void replyDone();
+  void blockRead(const std::string& line);
+  void blockWrite(const std::string& line);
+  void frameDue(std::int64_t now);
+  std::string nextFrame();
+
+  Config config_;
+  std::vector<std::uint8_t> memory_;
+  std::deque<char> out_;
+  std::string line_;
+  std::vector<std::string> commands_;
+  bool open_ = false;
+  bool powered_ = true;
+  bool streaming_ = false;
+  bool laser_ = false;
+  bool button_ = false;
+  int rate_ = 6;
+  // A block write waiting for its bytes.
+  std::size_t bodyLeft_ = 0;
+  std::size_t bodyAddress_ = 0;
+  std::string body_;
+  // Time keeping.
+  std::int64_t now_ = 0;
+  std::int64_t lastAdvance_ = -1;
+  double credit_ = 0;
+  std::int64_t nextFrameAt_ = 0;
+  std::int64_t frames_ = 0;
+  std::int64_t sample_ = 0;
+  std::string burst_;
+};
+
+// The device on the far end of a memory port, run by the virtual clock.
+class InProcessDevice {
+ public:
+  InProcessDevice(VirtualClock& clock, MemoryPort& port, Config config = {});
+  ~InProcessDevice();
+  InProcessDevice(const InProcessDevice&) = delete;
+  InProcessDevice& operator=(const InProcessDevice&) = delete;
+  Device& device() { return device_; }
+
+ private:
+  VirtualClock& clock_;
+  MemoryPort& port_;
+  Device device_;
+  int observer_ = 0;
+};
+
+}  // namespace pivora::devicesim

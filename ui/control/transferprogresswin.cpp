@@ -1,0 +1,119 @@
+#include "ui/control/transferprogresswin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/localizationstrings.h"
+
+namespace pivora {
+
+namespace {
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+qint64 nowMs() {
+  static QElapsedTimer timer;
+  if (!timer.isValid()) timer.start();
+  return timer.elapsed();
+}
+}  // namespace
+
+comProgressWin::comProgressWin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
+  setWindowTitle(qs(LocalizationStrings::SPDataStr()));
+  setFixedSize(302, 158);
+  setWindowModality(Qt::ApplicationModal);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName("ProgressBar1");
+  bar_->setGeometry(95, 92, 187, 20);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bytes_ = new QLabel("Bytes", this);
+  bytes_->setObjectName("bytes");
+  bytes_->setGeometry(95, 118, 193, 20);
+  canvas_ = new QLabel(this);
+  canvas_->setObjectName("Canvas1");
+  canvas_->setGeometry(20, 72, 66, 60);
+  QPixmap picture(QCoreApplication::applicationDirPath() + "/Resources/sensorpyramid601.png");
+  if (!picture.isNull()) canvas_->setPixmap(picture.scaled(66, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  text_ = new QLabel(qs(LocalizationStrings::PlzWaitStr()), this);
+  text_->setObjectName("StaticText1");
+  text_->setGeometry(20, 20, 262, 53);
+  text_->setWordWrap(true);
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  cancel_ = new QPushButton(qs(LocalizationStrings::Cancelstr()), this);
+  cancel_->setObjectName("cancelbtn");
+  cancel_->setGeometry(182, 134, 100, 20);
+  connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void comProgressWin::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cancelled_ = true;
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// The window closes only when its transfer ends; Escape asks to cancel.
+void comProgressWin::reject() { cancelled_ = true; }
+
+TransferProgressWindow::TransferProgressWindow() : window_(std::make_unique<comProgressWin>()) {
+  window_->show();
+  serveEvents();
+}
+
+TransferProgressWindow::~TransferProgressWindow() {
+  window_->hide();
+  window_.reset();
+}
+
+void TransferProgressWindow::setCaption(const std::string& text) {
+  const QString caption = qs(text);
+  if (window_->bytes()->text() != caption) window_->bytes()->setText(caption);
+}
+
+void TransferProgressWindow::setValue(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (window_->ProgressBar1()->value() != percent) {
+    window_->ProgressBar1()->setValue(percent);
+    window_->ProgressBar1()->repaint();
+  }
+}
+
+bool TransferProgressWindow::cancelRequested() {
+  serveEvents();
+  return window_->cancelled();
+}
+
+void TransferProgressWindow::serveEvents() {
+  // The transfer loop passes here thousands of times a second; serving the
+  // window about fifty times a second keeps it responsive at little cost.
+  const qint64 now = nowMs();
+  if (lastServed_ >= 0 && now - lastServed_ < 20) return;
+  lastServed_ = now;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void installTransferProgressWindow() {
+  setTransferProgressFactory([]() -> std::unique_ptr<TransferProgress> {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    return std::make_unique<TransferProgressWindow>();
+  });
+}
+
+}  // namespace pivora
