@@ -272,3 +272,33 @@ TEST_F(PrefsTest, FirstRunAcceptedButUnwritable) {
 
 }  // namespace
 }  // namespace pivora
+
+namespace pivora {
+namespace {
+
+// The agreement is accepted, but by then the folder has turned read-only:
+// both writes fail, each with its message, and reading reports failure.
+class AcceptThenLockFolder : public AgreementPrompt {
+ public:
+  explicit AcceptThenLockFolder(std::string folder) : folder_(std::move(folder)) {}
+  bool askAgreement() override { return ::chmod(folder_.c_str(), 0555) == 0; }
+
+ private:
+  std::string folder_;
+};
+
+TEST_F(PrefsTest, FirstRunAcceptedButTheWritesFail) {
+  AcceptThenLockFolder prompt(docs);
+  ScopedAgreementPrompt scope(prompt);
+  cPrefs p;
+  EXPECT_FALSE(p.readPrefs());
+  ::chmod(docs.c_str(), 0755);
+  EXPECT_TRUE(p.licensed);
+  EXPECT_EQ(ui.messages(), std::vector<std::string>{"Error registering software."});
+  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"The file could not be opened.", "The file could not be opened.",
+                                                         "Unable to read Pivora Preferences."}));
+  EXPECT_FALSE(std::filesystem::exists(prefsFile()));
+}
+
+}  // namespace
+}  // namespace pivora
