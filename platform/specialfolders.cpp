@@ -8,6 +8,10 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 #include <windows.h>
+#ifdef _MSC_VER
+#pragma comment(lib, "shell32.lib")
+#pragma comment(lib, "ole32.lib")
+#endif
 #endif
 
 namespace pivora::platform {
