@@ -115,10 +115,17 @@ std::string removeextension(std::string_view name) {
 
 std::string formatNumber(double x, std::string_view pattern) {
   bool plus = false;
-  if (!pattern.empty() && pattern.front() == '+') {
-    plus = true;
+  if (!pattern.empty() && (pattern.front() == '+' || pattern.front() == '-')) {
+    plus = pattern.front() == '+';
     pattern.remove_prefix(1);
   }
+  // Text around the placeholders ("0.0 kg") is kept as it stands.
+  const auto firstPlaceholder = pattern.find_first_of("0#.");
+  const auto lastPlaceholder = pattern.find_last_of("0#.");
+  if (firstPlaceholder == std::string_view::npos) return std::string(pattern);
+  const std::string_view prefix = pattern.substr(0, firstPlaceholder);
+  const std::string_view suffix = pattern.substr(lastPlaceholder + 1);
+  pattern = pattern.substr(firstPlaceholder, lastPlaceholder + 1 - firstPlaceholder);
   const auto point = pattern.find('.');
   const std::string_view intPattern = pattern.substr(0, point);
   const std::string_view fracPattern =
@@ -174,7 +181,7 @@ std::string formatNumber(double x, std::string_view pattern) {
   if (integer.size() < minIntDigits) integer.insert(0, minIntDigits - integer.size(), '0');
   while (fraction.size() > fixedDecimals && fraction.back() == '0') fraction.pop_back();
 
-  std::string out;
+  std::string out(prefix);
   if (x < 0 && !zero) {
     out += '-';
   } else if (plus) {
@@ -185,6 +192,7 @@ std::string formatNumber(double x, std::string_view pattern) {
     out += '.';
     out += fraction;
   }
+  out += suffix;
   return out;
 }
 

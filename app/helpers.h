@@ -59,7 +59,8 @@ std::string removeextension(std::string_view name);
 
 // The program's one number formatter for display and file patterns, never
 // affected by the locale.  Pattern: an optional leading "+" (plus sign before
-// values that are not negative), integer placeholders ("0" a digit that is
+// values that are not negative; a leading "-" changes nothing), text kept
+// before and after the placeholders, integer placeholders ("0" a digit that is
 // always shown, "#" only when needed), an optional "." and decimal
 // placeholders ("0" always shown, "#" shown when not a trailing zero).
 // Rounds half away from zero on the exact binary value; a value that rounds
