@@ -18,8 +18,8 @@ AlertView& nullView() {
 AlertView* currentView = nullptr;
 
 // How many alert calls are running.  A report raised inside the halting steps
-// (or by a window while it is being shown) is shown but halts nothing more;
-// anything deeper is dropped, so alerts never chain without end.
+// or while a window is being shown is shown but halts nothing more; past
+// three levels reports are dropped, so alerts never chain without end.
 int alertDepth = 0;
 
 struct DepthGuard {
@@ -43,9 +43,17 @@ void halt() {
   }
 }
 
+// Beeps and shows.  A failure of the three kinds while showing is reported
+// with the bare texts; anything else goes to the caller.
 void show(const std::string& picture, const std::string& message, bool modal) {
-  ui().beep();
-  alertView().showAlert(picture, message, modal);
+  try {
+    ui().beep();
+    alertView().showAlert(picture, message, modal);
+  } catch (const std::exception& error) {
+    Globals::FailureKind kind;
+    if (!Globals::classifyFailure(error, kind)) throw;
+    Globals::alert(2, Globals::failureText(kind));
+  }
 }
 
 }  // namespace
@@ -76,7 +84,7 @@ std::string alertPicture(int type, bool withWayToGo) {
 }
 
 void alert(int type, const std::string& message) {
-  if (alertDepth > 1) return;
+  if (alertDepth > 2) return;
   DepthGuard guard;
   if (alertDepth == 1) halt();
   show(alertPicture(type, true), message, false);

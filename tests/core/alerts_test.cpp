@@ -124,7 +124,24 @@ TEST_F(AlertsTest, ViewThatAlertsAgainDoesNotLoop) {
   } looping;
   ScopedAlertView scope(looping);
   Globals::alert(1, "first");
-  EXPECT_EQ(looping.shows, 2);
+  EXPECT_EQ(looping.shows, 3);
+}
+
+TEST_F(AlertsTest, FailureWhileShowingIsReportedWithBareText) {
+  class FailingModalView : public AlertView {
+   public:
+    std::vector<std::string> shown;
+    void showAlert(const std::string& picture, const std::string& message, bool modal) override {
+      if (modal) throw std::out_of_range("window");
+      shown.push_back(picture + " " + message);
+    }
+  } failing;
+  ScopedAlertView scope(failing);
+  Globals::modalalert(1, "File has zero length");
+  EXPECT_EQ(failing.shown, std::vector<std::string>{"baby Object out of bounds."});
+  // The report is an ordinary alert: it halts.
+  EXPECT_EQ(log.front(), "beep");
+  EXPECT_EQ(log[1], "UIPause");
 }
 
 TEST_F(AlertsTest, FailureTexts) {
