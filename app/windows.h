@@ -2,6 +2,8 @@
 // The live window, trial windows and the preferences window as the core sees
 // them.  The windows under ui/ implement these; members do nothing by default.
 
+#include <string>
+
 namespace pivora {
 
 class LiveWindow {
@@ -9,11 +11,26 @@ class LiveWindow {
   virtual ~LiveWindow() = default;
   // Redraw the gauges and strip charts for the current packet of the live data.
   virtual void RTUpdate() {}
+  // Brings the window to the front.
+  virtual void Show() {}
+  // Closes the window, running its close handling.
+  virtual void Close() {}
 };
 
 class TrialWindow {
  public:
   virtual ~TrialWindow() = default;
+  // Brings the window to the front.
+  virtual void Show() {}
+  // What the control panel asks of the trial in front.
+  virtual void analyzedata() {}
+  virtual void SaveAs() {}
+  virtual void Print() {}
+  virtual void setNotes(const std::string& /*notes*/) {}
+  // Step list, setup fields and graphs again from the trial data.
+  virtual void Update() {}
+  // The graphs of the current tab again, with the current display options.
+  virtual void updateGraphs() {}
 };
 
 class PrefsWindow {

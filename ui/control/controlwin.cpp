@@ -1,0 +1,542 @@
+#include "ui/control/controlwin.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabBar>
+#include <cmath>
+
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/uiservices.h"
+
+namespace pivora {
+
+namespace LS = LocalizationStrings;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Pictures come from "Resources" beside the program, loaded once by name.
+QPixmap loadPicture(const std::string& name) {
+  static QHash<QString, QPixmap> cache;
+  const QString key = qs(name);
+  if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+  const QDir dir(QCoreApplication::applicationDirPath() + "/Resources");
+  for (const char* ext : {".png", ".bmp", ".jpg"}) {
+    QPixmap pixmap(dir.filePath(key + ext));
+    if (!pixmap.isNull()) {
+      cache.insert(key, pixmap);
+      return pixmap;
+    }
+  }
+  return {};
+}
+
+QIcon icon(const char* name) {
+  const QPixmap pixmap = loadPicture(name);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+const QColor kNavy(12, 30, 56);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Canvases
+
+void PictureCanvas::setPicture(const std::string& name) {
+  picture_ = name;
+  update();
+}
+
+void PictureCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QPixmap pixmap = loadPicture(picture_);
+  if (!pixmap.isNull()) {
+    painter.drawPixmap(0, 0, pixmap);
+    return;
+  }
+  // Without the picture file: a plain drawing that still tells the state.
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (picture_ == "PivoraLogoTiny") {
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSize(16);
+    painter.setFont(font);
+    painter.setPen(kNavy);
+    painter.drawText(rect(), Qt::AlignCenter, "Pivora");
+    return;
+  }
+  const bool up = isEnabled() && picture_.find("disabled") == std::string::npos;
+  painter.setPen(QPen(up ? QColor(0, 90, 200) : QColor(170, 170, 170), 1.6));
+  const double cx = width() / 2.0, h = height();
+  // The runic B of a wireless link.
+  painter.drawLine(QPointF(cx, 2), QPointF(cx, h - 2));
+  painter.drawLine(QPointF(cx, 2), QPointF(cx + 4, h * 0.3));
+  painter.drawLine(QPointF(cx + 4, h * 0.3), QPointF(cx - 4, h * 0.7));
+  painter.drawLine(QPointF(cx, h - 2), QPointF(cx + 4, h * 0.7));
+  painter.drawLine(QPointF(cx + 4, h * 0.7), QPointF(cx - 4, h * 0.3));
+}
+
+std::string BatteryGauge::pictureFor(double level) {
+  if (level > 0.4) return "batterygreen";
+  if (level > 0.2) return "batteryamber";
+  if (level > 0) return "batteryred";
+  return "batterydisabled";
+}
+
+std::string BatteryGauge::textFor(double level) {
+  if (level > 0.99) return "   +";
+  if (level < 0.01) return "   -";
+  // "0%": the nearest whole percent, halves away from zero.
+  return std::to_string(std::lround(level * 100)) + "%";
+}
+
+void BatteryGauge::paint(Graphics& g, double level) {
+  const std::string name = pictureFor(level);
+  g.drawPicture(PictureRef{name, 42, 19}, 0, 0, 42, 19);
+  g.setForeColor({0, 0, 0});
+  const std::string text = textFor(level);
+  const double x = (level > 0.99 || level < 0.01) ? 1 : 4;
+  g.drawText(text, x, 14);
+}
+
+void BatteryGauge::paintEvent(QPaintEvent*) {
+  const double level = currentLevel();
+  QPainter painter(this);
+  const std::string name = pictureFor(level);
+  const QPixmap pixmap = loadPicture(name);
+  if (!pixmap.isNull()) {
+    painter.drawPixmap(0, 0, pixmap);
+  } else {
+    // A battery outline filled to the level in the band's colour.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor band = name == "batterygreen"   ? QColor(60, 180, 75)
+                        : name == "batteryamber" ? QColor(240, 170, 30)
+                        : name == "batteryred"   ? QColor(220, 50, 40)
+                                                 : QColor(200, 200, 200);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 37, 18), 3, 3);
+    painter.setBrush(QColor(90, 90, 90));
+    painter.drawRect(QRectF(38, 6, 3, 7));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(band.lighter(150));
+    painter.drawRect(QRectF(2, 2, 34 * std::clamp(level, 0.0, 1.0), 15));
+  }
+  painter.setPen(Qt::black);
+  const std::string text = textFor(level);
+  const double x = (level > 0.99 || level < 0.01) ? 1 : 4;
+  painter.drawText(QPointF(x, 14), qs(text));
+}
+
+// ---------------------------------------------------------------------------
+// Closing when the program quits
+
+void closeWindowsBackToFront(WindowList& windows) {
+  for (int count = windows.count(); count >= 2;) {
+    const int last = count - 1;
+    windows.close(windows.isToolWindow(last) ? last - 1 : last);
+    const int after = windows.count();
+    // A window that refused to close would keep us here for ever.
+    if (after >= count) break;
+    count = after;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+cControlWin::cControlWin(QWidget* parent) : QWidget(parent) {
+  // Layout: the window's own settings.
+  setObjectName("ControlWin");
+  setWindowTitle(qs(LS::ControlPanelStr()));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setFixedSize(kWidth, kDesignHeight);
+  hide();
+
+  CreateControls();
+
+  // The analyze button follows the preference; before the preferences are
+  // read that is its default, visible.
+  setAnalyzeVisible(analyzePreference());
+  if (Globals::LiveData != nullptr) setStartingScale();
+
+  // The Open handlers: lights red and steady, the laser caption, the boxes.
+  for (panelindicator* l : {masterindicator_, dataindicator_, sensorindicator_, setupindicator_}) {
+    masterindicator_Open(l);
+  }
+  laserbtn_Open();
+  correctoffsetsbox_Open();
+  showgreenbox_Open();
+}
+
+cControlWin::~cControlWin() = default;
+
+QRect cControlWin::placement(const QRect& available) {
+  return {available.left() + 3, 65, kWidth, available.height() - 70};
+}
+
+void cControlWin::place(QWidget* w, int x, int y, int width, int height, int page) {
+  w->setGeometry(x, y, width, height);
+  if (page >= 0) pageControls_.emplace_back(w, page);
+}
+
+QToolButton* cControlWin::bevel(const char* name, int x, int y, int w, int h, const std::string& text,
+                                const char* picture, const std::string& help, int page) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(name);
+  if (picture != nullptr) {
+    button->setIcon(icon(picture));
+    button->setIconSize(QSize(std::min(h - 8, 40), std::min(h - 8, 40)));
+  }
+  button->setText(qs(text));
+  button->setToolTip(qs(help));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRaise(false);
+  button->setToolButtonStyle(text.empty() ? Qt::ToolButtonIconOnly
+                                          : (picture ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly));
+  place(button, x, y, w, h, page);
+  pointerControls_.push_back(button);
+  return button;
+}
+
+QLabel* cControlWin::label(const char* name, int x, int y, int w, int h, const std::string& text, int page) {
+  auto* l = new QLabel(qs(text), this);
+  l->setObjectName(name);
+  l->setAttribute(Qt::WA_TranslucentBackground);
+  place(l, x, y, w, h, page);
+  return l;
+}
+
+QCheckBox* cControlWin::checkbox(const char* name, int x, int y, int w, int h, const std::string& text,
+                                 int page) {
+  auto* box = new QCheckBox(qs(text), this);
+  box->setObjectName(name);
+  box->setChecked(true);
+  place(box, x, y, w, h, page);
+  pointerControls_.push_back(box);
+  return box;
+}
+
+panelindicator* cControlWin::light(const char* name, int x, int y, int page) {
+  auto* l = new panelindicator(this);
+  l->setObjectName(name);
+  place(l, x, y, 15, 15, page);
+  return l;
+}
+
+void cControlWin::CreateControls() {
+  constexpr int live = 0, trials = 1, window = -1;
+  QFont bold = font();
+  bold.setBold(true);
+  QFont big = font();
+  big.setPointSize(12);
+  QFont bigBold = big;
+  bigBold.setBold(true);
+  QFont small = font();
+  small.setPointSize(10);
+
+  controltabs_ = new QTabWidget(this);
+  controltabs_->setObjectName("controltabs");
+  controltabs_->addTab(new QWidget, qs(LS::livestr()));
+  controltabs_->addTab(new QWidget, qs(LS::TrialStr()));
+  controltabs_->tabBar()->setFont(bold);
+  controltabs_->setGeometry(6, -6, 189, 511);
+  controltabs_->setFocusPolicy(Qt::TabFocus);
+
+  connectbtn_ = bevel("connectbtn", 9, 56, 182, 48, LS::ConnectStr(), "pivoraquarter60", LS::HelpBTStr(), live);
+  zerobtn_ = bevel("zerobtn", 9, 238, 182, 48, LS::ZeroStr(), "sensorpyramid601", LS::helpresetnoload(), live);
+  zerobtn_->setEnabled(false);
+  masterindicator_ = light("masterindicator", 10, 34, live);
+  dataindicator_ = light("dataindicator", 10, 294, live);
+  sensorindicator_ = light("sensorindicator", 10, 215, live);
+  batteryimg_ = new BatteryGauge(this);
+  batteryimg_->setObjectName("batteryimg");
+  batteryimg_->setToolTip("Battery Condition");
+  place(batteryimg_, 42, 109, 42, 19, live);
+  recbtn_ = bevel("recbtn", 140, 317, 50, 50, "", "clapper", LS::helpAction(), live);
+  recbtn_->setEnabled(false);
+  statuspyramid_ = label("statuspyramid", 27, 212, 171, 22, LS::PyramidStatusStr(), live);
+  StatusMaster_ = label("StatusMaster", 27, 31, 171, 22, LS::ConnectionStr(), live);
+  analyzebtn_ = bevel("analyzebtn", 11, 61, 179, 66, LS::AnalyzeStr(), "brain_icon_white", "", trials);
+  analyzebtn_->setEnabled(false);
+  analyzebtn_->setVisible(false);
+  Saveasbtn_ = bevel("Saveasbtn", 11, 132, 179, 66, LS::savebtnstr(), "DATAICON60", "", trials);
+  Saveasbtn_->setEnabled(false);
+  Printbtn_ = bevel("Printbtn", 11, 204, 179, 66, LS::PrintStr(), "printer", "", trials);
+  Printbtn_->setEnabled(false);
+  BTINDICATOR_ = new PictureCanvas(this);
+  BTINDICATOR_->setObjectName("BTINDICATOR");
+  BTINDICATOR_->setPicture("BLUETOOTH20disabled");
+  BTINDICATOR_->setEnabled(false);
+  place(BTINDICATOR_, 18, 107, 15, 21, live);
+  notefld_ = new QPlainTextEdit(this);
+  notefld_->setObjectName("notefld");
+  notefld_->setFont(small);
+  notefld_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  notefld_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  notefld_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  place(notefld_, 11, 388, 179, 111, trials);
+  filefld_ = label("filefld", 11, 27, 179, 33, LS::FileStr(), trials);
+  filefld_->setFont(small);
+  filefld_->setAlignment(Qt::AlignCenter);
+  filefld_->setWordWrap(true);
+  filefld_->setStyleSheet("color: rgb(0, 64, 128);");
+  statusdata_ = label("statusdata", 27, 291, 171, 22, LS::GaitStatusStr(), live);
+  StaticText1_ = label("StaticText1", 11, 368, 100, 20, LS::NotesStr(), trials);
+  StaticText1_->setFont(bold);
+  correctoffsetsbox_ = checkbox("correctoffsetsbox", 13, 336, 172, 27, "Correct For Offsets", trials);
+  laserbtn_ = bevel("laserbtn", 91, 107, 90, 21, "Laser", nullptr, LS::HelpLaserStr(), live);
+  laserbtn_->setCheckable(true);
+  laserbtn_->setEnabled(false);
+  playbtn_ = bevel("playbtn", 76, 317, 50, 50, "", "AIM", LS::helpstreamdata(), live);
+  playbtn_->setCheckable(true);
+  playbtn_->setEnabled(false);
+  pausebtn_ = bevel("pausebtn", 9, 318, 50, 50, "", "Stop", LS::helpstopstream(), live);
+  pausebtn_->setCheckable(true);
+  pausebtn_->setChecked(true);
+  pausebtn_->setEnabled(false);
+  processbtn_ = bevel("processbtn", 9, 371, 182, 48, LS::processStr(), "gears", LS::HelpProcessStepsStr(), live);
+  processbtn_->setLayoutDirection(Qt::RightToLeft);  // its icon at the right edge
+  processbtn_->setEnabled(false);
+  magnifybox_ = checkbox("magnifybox", 13, 279, 172, 32, LS::AutoScaleStr(), trials);
+  setupbtn_ = bevel("setupbtn", 9, 158, 182, 48, LS::SetupStr(), "Prosthesis40", LS::HelpSetupStr(), live);
+  StatusSetup_ = label("StatusSetup", 27, 132, 171, 22, LS::DefinitionStr(), live);
+  setupindicator_ = light("setupindicator", 10, 135, live);
+  btnstatus_ = label("btnstatus", 182, -6, 13, 17, ".", window);
+  btnstatus_->setVisible(false);
+  showgreenbox_ = checkbox("showgreenbox", 13, 308, 172, 27, LS::greenzonestr(), trials);
+  // The serial link is made with the form; the device layer owns its class.
+  makeBluetooth();
+  header_ = new PictureCanvas(this);
+  header_->setObjectName("header");
+  header_->setPicture("PivoraLogoTiny");
+  place(header_, 30, 511, 142, 40, window);
+  debug_ = label("debug", 6, 545, 185, 15, "-", window);
+  // The diagnostic line is the one control with its own background.
+  debug_->setAttribute(Qt::WA_TranslucentBackground, false);
+  debug_->setAutoFillBackground(true);
+  debug_->setStyleSheet("background-color: rgb(244, 244, 244); color: rgb(90, 90, 90);");
+
+  for (QToolButton* b : {connectbtn_, zerobtn_, setupbtn_, processbtn_}) b->setFont(bigBold);
+  for (QToolButton* b : {analyzebtn_, Saveasbtn_, Printbtn_}) b->setFont(bold);
+  for (QLabel* l : {StatusMaster_, StatusSetup_, statuspyramid_, statusdata_}) {
+    l->setFont(big);
+    l->setStyleSheet("color: rgb(12, 30, 56);");
+  }
+
+  // Page controls lie over the tab panel's frame.
+  for (auto& [w, page] : pageControls_) w->raise();
+  header_->raise();
+  debug_->raise();
+
+  setTabOrder(controltabs_, notefld_);
+  setTabOrder(notefld_, correctoffsetsbox_);
+  setTabOrder(correctoffsetsbox_, magnifybox_);
+  setTabOrder(magnifybox_, showgreenbox_);
+
+  for (QWidget* w : pointerControls_) w->installEventFilter(this);
+  controltabs_->installEventFilter(this);
+
+  connect(controltabs_, &QTabWidget::currentChanged, this, [this](int page) {
+    showPageControls(page);
+    controltabs_Change();
+  });
+  connect(connectbtn_, &QToolButton::clicked, this, [this] { connectbtn_Action(); });
+  connect(zerobtn_, &QToolButton::clicked, this, [this] { zerobtn_Action(); });
+  connect(recbtn_, &QToolButton::clicked, this, [this] { recbtn_Action(); });
+  connect(analyzebtn_, &QToolButton::clicked, this, [this] { analyzebtn_Action(); });
+  connect(Saveasbtn_, &QToolButton::clicked, this, [this] { Saveasbtn_Action(); });
+  connect(Printbtn_, &QToolButton::clicked, this, [this] { Printbtn_Action(); });
+  connect(notefld_, &QPlainTextEdit::textChanged, this, [this] { notefld_TextChange(); });
+  connect(correctoffsetsbox_, &QCheckBox::clicked, this, [this] { correctoffsetsbox_Action(); });
+  connect(laserbtn_, &QToolButton::clicked, this, [this] { laserbtn_Action(); });
+  connect(playbtn_, &QToolButton::clicked, this, [this] { playbtn_Action(); });
+  connect(pausebtn_, &QToolButton::clicked, this, [this] { pausebtn_Action(); });
+  connect(processbtn_, &QToolButton::clicked, this, [this] { processbtn_Action(); });
+  connect(magnifybox_, &QCheckBox::clicked, this, [this] { magnifybox_Action(); });
+  connect(setupbtn_, &QToolButton::clicked, this, [this] { setupbtn_Action(); });
+  connect(showgreenbox_, &QCheckBox::clicked, this, [this] { showgreenbox_Action(); });
+
+  showPageControls(0);
+}
+
+void cControlWin::showPageControls(int page) {
+  for (auto& [w, onPage] : pageControls_) {
+    // The analyze button's own visibility comes from the preference.
+    if (w == analyzebtn_) {
+      analyzebtn_->setProperty("onPage", onPage == page);
+      continue;
+    }
+    w->setVisible(onPage == page);
+  }
+  const bool analyzeWanted = analyzebtn_->property("wanted").toBool();
+  analyzebtn_->setVisible(page == 1 && analyzeWanted);
+}
+
+void cControlWin::applyHeight(int height) {
+  setFixedSize(kWidth, height);
+  controltabs_->setGeometry(6, -6, 189, height - 52);
+  notefld_->setGeometry(11, 388, 179, std::max(0, height - 452));
+  header_->move(30, height - 52);
+  debug_->move(6, height - 18);
+}
+
+bool cControlWin::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (w != nullptr && event->type() == QEvent::Enter && w != controltabs_) {
+    // The pointing finger over an enabled control only.
+    if (w->isEnabled()) w->setCursor(Qt::PointingHandCursor);
+  } else if (w != nullptr && event->type() == QEvent::Leave) {
+    w->unsetCursor();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Link lights, status texts and button enabling
+
+namespace {
+// The light for a link state; false for a state that leaves the light alone.
+bool lightFor(std::int64_t state, std::int64_t& color, std::int64_t& mode) {
+  switch (state) {
+    case Globals::off: color = panelindicator::red; mode = panelindicator::steady; return true;
+    case Globals::busy: color = panelindicator::yellow; mode = panelindicator::steady; return true;
+    case Globals::good: color = panelindicator::green; mode = panelindicator::steady; return true;
+    case Globals::error: color = panelindicator::red; mode = panelindicator::blinking; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void cControlWin::setDataLink(std::int64_t state, const std::string& text) {
+  DataLink = state;
+  std::int64_t color = 0, mode = 0;
+  if (lightFor(state, color, mode)) dataindicator_->set(color, mode);
+  statusdata_->setText(qs(text));
+  statusdata_->repaint();
+}
+
+void cControlWin::setDataIndicator(std::int64_t color, std::int64_t mode) { dataindicator_->set(color, mode); }
+
+void cControlWin::setMasterLink(std::int64_t state, const std::string& text) {
+  MasterLink = state;
+  std::int64_t color = 0, mode = 0;
+  if (lightFor(state, color, mode)) masterindicator_->set(color, mode);
+  switch (state) {
+    case Globals::off:
+    case Globals::error:
+      BTINDICATOR_->setPicture("BLUETOOTH20disabled");
+      BTINDICATOR_->setEnabled(false);
+      clearBattery();
+      batteryimg_->repaint();
+      connectbtn_->setEnabled(true);
+      break;
+    case Globals::busy:
+      connectbtn_->setEnabled(false);
+      break;
+    case Globals::good:
+      BTINDICATOR_->setPicture("BLUETOOTH20");
+      BTINDICATOR_->setEnabled(true);
+      connectbtn_->setEnabled(false);
+      break;
+    default:
+      break;
+  }
+  StatusMaster_->setText(qs(text));
+  StatusMaster_->repaint();
+  activateWindow();
+  setFocus(Qt::OtherFocusReason);
+}
+
+void cControlWin::setSensorLink(std::int64_t state, const std::string& text) {
+  SensorLink = state;
+  std::int64_t color = 0, mode = 0;
+  if (lightFor(state, color, mode)) {
+    sensorindicator_->set(color, mode);
+    const bool good = state == Globals::good;
+    if (good) startAutomaticZero();
+    for (QToolButton* b : {laserbtn_, pausebtn_, playbtn_, recbtn_, zerobtn_}) b->setEnabled(good);
+  }
+  statuspyramid_->setText(qs(text));
+  statuspyramid_->repaint();
+}
+
+void cControlWin::EnableAnalysis(bool enable) {
+  analyzebtn_->setEnabled(enable);
+  analysisenabled = enable;
+  setAnalyzeVisible(analyzePreference());
+}
+
+void cControlWin::setAnalyzeVisible(bool visible) {
+  analyzebtn_->setProperty("wanted", visible);
+  analyzebtn_->setVisible(visible && controltabs_->currentIndex() == 1);
+}
+
+void cControlWin::EnablePlayandRec(bool enable) {
+  playbtn_->setEnabled(enable);
+  recbtn_->setEnabled(enable);
+}
+
+void cControlWin::EnableProcess(bool enable) { processbtn_->setEnabled(enable); }
+void cControlWin::EnableConnect(bool enable) { connectbtn_->setEnabled(enable); }
+void cControlWin::EnableSave(bool enable) { Saveasbtn_->setEnabled(enable); }
+void cControlWin::EnablePrint(bool enable) { Printbtn_->setEnabled(enable); }
+
+void cControlWin::UIPlay() {
+  pausebtn_->setChecked(false);
+  playbtn_->setChecked(true);
+}
+
+void cControlWin::UIPause() {
+  pausebtn_->setChecked(true);
+  playbtn_->setChecked(false);
+}
+
+void cControlWin::setControlTab(int page) { controltabs_->setCurrentIndex(page); }
+void cControlWin::setLaserPressed(bool on) { laserbtn_->setChecked(on); }
+void cControlWin::setButtonStatus(const std::string& text) { btnstatus_->setText(qs(text)); }
+void cControlWin::redrawBattery() { batteryimg_->repaint(); }
+void cControlWin::setDebugText(const std::string& text) { debug_->setText(qs(text)); }
+void cControlWin::setFileText(const std::string& text) { filefld_->setText(qs(text)); }
+
+void cControlWin::setNotesText(const std::string& text) {
+  // Filling the field is not the user typing: the trial keeps its notes.
+  const QSignalBlocker block(notefld_);
+  notefld_->setPlainText(qs(text));
+}
+
+// ---------------------------------------------------------------------------
+// Handlers that need nothing beyond the panel
+
+void cControlWin::masterindicator_Open(panelindicator* l) { l->set(panelindicator::red, panelindicator::steady); }
+
+void cControlWin::laserbtn_Open() { laserbtn_->setText(qs(LS::laserstr())); }
+
+void cControlWin::correctoffsetsbox_Open() {
+  correctoffsetsbox_->setChecked(greenzoneenabled ? correctOffsets : false);
+  correctoffsetsbox_->setEnabled(greenzoneenabled);
+}
+
+void cControlWin::showgreenbox_Open() {
+  showgreenbox_->setChecked(greenzoneenabled ? showgreen : false);
+  showgreenbox_->setEnabled(greenzoneenabled);
+}
+
+void cControlWin::playClick() { ui().playSound("button16"); }
+
+void cControlWin::Event_EnableMenuItems() {
+  if (enableFileMenuItems) enableFileMenuItems();
+}
+
+}  // namespace pivora
