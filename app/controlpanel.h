@@ -77,6 +77,9 @@ class ControlPanel {
   virtual panelindicator* masterindicator() { return nullptr; }
   virtual panelindicator* sensorindicator() { return nullptr; }
   virtual panelindicator* dataindicator() { return nullptr; }
+
+  // The panel's part of a menu-enable pass (app/menuenabling.h).
+  virtual void Event_EnableMenuItems() {}
 };
 
 }  // namespace pivora

@@ -1,12 +1,15 @@
 #pragma once
 // The live window, trial windows and the preferences window as the core sees
 // them.  The windows under ui/ implement these; members do nothing by default.
+// The live window and trial windows serve menu commands while in front
+// (MenuTarget: their handler table and their menu-enable routine).
+#include "app/menuhandlers.h"
 
 #include <string>
 
 namespace pivora {
 
-class LiveWindow {
+class LiveWindow : public MenuTarget {
  public:
   virtual ~LiveWindow() = default;
   // Redraw the gauges and strip charts for the current packet of the live data.
@@ -17,7 +20,7 @@ class LiveWindow {
   virtual void Close() {}
 };
 
-class TrialWindow {
+class TrialWindow : public MenuTarget {
  public:
   virtual ~TrialWindow() = default;
   // Brings the window to the front.

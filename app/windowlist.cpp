@@ -1,0 +1,57 @@
+#include "app/windowlist.h"
+
+#include "app/localizationstrings.h"
+
+namespace pivora {
+
+WindowMenuModel buildWindowMenuModel(WindowStack& stack) {
+  WindowMenuModel model;
+  const int count = stack.windowCount();
+  for (int i = 0; i < count; ++i) {
+    if (!stack.isDocumentWindow(i)) continue;
+    WindowMenuEntry entry;
+    entry.caption = stack.title(i);
+    if (entry.caption.empty()) entry.caption = "Untitled";
+    entry.tag = i;
+    entry.enabled = true;
+    // Each window found goes in directly under the separator, so the
+    // frontmost ends up last.
+    model.entries.insert(model.entries.begin(), std::move(entry));
+  }
+  const std::size_t n = model.entries.size();
+  if (n > 0) {
+    model.entries.back().checked = true;
+  } else {
+    WindowMenuEntry none;
+    none.caption = LocalizationStrings::nowinstr();
+    none.enabled = false;
+    none.checked = false;
+    model.entries.push_back(std::move(none));
+  }
+  model.tileEnabled = n > 1;
+  return model;
+}
+
+namespace Globals {
+
+int frontDocumentIndex(WindowStack& stack) {
+  const int count = stack.windowCount();
+  for (int i = 0; i < count; ++i)
+    if (stack.isDocumentWindow(i)) return i;
+  return -1;
+}
+
+void buildwindowmenu() {
+  if (!menubar) return;
+  WindowMenuModel model;
+  if (windowStack) {
+    model = buildWindowMenuModel(*windowStack);
+  } else {
+    model.entries.push_back({LocalizationStrings::nowinstr(), -1, false, false});
+  }
+  menubar->setWindowEntries(model.entries);
+  Menu::WindowTileWindows().setEnabled(model.tileEnabled);
+}
+
+}  // namespace Globals
+}  // namespace pivora

@@ -1,0 +1,68 @@
+#pragma once
+// The open windows as the menu layer sees them, front to back (index 0 the
+// frontmost).  A document window is one with the document frame that is
+// visible: the live window, trial windows, the setup window and the support
+// window.  The control panel, dialogs and the splash never count as one.  The
+// frame implements this over its MDI area (ui/app/windowmenu.h); tests use a
+// fake.
+#include <string>
+#include <vector>
+
+#include "app/menubar.h"
+
+namespace pivora {
+
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Geometry of a window's content area (frame and title bar lie outside).
+struct WindowRect {
+  int top = 0;
+  int left = 0;
+  int height = 0;
+  int width = 0;
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+class WindowStack {
+ public:
+  virtual ~WindowStack() = default;
+  // Every open window of every kind.
+  virtual int windowCount() = 0;
+  // Document frame and visible, tested in that order.
+  virtual bool isDocumentWindow(int index) = 0;
+  virtual std::string title(int index) = 0;
+  // A minimised or maximised window returns to its normal state.
+  virtual void restore(int index) = 0;
+  virtual void place(int index, const WindowRect& rect) = 0;
+  // The area windows are arranged in, read afresh on every call.
+  virtual ScreenArea availableArea() = 0;
+};
+
+namespace Globals {
+// The frame's window list (not owned); null before the frame exists.
+inline WindowStack* windowStack = nullptr;
+
+// Index of the front document window, -1 when there is none.
+int frontDocumentIndex(WindowStack& stack);
+
+// Rebuilds the Window menu from the installed window list into the installed
+// menu bar, and enables Tile Windows only with two or more windows listed.
+void buildwindowmenu();
+}  // namespace Globals
+
+struct WindowMenuModel {
+  std::vector<WindowMenuEntry> entries;  // below the separator, in menu order
+  bool tileEnabled = false;
+};
+
+// The Window menu's entries: one per document window, back to front (the
+// frontmost last, with the check mark); "No Windows Open", disabled, when there
+// is none.  An empty title is listed as "Untitled".
+WindowMenuModel buildWindowMenuModel(WindowStack& stack);
+
+}  // namespace pivora
