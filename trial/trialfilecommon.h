@@ -1,0 +1,67 @@
+#pragma once
+// What the binary and text trial file routines share: the failure texts they
+// report, the limits a trial file must respect to fit the trial data object,
+// and the checks that turn stored numbers into safe counts.
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <array>
+
+#include "trial/cdata.h"
+
+namespace pivora::trialfile {
+
+enum class Fault { none, notDefined, bounds, mismatch };
+
+// Alerts (type 2) "Error" followed by the routine's words for the fault.
+void reportRead(Fault fault);
+void reportSave(Fault fault);
+
+// The name of a file without its extension: the text before the first ".".
+std::string nameWithoutExtension(const std::filesystem::path& file);
+
+// The transfer file "pivoraxfer.tmp" in the user's preferences folder.
+std::filesystem::path transferFile();
+
+// A stored whole number (a count or an enumeration) truncated toward zero.
+// Not finite, or beyond the 64-bit range: mismatch.
+inline Fault toWhole(double stored, std::int64_t& value) {
+  if (!std::isfinite(stored)) return Fault::mismatch;
+  double t = std::trunc(stored);
+  if (t < -9.2e18 || t > 9.2e18) return Fault::mismatch;
+  value = static_cast<std::int64_t>(t);
+  return Fault::none;
+}
+
+// A count that indexes the trial's arrays: whole, 0 to limit.
+// Not finite: mismatch; below 0 or above limit: out of bounds.
+inline Fault toCount(double stored, std::int64_t limit, std::int64_t& value) {
+  if (!std::isfinite(stored)) return Fault::mismatch;
+  double t = std::trunc(stored);
+  if (t < 0 || t > static_cast<double>(limit)) return Fault::bounds;
+  value = static_cast<std::int64_t>(t);
+  return Fault::none;
+}
+
+// The step counts a writer is about to store must describe a trial that its
+// reader can take back: at most six steps, and no step holding more samples
+// (stance plus swing) than a step row has columns.
+Fault checkStepCounts(std::int64_t steps, const cData::StepIndex& stance, const cData::StepIndex& swing);
+
+// The largest stance + swing over steps 1..steps (0 without steps); assumes
+// checkStepCounts passed.
+std::int64_t longestStep(std::int64_t steps, const cData::StepIndex& stance, const cData::StepIndex& swing);
+
+// The step include list: the step count in digits, then for each step "," and
+// "1" when it is included, "0" when not ("4,1,0,1,1"; "0" without steps).
+std::string includeList(std::int64_t steps, const cData& data);
+
+// Reads a step include list: field 1 the step count, every further field the
+// flag of the next step (1 included, anything else excluded).  Steps without a
+// field keep their flag.  A count below 0 or above six, or more than six flags,
+// is out of bounds; nothing is then written past the flags.
+Fault parseIncludeList(std::string_view list, std::int64_t& steps, std::array<bool, cData::kRows>& flags);
+
+}  // namespace pivora::trialfile
