@@ -43,7 +43,9 @@ struct TextDecoder {
     fault = f;
     return false;
   }
-  bool next(std::string_view& line) { return lines.next(line) || fail(Fault::bounds); }
+  // Every line the layout names must be there with its line end; a file cut
+  // short (an interrupted transfer) is refused.
+  bool next(std::string_view& line) { return (lines.next(line) && lines.lastEnded()) || fail(Fault::bounds); }
   bool skip() {
     std::string_view line;
     return next(line);

@@ -159,6 +159,7 @@ bool LineReader::next(std::string_view& line) {
   std::size_t end = start;
   while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
   line = text_.substr(start, end - start);
+  ended_ = end < text_.size();
   if (end < text_.size()) {
     if (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') {
       end += 2;

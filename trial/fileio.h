@@ -82,10 +82,14 @@ class LineReader {
   // The next line without its line end; false at the end of the text.
   bool next(std::string_view& line);
   bool atEnd() const { return pos_ >= text_.size(); }
+  // Whether the line last returned had a line end: a last line without one
+  // may have been cut short.
+  bool lastEnded() const { return ended_; }
 
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  bool ended_ = false;
 };
 
 // Field n (from 1) of a tab-separated line; empty beyond the end of the line.

@@ -93,8 +93,13 @@ TEST(LineReader, AcceptsEveryLineEnd) {
     LineReader reader(c.text);
     std::vector<std::string> got;
     std::string_view line;
-    while (reader.next(line)) got.emplace_back(line);
+    bool ended = true;
+    while (reader.next(line)) {
+      got.emplace_back(line);
+      ended = reader.lastEnded();
+    }
     EXPECT_EQ(got, c.lines) << c.text;
+    EXPECT_EQ(ended, c.text.empty() || c.text.back() == '\r' || c.text.back() == '\n') << c.text;
   }
 }
 
