@@ -111,16 +111,22 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out) {
   if (file.empty() || std::filesystem::is_directory(file, ec)) return false;
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) return false;
+  // One read of the size the file has; the loop only runs again when the
+  // file grew meanwhile.
+  std::uintmax_t expected = std::filesystem::file_size(file, ec);
   out.clear();
-  std::array<char, 65536> buffer;
+  std::size_t chunk = ec ? 4096 : static_cast<std::size_t>(expected) + 1;
   bool ok = true;
   for (;;) {
-    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-    out.append(buffer.data(), got);
-    if (got < buffer.size()) {
+    std::size_t before = out.size();
+    out.resize(before + chunk);
+    std::size_t got = std::fread(out.data() + before, 1, chunk, in);
+    out.resize(before + got);
+    if (got < chunk) {
       ok = std::ferror(in) == 0;
       break;
     }
+    chunk = 65536;
   }
   std::fclose(in);
   return ok;

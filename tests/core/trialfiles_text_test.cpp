@@ -1,0 +1,495 @@
+// Text trial files, versions 1 to 4, and the device copy: the version 4
+// export line by line, the dispatcher, hand-written files of the older
+// versions, the copy stored on the sensor, and files cut short or damaged.
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+#include "app/globals.h"
+#include "tests/core/trialfiles_testutil.h"
+
+namespace pivora::testing_trialfiles {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  fileio::LineReader reader(text);
+  std::string_view line;
+  while (reader.next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+std::size_t fieldCount(const std::string& line) { return static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1; }
+
+// The known trial exported as version 4: every line, with its CR LF.
+const char* const kKnownV4 =
+    "4\r\n"
+    "Walk 1\r\n"
+    "P-7\r\n"
+    "3849012345\r\n"
+    "1\r\n"
+    "1\r\n"
+    "0\r\n"
+    "32.5000\r\n"
+    "75.2500\r\n"
+    "flag\r\n"
+    "foot\r\n"
+    "\r\n"
+    "pin\r\n"
+    "-2.5000\r\n"
+    "0.010\r\n"
+    "3,1,0,1\r\n"
+    "4\r\n"
+    "Standing \t+1.0\t-2.0\t+60.0\t+0.5\t-0.8\r\n"
+    "%StrideT \t0.63\t0.50\t0.75\t0.63\r\n"
+    "Stance\t3\t4\t2\r\n"
+    "Swing\t1\t0\t2\r\n"
+    "Time\tLR1\tAP1\tAx1\tLR2\tAP2\tAx2\tLR3\tAP3\tAx3\r\n"
+    "0.00\t+1.1\t-1.1\t+11.0\t+2.1\t-2.1\t+21.0\t+3.1\t-3.1\t+31.0\r\n"
+    "0.01\t+1.3\t-1.3\t+12.0\t+2.3\t-2.3\t+22.0\t+3.3\t-3.3\t+32.0\r\n"
+    "0.02\t+1.4\t-1.4\t+13.0\t+2.4\t-2.4\t+23.0\t+3.4\t-3.4\t+33.0\r\n"
+    "0.03\t+1.5\t-1.5\t+14.0\t+2.5\t-2.5\t+24.0\t+3.5\t-3.5\t+34.0\r\n";
+
+// Older versions as they were written, with LF and CR line ends too.
+const char* const kV3File =
+    "3\nOld walk\nP-3\n3849000000.5\n0\n1\n1\n30.0000\n80.0000\nF\nFt\nK\nS\n+1.2500\n0.007\n"
+    "2\n3\nStanding \t+0.5\t-0.5\t+70.0\t+1.0\t-1.0\n%StrideT \t0.60\t0.61\t0.59\n"
+    "Stance\t2\t3\nSwing\t1\t0\nTime\tLR1\tAP1\tAx1\tLR2\tAP2\tAx2\n"
+    "0.00\t+1.0\t-2.0\t+3.0\t+4.0\t-5.0\t+6.0\n"
+    "0.01\t+1.5\t-2.5\t+3.5\t+4.5\t-5.5\t+6.5\n"
+    "0.02\t+0.5\t\t+9.0\t-7.0\t-5.0\t+6.0\n";
+const char* const kV2File =
+    "2\rP-2\r3849000001\r1\r0\r31.0\r81.0\r+0.1000\r+0.2000\r+0.3000\r-1.5000\r0.010\r2\r2\r"
+    "stand \t+0.1\t+0.2\t+50.0\r%StrideT \t0.62\t0.63\t0.64\rStance\t1\t2\rSwing\t1\t0\r"
+    "Time\tLR1\tAP1\tAX1\tLR2\tAP2\tAX2\r"
+    "0.00\t+1.0\t+2.0\t+3.0\t+4.0\t+5.0\t+6.0\r"
+    "0.01\t-1.0\t-2.0\t-3.0\t-4.0\t-5.0\t-6.0\r";
+const char* const kV1File =
+    "1\r\nP-1\r\n0\r\n1\r\n29.5\r\n79.5\r\nx\r\ny\r\nz\r\n+0.5\r\n0.02\r\n3\r\n"
+    "%StrideT \t0.6\t0.5\t0.6\t0.7\r\nStance\t2\t1\t2\r\nTime\r\n"
+    "0.00\t1\t2\t3\t4\t5\t6\t7\t8\t9\r\n"
+    "0.02\t-1\t-2\t-3\t-4\t-5\t-6\t-7\t-8\t-9\r\n"
+    "0.04\t99\t99\t99\t99\t99\t99\t99\t99\t99\r\n";
+
+class TextTrialFile : public TrialFileTest {
+ protected:
+  void SetUp() override {
+    TrialFileTest::SetUp();
+    const char* before = std::getenv("PIVORA_PREFERENCES");
+    savedPrefs_ = before ? before : "";
+    hadPrefs_ = before != nullptr;
+    setenv("PIVORA_PREFERENCES", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadPrefs_) setenv("PIVORA_PREFERENCES", savedPrefs_.c_str(), 1);
+    else unsetenv("PIVORA_PREFERENCES");
+    TrialFileTest::TearDown();
+  }
+  std::string savedPrefs_;
+  bool hadPrefs_ = false;
+};
+
+TEST_F(TextTrialFile, Version4IsWrittenLineByLine) {
+  cData d;
+  fillKnownTrial(d);
+  d.trialname = "Walk 1";
+  d.lastindex = 0;
+  std::int64_t before = Globals::trialID;
+  fs::path f = file("known.XLS");
+  ASSERT_TRUE(d.SaveText4(f));
+  EXPECT_EQ(read(f), kKnownV4);
+  EXPECT_EQ(d.lastindex, 4);
+  EXPECT_EQ(Globals::trialID, before + 1);
+  EXPECT_TRUE(d.myFile.empty());  // the export does not rename the trial
+  EXPECT_EQ(d.trialname, "Walk 1");
+}
+
+TEST_F(TextTrialFile, Version4ReadsBackToThePrecisionOfEachColumn) {
+  cData d;
+  ASSERT_TRUE(d.readtext(write("known.XLS", kKnownV4)));
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(d.dversion, 4);
+  EXPECT_EQ(d.trialname, "Walk 1");
+  EXPECT_EQ(d.id, "P-7");
+  EXPECT_EQ(d.trialident, 3849012345.0);
+  EXPECT_EQ(d.amplevel, 1);
+  EXPECT_EQ(d.ampside, 1);
+  EXPECT_EQ(d.Porientation, 0);
+  EXPECT_EQ(d.sensorHt, 32.5);
+  EXPECT_EQ(d.KNEEstring, "");
+  EXPECT_EQ(d.SUSPENSIONstring, "pin");
+  EXPECT_EQ(d.gAngleCorrection, -2.5);
+  EXPECT_EQ(d.sampleTime, 0.01);
+  EXPECT_EQ(d.StanceComplete, 3);
+  EXPECT_FALSE(d.StepActive(0));
+  EXPECT_TRUE(d.StepActive(1));
+  EXPECT_FALSE(d.StepActive(2));
+  EXPECT_TRUE(d.StepActive(3));
+  EXPECT_EQ(d.lastindex, 4);
+  EXPECT_EQ(d.pyrLROffset, -0.8);
+  EXPECT_EQ(d.IPSILATERALsymmetry[0], 0.63);
+  EXPECT_EQ(d.CONTRALATERALsymmetry[0], 1 - 0.63);
+  EXPECT_EQ(d.STANCEindex[2], 4);
+  EXPECT_EQ(d.SWINGindex[3], 2);
+  EXPECT_EQ(d.dataIndex[2][0], 0);  // the opener copies the counts
+  EXPECT_EQ(d.LRstepdata[1][2], 1.3);
+  EXPECT_EQ(d.APstepdata[3][4], -3.5);
+  EXPECT_EQ(d.AXstepdata[2][4], 24.0);
+  EXPECT_EQ(d.APmax[3], 3.5);
+  EXPECT_EQ(d.MAXAXmax, 34.0);
+  EXPECT_EQ(d.notes, "");
+  EXPECT_EQ(d.prescriptionID, 0);
+}
+
+TEST_F(TextTrialFile, ATrialWithoutStepsIs22Lines) {
+  cData d;
+  d.IPSILATERALsymmetry[0] = 0.5;
+  d.LRstepdata[1][1] = 7;
+  fs::path f = file("empty.XLS");
+  ASSERT_TRUE(d.SaveText4(f));
+  auto lines = linesOf(read(f));
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[15], "0");
+  EXPECT_EQ(lines[16], "0");
+  EXPECT_EQ(lines[18], "%StrideT \t0.50");
+  EXPECT_EQ(lines[19], "Stance");
+  EXPECT_EQ(lines[20], "Swing");
+  EXPECT_EQ(lines[21], "Time");
+  cData back;
+  back.LRstepdata[1][1] = 7;
+  ASSERT_TRUE(back.readtext(f));
+  EXPECT_EQ(back.StanceComplete, 0);
+  EXPECT_EQ(back.LRstepdata[1][1], 7);  // curves untouched
+}
+
+TEST_F(TextTrialFile, SixStepsOf289RowsHaveNineteenFieldsPerRow) {
+  cData d;
+  d.StanceComplete = 6;
+  for (int k = 1; k <= 6; ++k) {
+    d.STANCEindex[k] = 150 + k;
+    d.SWINGindex[k] = k == 4 ? 135 : 100;
+    for (int j = 1; j <= 300; ++j) {
+      d.LRstepdata[k][j] = -0.04;  // rounds to "+0.0", never "-0.0"
+      d.APstepdata[k][j] = k * 1000.25 + j;
+      d.AXstepdata[k][j] = -j;
+    }
+  }
+  d.initincludelist();
+  fs::path f = file("six.XLS");
+  ASSERT_TRUE(d.SaveText4(f));
+  auto lines = linesOf(read(f));
+  ASSERT_EQ(lines.size(), 22u + 289u);
+  EXPECT_EQ(lines[16], "289");
+  for (std::size_t i = 22; i < lines.size(); ++i) ASSERT_EQ(fieldCount(lines[i]), 19u) << i;
+  EXPECT_EQ(fileio::field(lines[22], 2), "+0.0");
+  EXPECT_EQ(fileio::field(lines[22], 3), "+1001.3");  // 1001.25, half away from zero
+  EXPECT_EQ(fileio::field(lines[310], 1), "2.88");
+  // Step 1 (251 samples) carries what its curve holds past its own samples.
+  EXPECT_EQ(fileio::field(lines[310], 4), "-289.0");
+  cData back;
+  ASSERT_TRUE(back.readtext(f));
+  EXPECT_EQ(back.lastindex, 289);
+  EXPECT_EQ(back.AXstepdata[6][289], -289);
+  EXPECT_EQ(back.StepActive(1), false);
+  EXPECT_EQ(back.StepActive(6), false);
+  EXPECT_EQ(back.StepActive(5), true);
+}
+
+TEST_F(TextTrialFile, TheDispatcherReadsTheVersionLineAndRefusesOthers) {
+  struct Case {
+    const char* first;
+    bool read;
+  } cases[] = {{"4.9", true}, {"4", true}, {"5", false}, {"abc", false}, {"", false}, {"0", false}, {"-4", false}};
+  std::string rest = std::string(kKnownV4).substr(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    cData d;
+    alerts.clear();
+    EXPECT_EQ(d.readtext(write("v.XLS", c.first + rest)), c.read);
+    if (!c.read) {
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0].type, 1);
+      EXPECT_EQ(alerts[0].text, "The file could not be opened. ,1");
+    }
+  }
+  cData d;
+  alerts.clear();
+  EXPECT_FALSE(d.readtext(file("absent.XLS")));
+  EXPECT_FALSE(d.readtext(dir_));
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[0].text, "The file could not be opened. ,3");
+}
+
+TEST_F(TextTrialFile, OlderVersionsReadAsTheirLayoutsSay) {
+  cData v3;
+  ASSERT_TRUE(v3.readtext(write("v3.XLS", kV3File)));
+  EXPECT_EQ(v3.dversion, 3);
+  EXPECT_EQ(v3.trialname, "Old walk");
+  EXPECT_EQ(v3.trialident, 3849000000.5);
+  EXPECT_EQ(v3.SUSPENSIONstring, "S");
+  EXPECT_EQ(v3.sampleTime, 0.007);
+  EXPECT_EQ(v3.StanceComplete, 2);
+  EXPECT_FALSE(v3.StepActive(1));  // two steps: none included
+  EXPECT_FALSE(v3.StepActive(2));
+  EXPECT_EQ(v3.pyrAPOffset, 1.0);
+  EXPECT_EQ(v3.CONTRALATERALsymmetry[2], 1 - 0.59);
+  EXPECT_EQ(v3.SWINGindex[1], 1);
+  EXPECT_EQ(v3.APstepdata[1][3], 0.0);  // an empty field reads 0
+  EXPECT_EQ(v3.LRstepdata[2][3], -7.0);
+  EXPECT_EQ(v3.LRmax[2], 7.0);
+
+  cData v2;
+  ASSERT_TRUE(v2.readtext(write("v2.XLS", kV2File)));
+  EXPECT_EQ(v2.dversion, 2);
+  EXPECT_EQ(v2.id, "P-2");
+  EXPECT_EQ(v2.trialident, 3849000001.0);
+  EXPECT_EQ(v2.bodywt, 81.0);
+  EXPECT_EQ(v2.lrcorrsaved, 0.0);  // the saved corrections are not read back
+  EXPECT_EQ(v2.gAngleCorrection, -1.5);
+  EXPECT_EQ(v2.AXstanding, 50.0);
+  EXPECT_EQ(v2.lastindex, 2);
+  EXPECT_EQ(v2.AXstepdata[2][2], -6.0);
+  EXPECT_EQ(v2.MAXAXmax, 6.0);
+  EXPECT_EQ(v2.amplevel, 0);
+
+  cData v1;
+  v1.SWINGindex[2] = 0;
+  ASSERT_TRUE(v1.readtext(write("v1.XLS", kV1File)));
+  EXPECT_EQ(v1.dversion, 1);
+  EXPECT_EQ(v1.ampside, 0);
+  EXPECT_EQ(v1.sampleTime, 0.02);
+  EXPECT_EQ(v1.StanceComplete, 3);
+  EXPECT_TRUE(v1.StepActive(2));
+  EXPECT_EQ(v1.IPSILATERALsymmetry[3], 0.7);
+  EXPECT_EQ(v1.lastindex, 2);  // the longest stance; the third row is not read
+  EXPECT_EQ(v1.AXstepdata[3][2], -9.0);
+  EXPECT_EQ(v1.AXmax[3], 9.0);
+  EXPECT_EQ(v1.trialident, 0.0);
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(TextTrialFile, EveryWriterRoundTripsAndVersion3DiffersOnlyInTwoLines) {
+  cData d;
+  fillKnownTrial(d);
+  d.trialname = "Walk 1";
+  fs::path f2 = file("t2.XLS"), f3 = file("t3.XLS"), f4 = file("t4.XLS");
+  ASSERT_TRUE(d.SaveText2(f2));
+  ASSERT_TRUE(d.SaveText3(f3));
+  ASSERT_TRUE(d.SaveText4(f4));
+  auto l3 = linesOf(read(f3)), l4 = linesOf(read(f4));
+  ASSERT_EQ(l3.size(), l4.size());
+  for (std::size_t i = 0; i < l3.size(); ++i) {
+    if (i == 0 || i == 15) EXPECT_NE(l3[i], l4[i]);
+    else EXPECT_EQ(l3[i], l4[i]) << i;
+  }
+  EXPECT_EQ(l3[15], "3");
+  for (const fs::path& f : {f2, f3, f4}) {
+    SCOPED_TRACE(f.filename().string());
+    cData back;
+    ASSERT_TRUE(back.readtext(f));
+    EXPECT_EQ(back.id, "P-7");
+    EXPECT_EQ(back.sensorHt, 32.5);
+    EXPECT_EQ(back.StanceComplete, 3);
+    EXPECT_EQ(back.lastindex, 4);
+    EXPECT_EQ(back.SWINGindex[1], 1);
+    EXPECT_EQ(back.AXstepdata[3][4], 34.0);
+    EXPECT_EQ(back.LRstepdata[2][4], 2.5);
+  }
+}
+
+TEST_F(TextTrialFile, TextFieldsNeverBreakTheLayout) {
+  cData d;
+  fillKnownTrial(d);
+  d.trialname = "two\r\nlines";
+  d.id = "tab\there";
+  d.KNEEstring = "knee (left)\n";
+  fs::path f = file("fields.XLS");
+  ASSERT_TRUE(d.SaveText4(f));
+  cData back;
+  ASSERT_TRUE(back.readtext(f));
+  EXPECT_EQ(back.trialname, "two  lines");
+  EXPECT_EQ(back.id, "tab here");
+  EXPECT_EQ(back.KNEEstring, "knee (left) ");
+  EXPECT_EQ(back.AXstepdata[3][4], 34.0);
+}
+
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(TextTrialFile, ACommaDecimalLocaleChangesNothing) {
+  cData d;
+  fillKnownTrial(d);
+  d.trialname = "Walk 1";
+  std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  bool written = d.SaveText4(file("comma.XLS"));
+  cData back;
+  bool readBack = back.readtext(file("comma.XLS"));
+  std::locale::global(saved);
+  ASSERT_TRUE(written);
+  ASSERT_TRUE(readBack);
+  EXPECT_EQ(read(file("comma.XLS")), kKnownV4);
+  EXPECT_EQ(back.bodywt, 75.25);
+}
+
+TEST_F(TextTrialFile, WritersReportTargetsTheyCannotWrite) {
+  cData d;
+  fillKnownTrial(d);
+  std::int64_t before = Globals::trialID;
+  EXPECT_FALSE(d.SaveText4({}));
+  EXPECT_FALSE(d.SaveText3(file("missing") / "t.XLS"));
+  EXPECT_FALSE(d.SaveText2(dir_));
+  EXPECT_EQ(Globals::trialID, before + 3);
+  fs::path f = write("keep.XLS", "previous");
+  d.StanceComplete = 9;
+  EXPECT_FALSE(d.SaveText4(f));
+  EXPECT_EQ(lastAlert(), "ErrorObject out of bounds in save data.");
+  EXPECT_EQ(read(f), "previous");
+}
+
+TEST_F(TextTrialFile, TheDeviceCopyFillsShortStepsWithZeros) {
+  cData d;
+  d.trialname = "Stored (1)";
+  d.id = "P(9)";
+  d.trialident = 3849012345.6;
+  d.sensorHt = 31.25;
+  d.sampleTime = 0.02;  // the rows' time column follows the master unit (0.01)
+  d.pyrAPOffset = 3;
+  d.StanceComplete = 3;
+  const int stance[] = {0, 80, 90, 85};
+  const int swing[] = {0, 40, 40, 40};
+  for (int k = 1; k <= 3; ++k) {
+    d.STANCEindex[k] = stance[k];
+    d.SWINGindex[k] = swing[k];
+    for (int j = 1; j <= 300; ++j) {
+      d.LRstepdata[k][j] = 1.25;
+      d.APstepdata[k][j] = -2;
+      d.AXstepdata[k][j] = 50;
+    }
+  }
+  d.updateincludelist({true, true, true, true});
+  std::string copy = d.CreateDataString();
+  EXPECT_EQ(read(dir_ / "pivoraxfer.tmp"), copy);
+  EXPECT_EQ(d.lastindex, 130);
+  auto lines = linesOf(copy);
+  ASSERT_EQ(lines.size(), 22u + 130u);
+  EXPECT_EQ(lines[1], "Stored [1]");
+  EXPECT_EQ(lines[2], "P[9]");
+  EXPECT_EQ(lines[3], "3849012346");
+  EXPECT_EQ(lines[7], "31.3");
+  EXPECT_EQ(lines[15], "3");
+  EXPECT_EQ(lines[16], "130");
+  EXPECT_EQ(lines[17], "stand \t+0.0\t+0.0\t+0.0");
+  EXPECT_EQ(lines[21], "Time\tLR1\tAP1\tAX1\tLR2\tAP2\tAX2\tLR3\tAP3\tAX3");
+  EXPECT_EQ(lines[22], "0.00\t+1.3\t-2.0\t+50.0\t+1.3\t-2.0\t+50.0\t+1.3\t-2.0\t+50.0");
+  EXPECT_EQ(lines[22 + 120], "1.20\t0.0\t0.0\t0.0\t+1.3\t-2.0\t+50.0\t+1.3\t-2.0\t+50.0");
+  EXPECT_EQ(lines[22 + 129], "1.29\t0.0\t0.0\t0.0\t+1.3\t-2.0\t+50.0\t0.0\t0.0\t0.0");
+  EXPECT_EQ(copy.substr(copy.size() - 2), "\r\n");
+
+  cData back;
+  ASSERT_TRUE(back.readtext(dir_ / "pivoraxfer.tmp"));
+  EXPECT_EQ(back.dversion, 3);
+  EXPECT_EQ(back.trialname, "Stored [1]");
+  EXPECT_EQ(back.trialident, 3849012346.0);
+  EXPECT_EQ(back.pyrAPOffset, 0.0);
+  EXPECT_TRUE(back.StepActive(2));
+  EXPECT_FALSE(back.StepActive(1));
+  EXPECT_FALSE(back.StepActive(0));
+  EXPECT_EQ(back.LRstepdata[1][120], 1.3);
+  EXPECT_EQ(back.LRstepdata[1][121], 0.0);
+  EXPECT_EQ(back.AXstepdata[3][126], 0.0);
+  EXPECT_EQ(back.AXstepdata[2][130], 50.0);
+
+  cData none;
+  std::string empty = none.CreateDataString();
+  EXPECT_EQ(linesOf(empty).size(), 22u);
+  EXPECT_EQ(linesOf(empty)[17], "stand \t+0.0\t+0.0\t+0.0");
+}
+
+TEST_F(TextTrialFile, TheDeviceCopyIsEmptyWhenTheTransferFileCannotBeWritten) {
+  cData first;
+  fillKnownTrial(first);
+  ASSERT_FALSE(first.CreateDataString().empty());
+  setenv("PIVORA_PREFERENCES", (dir_ / "gone").c_str(), 1);
+  cData second;
+  EXPECT_EQ(second.CreateDataString(), "");
+}
+
+TEST_F(TextTrialFile, AFileCutShortNeverReads) {
+  cData d;
+  fillKnownTrial(d);
+  d.trialname = "Walk 1";
+  // Version 1 reads as many rows as its longest stance: leave out the row it ignores.
+  std::string v1 = kV1File;
+  v1 = v1.substr(0, v1.find("0.04\t"));
+  std::vector<std::string> files = {kKnownV4, d.CreateDataString(), kV3File, kV2File, v1};
+  ASSERT_TRUE(d.SaveText2(file("t2.XLS")));
+  files.push_back(read(file("t2.XLS")));
+  for (std::size_t n = 0; n < files.size(); ++n) {
+    const std::string& text = files[n];
+    // Only a cut inside the last CR LF keeps every line whole.
+    std::size_t whole = text.substr(text.size() - 2) == "\r\n" ? text.size() - 1 : text.size();
+    for (std::size_t cut = 0; cut < whole; ++cut) {
+      cData t;
+      alerts.clear();
+      EXPECT_FALSE(t.readtext(write("cut.XLS", text.substr(0, cut)))) << n << " at " << cut;
+      EXPECT_EQ(alerts.size(), 1u) << n << " at " << cut;
+      EXPECT_LE(t.lastindex, 300);
+    }
+    cData t;
+    EXPECT_TRUE(t.readtext(write("cut.XLS", text.substr(0, whole)))) << n;
+  }
+}
+
+TEST_F(TextTrialFile, DamagedHeadersAreRefusedWithTheReason) {
+  auto replaceLine = [](std::string text, std::size_t lineNo, const std::string& with) {
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < lineNo; ++i) start = text.find("\r\n", start) + 2;
+    std::size_t end = text.find("\r\n", start);
+    return text.replace(start, end - start, with);
+  };
+  const std::string v4 = kKnownV4;
+  const std::string v3 = replaceLine(replaceLine(v4, 1, "3"), 16, "3");
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"seven flags", replaceLine(v4, 16, "3,1,1,1,1,1,1,1"), "Object out of bounds in read data."},
+      {"seven steps", replaceLine(v4, 16, "7,1,0,1"), "Object out of bounds in read data."},
+      {"version 3 with seven steps", replaceLine(v3, 16, "7"), "Object out of bounds in read data."},
+      {"301 rows", replaceLine(v4, 17, "301"), "Object out of bounds in read data."},
+      {"negative rows", replaceLine(v4, 17, "-1"), "Object out of bounds in read data."},
+      {"negative stance", replaceLine(v4, 20, "Stance\t-3\t4\t2"), "Object out of bounds in read data."},
+      {"swing past the row", replaceLine(v4, 21, "Swing\t298\t0\t2"), "Object out of bounds in read data."},
+      {"overflowing number", replaceLine(v4, 8, "1e999"), "Data type mismatch in read data."},
+      {"overflowing sample", replaceLine(v4, 23, "0\t1e999"), "Data type mismatch in read data."},
+      {"side beyond any integer", replaceLine(v4, 6, "1e300"), "Data type mismatch in read data."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cData d;
+    alerts.clear();
+    EXPECT_FALSE(d.readtext(write("bad.XLS", c.text)));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].type, 2);
+    EXPECT_EQ(alerts[0].text, std::string("Error") + c.reason);
+    EXPECT_LE(d.StanceComplete, 6);
+  }
+}
+
+TEST_F(TextTrialFile, ReadintTakesOneLineAsAWholeNumber) {
+  cData d;
+  std::istringstream in("4.9\r\n-2.5\rabc\n\n17");
+  EXPECT_EQ(d.readint(in), 4);
+  EXPECT_EQ(d.readint(in), -2);
+  EXPECT_EQ(d.readint(in), 0);
+  EXPECT_EQ(d.readint(in), 0);
+  EXPECT_EQ(d.readint(in), 17);
+  EXPECT_EQ(d.readint(in), 0);
+}
+
+}  // namespace
+}  // namespace pivora::testing_trialfiles
