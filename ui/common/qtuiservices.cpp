@@ -1,0 +1,119 @@
+#include "ui/common/qtuiservices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/common/resources.h"
+
+namespace pivora {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// "Pivora Binary Data (*.PVB *.pvb)" — both cases, since POSIX names are case sensitive.
+QString filterString(const std::vector<FileFilter>& filters) {
+  QStringList parts;
+  for (const FileFilter& filter : filters) {
+    QStringList patterns;
+    for (const std::string& ext : filter.extensions) {
+      const QString e = qs(ext);
+      patterns << "*." + e;
+      if (e.toLower() != e) patterns << "*." + e.toLower();
+      if (e.toUpper() != e) patterns << "*." + e.toUpper();
+    }
+    if (patterns.isEmpty()) patterns << "*";
+    parts << qs(filter.description) + " (" + patterns.join(' ') + ")";
+  }
+  return parts.join(";;");
+}
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+bool nonInteractiveRun() {
+  const char* value = std::getenv("PIVORA_NONINTERACTIVE");
+  return value && *value && std::string(value) != "0";
+}
+
+QtUiServices::QtUiServices() : nonInteractive_(nonInteractiveRun()) {}
+
+void QtUiServices::messageBox(const std::string& text) {
+  if (nonInteractive_) {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString(), qs(text), QMessageBox::Ok, dialogParent());
+  box.exec();
+}
+
+int QtUiServices::askButtons(const std::string& text, const std::vector<std::string>& buttons) {
+  if (nonInteractive_) {
+    std::fprintf(stderr, "question: %s\n", text.c_str());
+    return -1;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString(), qs(text), QMessageBox::NoButton, dialogParent());
+  std::vector<QAbstractButton*> made;
+  for (const std::string& caption : buttons) made.push_back(box.addButton(qs(caption), QMessageBox::AcceptRole));
+  box.exec();
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return static_cast<int>(i);
+  return -1;
+}
+
+std::string QtUiServices::openFile(const std::string& title, const std::vector<FileFilter>& filters) {
+  if (nonInteractive_) return {};
+  return QFileDialog::getOpenFileName(dialogParent(), qs(title), QString(), filterString(filters)).toStdString();
+}
+
+std::string QtUiServices::saveFile(const std::string& title, const std::string& suggestedName,
+                                   const std::vector<FileFilter>& filters) {
+  if (nonInteractive_) return {};
+  return QFileDialog::getSaveFileName(dialogParent(), qs(title), qs(suggestedName), filterString(filters))
+      .toStdString();
+}
+
+std::string QtUiServices::selectFolder(const std::string& title) {
+  if (nonInteractive_) return {};
+  return QFileDialog::getExistingDirectory(dialogParent(), qs(title)).toStdString();
+}
+
+void QtUiServices::beep() { QApplication::beep(); }
+
+void QtUiServices::playSound(const std::string& name) {
+  if (Sound* sound = soundByName(name)) sound->play();
+}
+
+KeyModifiers QtUiServices::modifiers() {
+  const Qt::KeyboardModifiers state = QGuiApplication::queryKeyboardModifiers();
+  KeyModifiers result;
+  result.shift = state.testFlag(Qt::ShiftModifier);
+  result.control = state.testFlag(Qt::ControlModifier);
+  result.alt = state.testFlag(Qt::AltModifier);
+  return result;
+}
+
+bool QtUiServices::openUrl(const std::string& url) {
+  if (nonInteractive_) return false;
+  return QDesktopServices::openUrl(QUrl(qs(url)));
+}
+
+void QtUiServices::setBusyCursor(bool busy) {
+  if (busy) {
+    ++busyDepth_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (busyDepth_ > 0) {
+    --busyDepth_;
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+}  // namespace pivora
