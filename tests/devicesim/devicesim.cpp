@@ -1,6 +1,7 @@
 #include "devicesim/devicesim.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -8,6 +9,7 @@
 
 #include "app/clock.h"
 #include "device/memoryport.h"
+#include "trial/streampacket.h"
 
 namespace pivora::devicesim {
 
@@ -72,33 +74,6 @@ std::vector<std::uint8_t> defaultMemory(int sensorVersion) {
     putText(memory, 80, "+0.1500");
   }
   return memory;
-}
-
-std::string buildFrame(const std::uint16_t lr[10], const std::uint16_t ap[10], const std::uint16_t ax[10],
-                       std::uint8_t status, std::uint8_t temperature, std::uint16_t gyro) {
-  std::string frame(kFrameSize, '\0');
-  auto put = [&](std::size_t index, unsigned value) { frame[index] = static_cast<char>(value & 0xFF); };
-  put(2, status);
-  put(3, temperature);
-  for (int g = 0; g < 5; ++g) {
-    const std::size_t at = static_cast<std::size_t>(g) * 9 + 4;
-    const int s = 2 * g;
-    put(at + 0, lr[s] >> 4);
-    put(at + 1, ((lr[s] & 15) << 4) | (ap[s] >> 8));
-    put(at + 2, ap[s]);
-    put(at + 3, ax[s] >> 4);
-    put(at + 4, ((ax[s] & 15) << 4) | (lr[s + 1] >> 8));
-    put(at + 5, lr[s + 1]);
-    put(at + 6, ap[s + 1] >> 4);
-    put(at + 7, ((ap[s + 1] & 15) << 4) | (ax[s + 1] >> 8));
-    put(at + 8, ax[s + 1]);
-  }
-  put(49, gyro >> 8);
-  put(50, gyro);
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < 51; ++i) sum += static_cast<unsigned char>(frame[i]);
-  put(51, sum);
-  return frame;
 }
 
 Device::Device(Config config) : config_(std::move(config)) {
@@ -288,7 +263,7 @@ void Device::blockWrite(const std::string& line) {
 
 std::string Device::nextFrame() {
   const double dt = 1.0 / kSamplesPerSecond[rate_];
-  std::uint16_t lr[10], ap[10], ax[10];
+  std::array<StreamPacket::Counts, StreamPacket::kSamples> samples{};
   const double cycle = std::max(config_.cadenceSeconds, 0.2);
   const double pi = std::numbers::pi;
   for (int i = 0; i < 10; ++i) {
@@ -303,9 +278,9 @@ std::string Device::nextFrame() {
       lrValue = 15.0 * std::sin(pi * s);
     }
     const double noise = static_cast<double>((sample_ + i) * 7919 % 5 - 2);
-    lr[i] = count(lrValue + noise * kMomentSlope, kMomentSlope);
-    ap[i] = count(apValue - noise * kMomentSlope, kMomentSlope);
-    ax[i] = count(axValue + noise * kAxialSlope, kAxialSlope);
+    samples[static_cast<std::size_t>(i)] = {count(lrValue + noise * kMomentSlope, kMomentSlope),
+                                            count(apValue - noise * kMomentSlope, kMomentSlope),
+                                            count(axValue + noise * kAxialSlope, kAxialSlope)};
   }
   const double t = static_cast<double>(sample_) * dt;
   auto gyro = static_cast<std::uint16_t>(static_cast<int>(std::lround(600.0 * std::sin(2 * pi * t / cycle))) & 0xFFFF);
@@ -313,7 +288,8 @@ std::string Device::nextFrame() {
   sample_ += 10;
   const auto status = static_cast<std::uint8_t>((button_ ? 0x80 : 0) | (config_.battery & 0x7F));
   const auto temperature = static_cast<std::uint8_t>(std::clamp(std::lround(config_.temperature * 4), 0L, 255L));
-  std::string frame = buildFrame(lr, ap, ax, status, temperature, gyro);
+  const auto built = StreamPacket::build(samples, status, temperature, gyro);
+  std::string frame(built.begin(), built.end());
   ++frames_;
   const Faults& faults = config_.faults;
   if (faults.badChecksumEvery > 0 && frames_ % faults.badChecksumEvery == 0) frame[51] ^= 0x5A;

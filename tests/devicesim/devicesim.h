@@ -58,9 +58,6 @@ struct Config {
 std::vector<std::uint8_t> defaultMemory(int sensorVersion);
 // Memory straight from the factory: every byte 255, so the trial count is 255.
 std::vector<std::uint8_t> erasedMemory();
-// The 52-byte frame for ten samples of counts, status, temperature byte and gyro word.
-std::string buildFrame(const std::uint16_t lr[10], const std::uint16_t ap[10], const std::uint16_t ax[10],
-                       std::uint8_t status, std::uint8_t temperature, std::uint16_t gyro);
 
 class Device {
  public:

@@ -1,0 +1,113 @@
+#include "device/streamer.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+#include "app/alerts.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "device/com.h"
+#include "trial/cdata.h"
+
+namespace pivora {
+
+namespace {
+
+bool checksumOk(const std::string& frame) {
+  unsigned sum = 0;
+  for (std::size_t i = 0; i + 1 < frame.size(); ++i) sum += static_cast<unsigned char>(frame[i]);
+  return static_cast<unsigned char>(sum & 0xFF) == static_cast<unsigned char>(frame.back());
+}
+
+}  // namespace
+
+cStreamer::cStreamer() = default;
+
+cStreamer::~cStreamer() = default;
+
+void cStreamer::setTimerRunning(bool running) {
+  if (!running) ++stops_;
+  running_ = running;
+  if (running && !timer_ && QCoreApplication::instance()) {
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(period());
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Event_Action(); });
+  }
+  if (!timer_) return;
+  if (running) {
+    timer_->start();
+  } else {
+    timer_->stop();
+  }
+}
+
+void cStreamer::Event_Action() {
+  try {
+    tick();
+  } catch (const std::exception& error) {
+    Globals::FailureKind kind;
+    if (Globals::classifyFailure(error, kind) && kind != Globals::FailureKind::typeMismatch) {
+      Globals::reportFailure(kind, "streamer");
+    }
+  }
+}
+
+void cStreamer::tick() {
+  cCom* link = Globals::bluetooth();
+  if (!link || !Globals::LiveData) throw MissingObject();
+  // A block transfer serving its progress window may let the timer fire; the
+  // link belongs to the transfer then.
+  if (link->busy()) return;
+  SerialPort& port = link->port();
+  if (!port.isOpen()) return;
+  port.poll();
+  std::size_t n = port.bytesWaiting();
+  if (n < kMinimumWaiting) return;
+
+  const std::string waiting = port.lookAhead();
+  const auto pair = waiting.find(std::string(2, '\0'));
+  if (pair == std::string::npos) {
+    port.read(n);
+    return;
+  }
+  if (pair > 0) {
+    // Aligned frames are taken on the next tick.
+    port.read(pair);
+    return;
+  }
+
+  ControlPanel* panel = Globals::ControlWin;
+  const std::uint64_t stopsAtStart = stops_;
+  while (n >= kFrameSize) {
+    const std::string frame = port.read(kFrameSize);
+    n -= std::min(n, kFrameSize);
+    if (frame.size() != kFrameSize) continue;
+    if (!checksumOk(frame)) {
+      if (update_ && panel) panel->setDataIndicator(3, 0);
+      continue;
+    }
+    if (n >= kBacklogLimit) {
+      port.read(n);
+      if (update_ && panel) panel->setDataIndicator(3, 0);
+      return;
+    }
+    Globals::LiveData->parseStream(std::string_view(frame), update_);
+    // Decoding may power the unit off (exhausted battery) or raise an alert,
+    // which stops the stream: nothing more is read then.
+    if (stops_ != stopsAtStart || !port.isOpen()) return;
+    panel = Globals::ControlWin;
+    if (panel) {
+      if (Globals::datamode == Globals::continuous) {
+        panel->setDataLink(Globals::good, "Recording to disk");
+      } else if ((Globals::datamode == Globals::stepRecording || Globals::datamode == Globals::live) && update_) {
+        panel->setDataLink(Globals::good, Globals::LiveData->StepsStr());
+      }
+    }
+    if (stops_ != stopsAtStart || !port.isOpen()) return;
+  }
+}
+
+}  // namespace pivora

@@ -1,0 +1,50 @@
+#pragma once
+// The stream poller: while the master unit streams, a repeating 100 ms timer
+// takes the waiting bytes from the serial link, aligns on the frame start
+// (two zero bytes), checks each 52-byte frame's checksum and hands the good
+// ones to the live recording, keeping the control panel's data light current.
+//
+// Only the master unit switches it (setTimerRunning); tests call Event_Action
+// directly.  The timer is a QTimer, made only when an application object runs
+// an event loop for it.
+#include <cstdint>
+#include <memory>
+
+class QTimer;
+
+namespace pivora {
+
+class cStreamer {
+ public:
+  static constexpr std::size_t kFrameSize = 52;
+  // A frame is taken only when more than one frame's worth waits.
+  static constexpr std::size_t kMinimumWaiting = 53;
+  // A good frame with this many bytes or more behind it is dropped with them.
+  static constexpr std::size_t kBacklogLimit = 252;
+
+  cStreamer();
+  ~cStreamer();
+  cStreamer(const cStreamer&) = delete;
+  cStreamer& operator=(const cStreamer&) = delete;
+
+  // One tick.
+  void Event_Action();
+
+  void setTimerRunning(bool running);
+  bool timerRunning() const { return running_; }
+  // Frames also update the displays: handed to the decoder, and the data
+  // light and step text are set only when true.
+  bool update() const { return update_; }
+  void setUpdate(bool update) { update_ = update; }
+  int period() const { return 100; }
+
+ private:
+  void tick();
+
+  bool update_ = true;
+  bool running_ = false;
+  std::uint64_t stops_ = 0;
+  std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace pivora

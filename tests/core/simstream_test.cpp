@@ -1,0 +1,148 @@
+// The simulated device's stream, read by the real poller on the virtual clock:
+// frame rate, walking pattern, the stop commands, and the stream faults.
+#include <gtest/gtest.h>
+
+#include "app/clock.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
+#include "devicesim/devicesim.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "trial/cdata.h"
+#include "trial/streampacket.h"
+
+namespace pivora {
+namespace {
+
+struct Panel : ControlPanel {
+  cCom* link = nullptr;
+  int yellow = 0;
+  cCom* Bluetooth() override { return link; }
+  void setDataIndicator(std::int64_t colour, std::int64_t) override { yellow += colour == 3; }
+};
+
+class SimStreamTest : public ::testing::Test {
+ protected:
+  void start(devicesim::Config config = {}) {
+    auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+    port_ = owned.get();
+    com_ = std::make_unique<cCom>(std::move(owned));
+    sim_ = std::make_unique<devicesim::InProcessDevice>(clock_, *port_, std::move(config));
+    panel_.link = com_.get();
+    Globals::ControlWin = &panel_;
+    Globals::LiveData = &live_;
+    Globals::datamode = Globals::stepRecording;
+    ASSERT_TRUE(com_->initPort("/dev/sim0"));
+    ASSERT_TRUE(com_->connect());
+    ASSERT_TRUE(com_->cmd("R6"));
+    port_->flush();
+    com_->SendMessage("G");
+    streamer_.setTimerRunning(true);
+  }
+  // Runs the poller every 100 ms for the given time.
+  void run(std::int64_t milliseconds) {
+    for (std::int64_t t = 0; t < milliseconds; t += 100) {
+      clock_.advance(100'000);
+      if (streamer_.timerRunning()) streamer_.Event_Action();
+    }
+  }
+
+  testsupport::GlobalsScope globals_;
+  testsupport::RecordingAlertScope alerts_;
+  VirtualClock clock_;
+  ScopedClock scopedClock_{clock_};
+  MemoryPort* port_ = nullptr;
+  std::unique_ptr<cCom> com_;
+  std::unique_ptr<devicesim::InProcessDevice> sim_;
+  Panel panel_;
+  cData live_;
+  cStreamer streamer_;
+};
+
+TEST_F(SimStreamTest, StreamsTenFramesASecondOfAWalkingPatient) {
+  start();
+  std::vector<std::string> frames;
+  port_->onWrite = nullptr;  // nothing more is sent
+  sim_->device().output = [&](std::string_view bytes) {
+    frames.emplace_back(bytes);
+    port_->deliver(bytes);
+  };
+  run(3000);
+  EXPECT_NEAR(static_cast<double>(live_.packets), 30.0, 2.0);
+  EXPECT_EQ(panel_.yellow, 0);
+  // Stance frames carry body weight; swing frames none.
+  std::string all;
+  for (auto& f : frames) all += f;
+  int loaded = 0, unloaded = 0;
+  for (std::size_t at = 0; at + 52 <= all.size(); at += 52) {
+    StreamPacket::Decoded d;
+    ASSERT_TRUE(StreamPacket::isValid(std::span(reinterpret_cast<const std::uint8_t*>(all.data() + at), 52)));
+    StreamPacket::decode(std::span(reinterpret_cast<const std::uint8_t*>(all.data() + at), 52), d);
+    EXPECT_EQ(d.battery(), 100);
+    EXPECT_DOUBLE_EQ(d.temperature(), 25.0);
+    for (auto& s : d.samples) {
+      if (s.ax > 2048 + 300) ++loaded;
+      if (s.ax < 2048 + 10) ++unloaded;
+    }
+  }
+  EXPECT_GT(loaded, 50);
+  EXPECT_GT(unloaded, 50);
+}
+
+TEST_F(SimStreamTest, StopCommandsEndTheStream) {
+  start();
+  run(500);
+  streamer_.setTimerRunning(false);
+  com_->SendMessage("SF0");
+  clock_.advance(200'000);
+  EXPECT_FALSE(sim_->device().streaming());
+  EXPECT_TRUE(sim_->device().laser());
+  port_->flush();
+  clock_.advance(1'000'000);
+  port_->poll();
+  EXPECT_EQ(port_->bytesWaiting(), 0u);
+  EXPECT_TRUE(com_->cmd("T"));
+}
+
+TEST_F(SimStreamTest, FaultsShowOnTheDataLight) {
+  devicesim::Config config;
+  config.faults.badChecksumEvery = 4;
+  start(config);
+  run(4000);
+  EXPECT_GE(panel_.yellow, 8);
+  EXPECT_GE(live_.packets, 25);
+}
+
+TEST_F(SimStreamTest, BurstsOverTheBacklogAreDropped) {
+  devicesim::Config config;
+  config.faults.burst = true;
+  start(config);
+  run(3000);
+  EXPECT_EQ(live_.packets, 0);
+  EXPECT_GT(panel_.yellow, 0);
+}
+
+TEST_F(SimStreamTest, DroppedByteIsResynchronised) {
+  devicesim::Config config;
+  config.faults.dropByteEvery = 5;
+  start(config);
+  run(5000);
+  EXPECT_GE(live_.packets, 25);
+  EXPECT_GT(panel_.yellow, 0);
+}
+
+TEST_F(SimStreamTest, DisconnectMidStreamEndsPolling) {
+  devicesim::Config config;
+  config.faults.disconnectAfterFrames = 7;
+  start(config);
+  run(2000);
+  EXPECT_FALSE(port_->isOpen());
+  EXPECT_EQ(port_->lastError(), 102);
+  EXPECT_LE(live_.packets, 7);
+}
+
+}  // namespace
+}  // namespace pivora
