@@ -1,0 +1,139 @@
+// pivora-devicesim: the simulated master unit and sensor on a pseudo-terminal.
+// Prints the terminal's path as the first line on standard output, then serves
+// until it is killed or its standard input closes.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "devicesim/ptyserver.h"
+
+namespace {
+
+const char* kHelp =
+    "Usage: pivora-devicesim [options]\n"
+    "Simulates the Pivora master unit and Tolvek sensor on a pseudo-terminal.\n"
+    "Prints the terminal's path on the first line of standard output, then serves\n"
+    "until killed or until standard input closes.\n"
+    "\n"
+    "Versions and values:\n"
+    "  --master-version N     master unit version, 1 or 2 (default 2)\n"
+    "  --sensor-version N     sensor version byte (default 2)\n"
+    "  --master-id TEXT       identity a version-2 master reports (default PM2-0417)\n"
+    "  --battery N            battery reading, 0 to 127 (default 100)\n"
+    "  --temperature C        sensor temperature in degrees Celsius (default 25)\n"
+    "  --weight KG            body weight of the walking patient (default 75)\n"
+    "Memory:\n"
+    "  --memory FILE          sensor memory image (raw bytes from address 0, up to 128 KiB)\n"
+    "  --erased               erased memory: every byte 255, trial count 255\n"
+    "Faults:\n"
+    "  --fault silence        answers nothing, not even the banner\n"
+    "  --fault no-pyramid     sensor commands answered \"No Pyramid\" without a prompt\n"
+    "  --fault xducer         sensor commands answered \"XDucer Error\" without a prompt\n"
+    "  --fault question       every command answered with a bare \"?\"\n"
+    "  --fault drop-echo      block reads come without the echo of the command\n"
+    "  --fault bad-checksum=N every N-th stream frame has a wrong checksum\n"
+    "  --fault burst          stream frames come six at a time (312 bytes)\n"
+    "  --fault endless        replies start and never end\n"
+    "  --fault drop-byte=N    every N-th stream frame loses a byte\n"
+    "  --fault disconnect=N   the link drops after N stream frames\n"
+    "  --help                 this text\n";
+
+bool number(const std::string& text, double& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool integer(const std::string& text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
+  const auto eq = spec.find('=');
+  const std::string name = spec.substr(0, eq);
+  int n = 0;
+  const bool hasN = eq != std::string::npos && integer(spec.substr(eq + 1), n) && n > 0;
+  if (name == "silence") faults.silence = true;
+  else if (name == "no-pyramid") faults.noPyramid = true;
+  else if (name == "xducer") faults.xducer = true;
+  else if (name == "question") faults.question = true;
+  else if (name == "drop-echo") faults.dropEcho = true;
+  else if (name == "burst") faults.burst = true;
+  else if (name == "endless") faults.endless = true;
+  else if (name == "bad-checksum" && hasN) faults.badChecksumEvery = n;
+  else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
+  else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pivora::devicesim::Config config;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    double d = 0;
+    bool ok = true;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    } else if (arg == "--master-version") {
+      ok = value(v) && integer(v, config.masterVersion) && (config.masterVersion == 1 || config.masterVersion == 2);
+    } else if (arg == "--sensor-version") {
+      ok = value(v) && integer(v, config.sensorVersion) && config.sensorVersion >= 0 && config.sensorVersion < 256;
+    } else if (arg == "--master-id") {
+      ok = value(config.masterId);
+    } else if (arg == "--battery") {
+      ok = value(v) && integer(v, config.battery) && config.battery >= 0 && config.battery < 128;
+    } else if (arg == "--temperature") {
+      ok = value(v) && number(v, d);
+      config.temperature = d;
+    } else if (arg == "--weight") {
+      ok = value(v) && number(v, d) && d > 0;
+      config.bodyWeightKg = d;
+    } else if (arg == "--erased") {
+      config.memory = pivora::devicesim::erasedMemory();
+    } else if (arg == "--memory") {
+      ok = value(v);
+      if (ok) {
+        std::ifstream in(v, std::ios::binary);
+        ok = static_cast<bool>(in);
+        if (ok) {
+          config.memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+          config.memory.resize(pivora::devicesim::kMemorySize, 255);
+        }
+      }
+    } else if (arg == "--fault") {
+      ok = value(v) && applyFault(config.faults, v);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::cerr << "pivora-devicesim: bad option " << arg << " (see --help)\n";
+      return 2;
+    }
+  }
+  if (config.memory.empty()) config.memory = pivora::devicesim::defaultMemory(config.sensorVersion);
+
+  pivora::devicesim::PtyServer server(config);
+  std::string error;
+  if (!server.create(error)) {
+    std::cerr << "pivora-devicesim: " << error << "\n";
+    return 1;
+  }
+  std::cout << server.path() << std::endl;
+  return server.serve(STDIN_FILENO);
+}
