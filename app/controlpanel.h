@@ -80,6 +80,11 @@ class ControlPanel {
 
   // The panel's part of a menu-enable pass (app/menuenabling.h).
   virtual void Event_EnableMenuItems() {}
+
+  // Brings the control panel window to the front (the connect dialog).
+  virtual void showPanel() {}
+  // Redraws the whole window (after power-off).
+  virtual void redrawPanel() {}
 };
 
 }  // namespace pivora
