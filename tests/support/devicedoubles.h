@@ -39,4 +39,39 @@ class RecordingUi : public UiServices {
   int busyDepth = 0;
 };
 
+// Records every call in `log` ("master 1 Connecting...", "StartNewTrial", …)
+// and keeps the link states for the getters, as the real panel does.
+class RecordingControlPanel : public ControlPanel {
+ public:
+  void setMasterLink(std::int64_t status, const std::string& text) override;
+  void setSensorLink(std::int64_t status, const std::string& text) override;
+  void setDataLink(std::int64_t status, const std::string& text) override;
+  std::int64_t getMasterLink() override { return master; }
+  std::int64_t getSensorLink() override { return sensor; }
+  bool readydialog() override {
+    log.push_back("readydialog");
+    return readyAnswer;
+  }
+  void showTab(int page) override { log.push_back("showTab " + std::to_string(page)); }
+  void showPanel() override { log.push_back("showPanel"); }
+  void redrawBattery() override { log.push_back("redrawBattery"); }
+  void redrawPanel() override { log.push_back("redrawPanel"); }
+  void setLaserButton(bool pressed) override { log.push_back(pressed ? "laser pressed" : "laser released"); }
+  void StartNewTrial() override { log.push_back("StartNewTrial"); }
+  void ResetSteps() override { log.push_back("ResetSteps"); }
+  void UIPause() override { log.push_back("UIPause"); }
+  void PauseData() override { log.push_back("PauseData"); }
+  void EnablePlayandRec(bool enable) override { log.push_back(std::string("EnablePlayandRec ") + (enable ? "1" : "0")); }
+  void EnableProcess(bool enable) override { log.push_back(std::string("EnableProcess ") + (enable ? "1" : "0")); }
+  void StartStreaming() override;
+  void SendCommand(std::int64_t command) override;
+
+  // Only the entries that start with `prefix` ("master", "sensor", "data").
+  std::vector<std::string> only(const std::string& prefix) const;
+
+  std::vector<std::string> log;
+  std::int64_t master = 0, sensor = 0, data = 0;
+  bool readyAnswer = true;
+};
+
 }  // namespace pivora::testsupport
