@@ -46,17 +46,23 @@ class RecordingControlPanel : public ControlPanel {
   void setMasterLink(std::int64_t status, const std::string& text) override;
   void setSensorLink(std::int64_t status, const std::string& text) override;
   void setDataLink(std::int64_t status, const std::string& text) override;
-  std::int64_t getMasterLink() override { return master; }
-  std::int64_t getSensorLink() override { return sensor; }
+  std::int64_t getMasterLink() const override { return master; }
+  std::int64_t getSensorLink() const override { return sensor; }
+  std::int64_t getDataLink() const override { return data; }
+  void setDialogResult(bool result) override {
+    dialogresult = result;
+    log.push_back(std::string("dialogresult ") + (result ? "1" : "0"));
+  }
+  cCom* Bluetooth() override { return link; }
   bool readydialog() override {
     log.push_back("readydialog");
     return readyAnswer;
   }
-  void showTab(int page) override { log.push_back("showTab " + std::to_string(page)); }
+  void showFirstTab() override { log.push_back("showFirstTab"); }
   void showPanel() override { log.push_back("showPanel"); }
   void redrawBattery() override { log.push_back("redrawBattery"); }
   void redrawPanel() override { log.push_back("redrawPanel"); }
-  void setLaserButton(bool pressed) override { log.push_back(pressed ? "laser pressed" : "laser released"); }
+  void setLaserPressed(bool pressed) override { log.push_back(pressed ? "laser pressed" : "laser released"); }
   void StartNewTrial() override { log.push_back("StartNewTrial"); }
   void ResetSteps() override { log.push_back("ResetSteps"); }
   void UIPause() override { log.push_back("UIPause"); }
@@ -72,6 +78,8 @@ class RecordingControlPanel : public ControlPanel {
   std::vector<std::string> log;
   std::int64_t master = 0, sensor = 0, data = 0;
   bool readyAnswer = true;
+  bool dialogresult = false;
+  cCom* link = nullptr;  // the serial link the panel hands out
 };
 
 }  // namespace pivora::testsupport

@@ -80,7 +80,7 @@ TEST_F(ConnectDialogTest, ReturnConfirmsAndWritesThePickedPort) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_TRUE(panel.dialogresult);
   EXPECT_EQ(prefs.written, std::vector<std::string>{"COM5"});
-  EXPECT_EQ(panel.log, (std::vector<std::string>{"showPanel", "showPanel"}));
+  EXPECT_EQ(panel.log, (std::vector<std::string>{"dialogresult 1", "showPanel", "showPanel"}));
 }
 
 TEST_F(ConnectDialogTest, EscapeCancelsWithoutWritingButKeepsThePick) {
@@ -93,7 +93,7 @@ TEST_F(ConnectDialogTest, EscapeCancelsWithoutWritingButKeepsThePick) {
   EXPECT_FALSE(panel.dialogresult);
   EXPECT_TRUE(prefs.written.empty());
   EXPECT_EQ(prefs.pPortname, "COM5");
-  EXPECT_EQ(panel.log, std::vector<std::string>{"showPanel"});
+  EXPECT_EQ(panel.log, (std::vector<std::string>{"dialogresult 0", "showPanel"}));
 }
 
 TEST_F(ConnectDialogTest, NoPortFoundStillConfirmsWithAnEmptyName) {

@@ -81,7 +81,7 @@ void ConnectWin::PushButton1_Action() {
   // A failed write has been reported by the preferences themselves; connecting goes on.
   if (Globals::prefs) Globals::prefs->writeprefs();
   if (Globals::ControlWin) {
-    Globals::ControlWin->dialogresult = true;
+    Globals::ControlWin->setDialogResult(true);
     Globals::ControlWin->showPanel();
   }
   answered_ = true;
@@ -89,7 +89,7 @@ void ConnectWin::PushButton1_Action() {
 }
 
 void ConnectWin::PushButton2_Action() {
-  if (Globals::ControlWin) Globals::ControlWin->dialogresult = false;
+  if (Globals::ControlWin) Globals::ControlWin->setDialogResult(false);
   answered_ = true;
   done(QDialog::Rejected);
 }
