@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "platform/specialfolders.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -217,15 +217,7 @@ std::vector<std::string> systemPorts() {
 #endif
 }
 
-std::string aliasFolder() {
-  std::string base;
-  if (const char* env = std::getenv("PIVORA_SHARED_PREFERENCES"); env && *env) {
-    base = env;
-  } else {
-    base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
-  }
-  return (std::filesystem::path(base) / kAliasFolderName).string();
-}
+std::string aliasFolder() { return platform::sharedPreferencesFolder() + "/" + kAliasFolderName; }
 
 }  // namespace portlist
 

@@ -6,23 +6,28 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <filesystem>
+#include <fstream>
 
 #include "app/globals.h"
 #include "app/prefs.h"
+#include "app/uiservices.h"
 #include "support/devicedoubles.h"
 #include "ui/common/connectionlistpopup.h"
 
 namespace pivora {
 namespace {
 
-class CountingPrefs : public cPrefs {
- public:
-  bool writeprefs() override {
-    written.push_back(pPortname);
-    return true;
-  }
-  std::vector<std::string> written;
-};
+namespace fs = std::filesystem;
+
+// The preferences file's Portname line, empty when the file is not there.
+std::string savedPortLine(const fs::path& folder) {
+  std::ifstream in(folder / "Pivora Prefs", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Portname", 0) == 0) return line;
+  return {};
+}
 
 class ConnectDialogTest : public ::testing::Test {
  protected:
@@ -32,12 +37,16 @@ class ConnectDialogTest : public ::testing::Test {
     Globals::prefs = &prefs;
     Globals::ControlWin = &panel;
     ConnectionListMenu::setPortSource([this] { return ports; });
-    ::setenv("PIVORA_SHARED_PREFERENCES", ::testing::TempDir().c_str(), 1);
+    docs = fs::path(::testing::TempDir()) / "pivora-connect-docs";
+    fs::remove_all(docs);
+    ::setenv("PIVORA_SHARED_PREFERENCES", (docs / "shared").c_str(), 1);
+    ::setenv("PIVORA_SHARED_DOCUMENTS", docs.c_str(), 1);
   }
   void TearDown() override {
     ConnectionListMenu::setPortSource(nullptr);
     Globals::prefs = savedPrefs_;
     Globals::ControlWin = savedPanel_;
+    fs::remove_all(docs);
   }
   void press(ConnectWin& dlg, int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -45,8 +54,11 @@ class ConnectDialogTest : public ::testing::Test {
   }
 
   std::vector<std::string> ports{"COM2", "COM5"};
-  CountingPrefs prefs;
+  cPrefs prefs;
   testsupport::RecordingControlPanel panel;
+  testsupport::RecordingUi ui_;
+  ScopedUiServices scopedUi_{ui_};
+  fs::path docs;
 
  private:
   cPrefs* savedPrefs_ = nullptr;
@@ -79,7 +91,8 @@ TEST_F(ConnectDialogTest, ReturnConfirmsAndWritesThePickedPort) {
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_TRUE(panel.dialogresult);
-  EXPECT_EQ(prefs.written, std::vector<std::string>{"COM5"});
+  EXPECT_NE(savedPortLine(docs).find("COM5"), std::string::npos);
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Preferences updated."});
   EXPECT_EQ(panel.log, (std::vector<std::string>{"dialogresult 1", "showPanel", "showPanel"}));
 }
 
@@ -91,7 +104,7 @@ TEST_F(ConnectDialogTest, EscapeCancelsWithoutWritingButKeepsThePick) {
   press(dlg, Qt::Key_Escape);
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
   EXPECT_FALSE(panel.dialogresult);
-  EXPECT_TRUE(prefs.written.empty());
+  EXPECT_FALSE(fs::exists(docs / "Pivora Prefs"));
   EXPECT_EQ(prefs.pPortname, "COM5");
   EXPECT_EQ(panel.log, (std::vector<std::string>{"dialogresult 0", "showPanel"}));
 }
@@ -104,7 +117,8 @@ TEST_F(ConnectDialogTest, NoPortFoundStillConfirmsWithAnEmptyName) {
   EXPECT_EQ(dlg.LiveConnectionPop()->currentText().toStdString(), "None Found.");
   dlg.PushButton1()->click();
   EXPECT_TRUE(panel.dialogresult);
-  EXPECT_EQ(prefs.written, std::vector<std::string>{""});
+  EXPECT_FALSE(savedPortLine(docs).empty());
+  EXPECT_EQ(savedPortLine(docs).find("COM"), std::string::npos);
 }
 
 }  // namespace
