@@ -1,0 +1,362 @@
+#include "device/master.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app/alerts.h"
+#include "app/clock.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "app/localizationstrings.h"
+#include "app/prefs.h"
+#include "app/uiservices.h"
+#include "device/com.h"
+#include "device/connect.h"
+#include "device/sensor.h"
+#include "trial/cdata.h"
+#include "trial/devicevalues.h"
+
+namespace pivora {
+
+namespace {
+
+StreamPollerControl* currentPoller = nullptr;
+
+ControlPanel& panel() {
+  if (!Globals::ControlWin) throw MissingObject();
+  return *Globals::ControlWin;
+}
+
+cData& liveData() {
+  if (!Globals::LiveData) throw MissingObject();
+  return *Globals::LiveData;
+}
+
+// Runs one of the operations that report their own failures: the three known
+// kinds become an error alert with the operation's words, anything else is
+// dropped.  False after any failure.
+template <typename F>
+bool reporting(const char* words, F&& body) {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    Globals::FailureKind kind;
+    if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind, words);
+    return false;
+  }
+}
+
+// Writes a command without a reply wait, waits until it has left the port and
+// throws away whatever the unit had sent (the rest of the stream, the reply).
+void sendAndDrain(cCom& link, const std::string& command) {
+  link.SendMessage(command);
+  link.port().waitForSent();
+  link.port().poll();
+  link.port().readAll();
+}
+
+// The trial data read the master unit and the sensor through these.
+class GlobalMasterValues final : public MasterValues {
+ public:
+  double sampleTime() const override {
+    return Globals::master && Globals::master->sampleTime > 0 ? Globals::master->sampleTime : 0.01;
+  }
+  bool isStreaming() const override { return Globals::master && Globals::master->isStreaming(); }
+  void nullGyro() override {
+    if (Globals::master) Globals::master->nullGyro();
+  }
+  void agebattery(std::int64_t reading) override {
+    if (Globals::master) Globals::master->agebattery(reading);
+  }
+};
+
+}  // namespace
+
+StreamPollerControl* streamPoller() { return currentPoller; }
+void setStreamPoller(StreamPollerControl* poller) { currentPoller = poller; }
+
+cCom& Globals::link() {
+  cCom* com = Globals::bluetooth();
+  if (!com) throw MissingObject();
+  return *com;
+}
+
+double masternumbers::leadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double value = 0;
+  auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::fixed);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+  return value;
+}
+
+cMaster::cMaster() {
+  static GlobalMasterValues values;
+  setMasterValues(&values);
+  Globals::masterHaltHook = [] {
+    if (cMaster* m = Globals::master) {
+      m->stopData(m->laserpowered, false);
+      m->stopspooling();
+    }
+  };
+}
+
+cMaster::~cMaster() = default;
+
+// ---------------------------------------------------------------- battery
+
+double cMaster::toVolts(double reading) const {
+  if (mversion == version2) return reading * 3.3 / 255;
+  return 3 * reading / 170 + 3;
+}
+
+double cMaster::toLevel(double volts) const {
+  double raw;
+  if (mversion == version2) {
+    std::int64_t type = Globals::prefs ? Globals::prefs->pBattType : Globals::nimh;
+    if (type == Globals::nimh) {
+      raw = (volts - 2.1) / 0.65;
+    } else if (type == Globals::alkaline) {
+      raw = (volts - 2.1) / 0.9;
+    } else {
+      raw = 0;
+    }
+  } else {
+    raw = volts - 3.5;
+  }
+  return std::max(std::min(raw, 1.0), 0.0);
+}
+
+void cMaster::checkBattery() {
+  reporting("check batrery", [this] {
+    cCom& com = Globals::link();
+    if (!com.cmd("B")) {
+      batterylevel = 0;
+      return false;
+    }
+    double value = masternumbers::leadingNumber(com.reply());
+    if (mversion == version2) value += 128;
+    battReading = static_cast<std::int64_t>(std::trunc(value));
+    batteryvoltage = toVolts(static_cast<double>(battReading));
+    batterylevel = toLevel(batteryvoltage);
+    return true;
+  });
+}
+
+void cMaster::agebattery(std::int64_t reading) {
+  if (mversion == version2) {
+    battReading = (reading + 128 + battReading) / 2;
+  } else {
+    battReading = (battReading + reading) / 2;
+  }
+  batteryvoltage = toVolts(static_cast<double>(battReading));
+  batterylevel = toLevel(batteryvoltage);
+  std::int64_t state = batterylevel > 0.4 ? 0 : batterylevel > 0.2 ? 1 : batterylevel > 0 ? 2 : 3;
+  if (state <= batteryWarnState) return;
+  batteryWarnState = state;
+  switch (state) {
+    case 1: Globals::popupmessage(1, LocalizationStrings::battstr1()); break;
+    case 2: Globals::popupmessage(1, LocalizationStrings::battstr2()); break;
+    default:
+      powerOFF();
+      Globals::popupmessage(1, LocalizationStrings::battstr3());
+      break;
+  }
+}
+
+void cMaster::clearBattery() { batterylevel = 0; }
+
+double cMaster::getBatteryLevel() const { return batterylevel; }
+
+// ---------------------------------------------------------------- power-up
+
+bool cMaster::powerON() {
+  return reporting("power on", [this] { return powerONSteps(); });
+}
+
+bool cMaster::powerONSteps() {
+  cCom& com = Globals::link();
+  ControlPanel& p = panel();
+  Globals::wait(60);
+  if (com.cmd("U")) {
+    if (comtext::ifind(com.lastStr, "Command") != std::string::npos) {
+      mversion = version1;
+      id = com.port().name();
+    } else {
+      mversion = version2;
+      id = com.reply();
+    }
+  }
+  com.port().flush();
+  if (!com.cmd("S")) {
+    p.setMasterLink(Globals::error, LocalizationStrings::StartErrStr());
+  } else {
+    Globals::wait(60);
+    if (initDAQ()) {
+      p.setMasterLink(Globals::good, LocalizationStrings::BTConnectedStr());
+      if (!Globals::sensor) throw MissingObject();
+      if (Globals::sensor->init()) p.setSensorLink(Globals::good, LocalizationStrings::SPActiveStr());
+    }
+  }
+  return p.getMasterLink() == Globals::good && p.getSensorLink() == Globals::good;
+}
+
+bool cMaster::initDAQ() {
+  return reporting("init DAQ", [this] { return initDAQSteps(); });
+}
+
+bool cMaster::initDAQSteps() {
+  ControlPanel& p = panel();
+  checkBattery();
+  if (!(batterylevel > 0)) checkBattery();
+  if (!(batterylevel > 0)) {
+    p.setMasterLink(Globals::error, "Battery Check Error");
+    return false;
+  }
+  p.redrawBattery();
+  if (!setSampleRate()) {
+    p.setMasterLink(Globals::error, "Sample Rate Error");
+    return false;
+  }
+  nullGyro();
+  if (!setDataFormat()) {
+    p.setMasterLink(Globals::error, "Data Format Error");
+    return false;
+  }
+  if (!Globals::link().cmd("T")) {
+    p.setMasterLink(Globals::error, "Temp Comp Error");
+    return false;
+  }
+  return true;
+}
+
+double cMaster::sampleTimeForCode(std::int64_t code) {
+  static constexpr double perSecond[] = {1, 2, 5, 10, 20, 50, 100, 150};
+  if (code < 0 || code > 7) return 0;
+  return 1.0 / perSecond[code];
+}
+
+bool cMaster::setSampleRate() {
+  if (!Globals::prefs) throw MissingObject();
+  // A stored code the unit does not know goes out as the default, so the
+  // sample time always matches what the unit was told.
+  std::int64_t code = Globals::prefs->sampleRateCode();
+  if (!Globals::link().cmd("R" + std::to_string(code))) return false;
+  sampleTime = sampleTimeForCode(code);
+  return true;
+}
+
+bool cMaster::setDataFormat() { return Globals::link().cmd("F90"); }
+
+void cMaster::nullGyro() {
+  reporting("null gyro", [] {
+    cData& live = liveData();
+    live.gAngle = 0;
+    live.gHeading = 0;
+    return true;
+  });
+}
+
+void cMaster::reset() {
+  reporting("reset", [this] {
+    cCom& com = Globals::link();
+    ControlPanel& p = panel();
+    com.port().flush();
+    p.setDataLink(Globals::off, LocalizationStrings::DataStopStr());
+    p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
+    p.setMasterLink(Globals::busy, LocalizationStrings::initStr());
+    struct Cursor {
+      Cursor() { ui().setBusyCursor(true); }
+      ~Cursor() { ui().setBusyCursor(false); }
+    } cursor;
+    if (!com.cmd("I") || !com.cmd("T")) {
+      p.setMasterLink(Globals::error, LocalizationStrings::errStr1());
+      return false;
+    }
+    if (powerON()) p.StartNewTrial();
+    return true;
+  });
+}
+
+void cMaster::powerOFF() {
+  stopData(false, false);
+  stopspooling();
+  Globals::setdatamode(Globals::idle);
+  cCom& com = Globals::link();
+  ControlPanel& p = panel();
+  com.port().flush();
+  p.setDataLink(Globals::off, LocalizationStrings::DataStopStr());
+  p.SendCommand(Globals::powerOff);
+  com.disconnect();
+  p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
+  p.setMasterLink(Globals::off, LocalizationStrings::PwrOffstr());
+  p.redrawPanel();
+}
+
+// ---------------------------------------------------------------- stream and laser
+
+bool cMaster::isStreaming() const { return streaming; }
+
+void cMaster::startData(bool update) {
+  streaming = true;
+  cCom& com = Globals::link();
+  com.port().flush();
+  if (currentPoller) currentPoller->setUpdate(update);
+  cData& live = liveData();
+  live.packets = 0;
+  goTime = clock().ticks();
+  // The continuous-recording file carries on at its end: the stream held
+  // before is closed first, so every row lands once and in order.
+  if (!live.spoolfile.empty()) live.openSpoolForAppend();
+  if (currentPoller) currentPoller->setTimerRunning(true);
+  panel().StartStreaming();
+}
+
+void cMaster::stopData(bool laserOn, bool waitReply) {
+  const std::string command = laserOn ? "SF0" : "SD0";
+  if (currentPoller) currentPoller->setTimerRunning(false);
+  cCom& com = Globals::link();
+  if (!streaming && waitReply) {
+    com.cmd(command);
+  } else {
+    sendAndDrain(com, command);
+  }
+  streaming = false;
+}
+
+void cMaster::stopspooling() {
+  panel().ResetSteps();
+  Globals::setdatamode(Globals::stepRecording);
+  liveData().closeSpool();
+}
+
+void cMaster::switchLaser(bool on) {
+  if (laserpowered == on) return;
+  const bool wasStreaming = streaming;
+  if (currentPoller) currentPoller->setTimerRunning(false);
+  sendAndDrain(Globals::link(), on ? "SF0" : "SD0");
+  streaming = false;
+  ui().playSound(on ? "laseronsnd" : "laseroffsnd");
+  panel().setLaserPressed(on);
+  laserpowered = on;
+  Globals::wait(100);
+  if (wasStreaming) startData(currentPoller ? currentPoller->update() : false);
+}
+
+void cMaster::switchLaserON() { switchLaser(true); }
+
+void cMaster::switchLaserOFF() { switchLaser(false); }
+
+bool cMaster::toggleLaser() {
+  if (laserpowered) {
+    switchLaserOFF();
+  } else {
+    switchLaserON();
+  }
+  return false;
+}
+
+}  // namespace pivora

@@ -1,0 +1,308 @@
+#include "device/sensor.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/alerts.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "app/localizationstrings.h"
+#include "app/uiservices.h"
+#include "device/com.h"
+#include "device/master.h"
+#include "trial/cdata.h"
+#include "trial/devicevalues.h"
+
+namespace pivora {
+
+namespace {
+
+ControlPanel& panel() {
+  if (!Globals::ControlWin) throw MissingObject();
+  return *Globals::ControlWin;
+}
+
+// The leading hexadecimal digits of a payload; 0 when there are none.
+std::int64_t hexValue(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::int64_t value = 0;
+  auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, 16);
+  return result.ec == std::errc() ? value : 0;
+}
+
+std::uint8_t byteAt(const std::string& s, std::size_t i) {
+  return i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0;
+}
+
+// The trial data read the calibration and corrections through these.
+class GlobalSensorValues final : public SensorValues {
+ public:
+  double LRMCal1() const override { return s() ? s()->LRMCal1 : 1.0; }
+  double APMCal1() const override { return s() ? s()->APMCal1 : 1.0; }
+  double AXCal1() const override { return s() ? s()->AXCal1 : 1.0; }
+  double skew() const override { return s() ? s()->skew : 0.0; }
+  double lrcorrection() const override { return s() ? s()->lrcorrection : 0.0; }
+  double apcorrection() const override { return s() ? s()->apcorrection : 0.0; }
+  double axcorrection() const override { return s() ? s()->axcorrection : 0.0; }
+  void setLrcorrection(double v) override {
+    if (s()) s()->lrcorrection = v;
+  }
+  void setApcorrection(double v) override {
+    if (s()) s()->apcorrection = v;
+  }
+  void setAxcorrection(double v) override {
+    if (s()) s()->axcorrection = v;
+  }
+  void setTemp(double degrees) override {
+    if (s()) s()->temp = degrees;
+  }
+  bool readADC() override { return s() && s()->readADC(); }
+
+ private:
+  static cSensor* s() { return Globals::sensor; }
+};
+
+}  // namespace
+
+cSensor::cSensor() {
+  static GlobalSensorValues values;
+  setSensorValues(&values);
+}
+
+double cSensor::slopeValue(const std::string& text) {
+  // Sign, digits and a decimal point, as far as they make a number.
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      number += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      number += c;
+    } else {
+      break;
+    }
+  }
+  double value = 0;
+  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+  return value == 0 ? 0.0 : value;
+}
+
+bool cSensor::tempCompensationBytes(double degrees, int& whole, int& fraction) {
+  if (!std::isfinite(degrees) || degrees < 0) return false;
+  double n = std::trunc(degrees * 256);
+  if (n > 65535) return false;
+  auto value = static_cast<std::int64_t>(n);
+  whole = static_cast<int>(value / 256);
+  fraction = static_cast<int>(value % 256);
+  return true;
+}
+
+bool cSensor::readBlock(std::int64_t address, std::int64_t length, std::string& out) {
+  cCom& com = Globals::link();
+  if (!com.getData(address, length, false)) return false;
+  out = com.datareply;
+  return true;
+}
+
+std::int64_t cSensor::readByte(std::int64_t address) {
+  cCom& com = Globals::link();
+  if (!com.cmd("E" + comtext::hex(address))) return -1;
+  return hexValue(com.reply());
+}
+
+bool cSensor::init() {
+  ControlPanel& p = panel();
+  p.setSensorLink(Globals::busy, LocalizationStrings::readingSPStr());
+  if (!readID()) {
+    p.setSensorLink(Globals::error, LocalizationStrings::IDErrStr());
+    return false;
+  }
+  checkTemp();
+  if (!readCalSlopes()) {
+    p.setSensorLink(Globals::error, LocalizationStrings::CalErr());
+    return false;
+  }
+  zeroCalOffsets();
+  return true;
+}
+
+bool cSensor::readID() {
+  std::string bytes;
+  if (!readBlock(sensormap::kVersion, 1, bytes)) return false;
+  sversion = byteAt(bytes, 0);
+  if (!readBlock(sensormap::kRevision, 1, bytes)) return false;
+  rev = byteAt(bytes, 0);
+  if (!readBlock(sensormap::kCalibration, 1, bytes)) return false;
+  calibration = byteAt(bytes, 0);
+  if (!readBlock(sensormap::kSerial, 2, bytes)) return false;
+  id = byteAt(bytes, 0) * 256 + byteAt(bytes, 1);
+  return true;
+}
+
+bool cSensor::readCalSlopes() {
+  cCom& com = Globals::link();
+  com.port().poll();
+  com.port().flush();
+  Globals::wait(100);
+  const auto at = sensormap::slopeAddresses(sversion);
+  double* targets[] = {&LRMCal1, &APMCal1, &AXCal1, &skew};
+  const std::int64_t addresses[] = {at.lr, at.ap, at.ax, at.skew};
+  for (int i = 0; i < 4; ++i) {
+    std::string text;
+    if (!readBlock(addresses[i], sensormap::kSlopeTextLength, text)) return false;
+    *targets[i] = slopeValue(text);
+    if (i < 3) Globals::wait(50);
+  }
+  return true;
+}
+
+double cSensor::readParam(std::int64_t address) {
+  Globals::wait(250);
+  std::int64_t high = readByte(address);
+  if (high < 0) return -9999;
+  Globals::wait(250);
+  std::int64_t low = readByte(address + 1);
+  if (low < 0) return -9999;
+  if (address == sensormap::kTempOffset) return static_cast<double>(high) + static_cast<double>(low) / 256;
+  return static_cast<double>(high * 256 + low);
+}
+
+bool cSensor::readCalOffsets() {
+  std::int64_t* targets[] = {&LRMOffset, &APMOffset, &AXOffset};
+  const std::int64_t addresses[] = {sensormap::kLRMOffset, sensormap::kAPMOffset, sensormap::kAXOffset};
+  for (int i = 0; i < 3; ++i) {
+    *targets[i] = static_cast<std::int64_t>(readParam(addresses[i]));
+    if (*targets[i] == 0) {
+      // A first zero is often a read taken too early: the second value stands.
+      Globals::wait(250);
+      *targets[i] = static_cast<std::int64_t>(readParam(addresses[i]));
+    }
+    if (*targets[i] == -9999) return false;
+  }
+  Globals::wait(50);
+  tempOffset = readParam(sensormap::kTempOffset);
+  if (tempOffset < -9998) return false;
+  cCom& com = Globals::link();
+  if (com.cmd("EA")) {
+    tCoeff = hexValue(com.reply());
+    return true;
+  }
+  tCoeff = 0;
+  return false;
+}
+
+void cSensor::checkTemp() {
+  cCom& com = Globals::link();
+  temp = com.cmd("T") ? masternumbers::leadingNumber(com.reply()) : 25;
+}
+
+bool cSensor::readADC() {
+  cCom& com = Globals::link();
+  if (!com.cmd("S")) ui().beep();
+  Globals::wait(250);
+  if (!com.cmd("T")) ui().beep();
+  Globals::wait(250);
+  if (!com.cmd("M")) {
+    Globals::alert(1, LocalizationStrings::errStr3());
+    return false;
+  }
+  if (!Globals::LiveData) throw MissingObject();
+  cData& live = *Globals::LiveData;
+  bool parsed = live.parseMeasure(com.reply());
+  LRMNow = live.LRraw[0];
+  APMNow = live.APraw[0];
+  AXNow = live.AXraw[0];
+  return parsed;
+}
+
+void cSensor::zeroCalOffsets() {
+  panel().setSensorLink(Globals::busy, LocalizationStrings::CalStr());
+  lrcorrection = apcorrection = axcorrection = 0;
+  skew = 0;
+  cCom& com = Globals::link();
+  if (!com.cmd("S")) ui().messageBox("failure to power up analog system");
+  Globals::wait(50);
+  if (!com.cmd("T")) ui().messageBox("failure setting Temp compensation");
+  if (!readCalOffsets()) ui().messageBox("failure reading offsets");
+}
+
+void cSensor::zeroTempCompensation() {
+  checkTemp();
+  tempOffset = temp;
+  int whole = 0, fraction = 0;
+  cCom& com = Globals::link();
+  // A temperature the two unsigned bytes cannot hold is refused, never wrapped.
+  bool ok = tempCompensationBytes(temp, whole, fraction);
+  if (ok) {
+    ok = com.cmd("W08 " + Globals::formatHex(whole));
+    ok = com.cmd("W09 " + Globals::formatHex(fraction)) && ok;
+    ok = com.cmd("S") && ok;
+  }
+  if (!ok) Globals::alert(1, LocalizationStrings::errstr10());
+  checkTemp();
+}
+
+bool cSensor::writeOffset(const char* highCmd, const char* lowCmd, std::int64_t value) {
+  cCom& com = Globals::link();
+  bool ok = com.cmd(std::string(highCmd) + Globals::formatHex(value / 256));
+  return com.cmd(std::string(lowCmd) + Globals::formatHex(value % 256)) && ok;
+}
+
+void cSensor::zeroCalOffsetsOLD() {
+  lrcorrection = apcorrection = axcorrection = 0;
+  skew = 0;
+  readADC();
+  if (!readCalOffsets()) return;
+  LRMOffset = std::clamp<std::int64_t>(LRMOffset, 0, 4095) + 2048 - static_cast<std::int64_t>(LRMNow);
+  APMOffset = std::clamp<std::int64_t>(APMOffset, 0, 4095) + 2048 - static_cast<std::int64_t>(APMNow);
+  LRMOffset = std::clamp<std::int64_t>(LRMOffset, 0, 65535);
+  APMOffset = std::clamp<std::int64_t>(APMOffset, 0, 65535);
+  writeOffset("W00 ", "W01 ", LRMOffset);
+  writeOffset("W02 ", "W03 ", APMOffset);
+  cCom& com = Globals::link();
+  com.cmd("W04 08");
+  com.cmd("W05 24");
+  writeOffset("W06 ", "W07 ", AXOffset);
+  AXOffset = 2048;
+  panel().setSensorLink(Globals::busy, LocalizationStrings::CaIOptStr() + "...");
+  for (int pass = 0; pass < 7; ++pass) {
+    readADC();
+    AXOffset = std::clamp<std::int64_t>(AXOffset + (static_cast<std::int64_t>(AXNow) - 2048) / 4, 0, 65535);
+    writeOffset("W06 ", "W07 ", AXOffset);
+    readADC();
+    if (std::abs(static_cast<std::int64_t>(AXNow) - 2048) <= 7) break;
+  }
+}
+
+bool cSensor::validate() {
+  if (temp < 20 || temp > 40) {
+    errorcode = 100;
+    return false;
+  }
+  return true;
+}
+
+std::string cSensor::errorstring() {
+  std::string text;
+  if (errorcode == 0) {
+    text = LocalizationStrings::errStr0();
+  } else if (errorcode == 100) {
+    text = LocalizationStrings::errStr2();
+  }
+  errorcode = 0;
+  return text;
+}
+
+}  // namespace pivora

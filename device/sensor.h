@@ -1,0 +1,95 @@
+#pragma once
+// The sensor unit: the instrumented pyramid adapter.  Holds its identity, the
+// calibration it carries in its own memory, the zero corrections the program
+// applies, its temperature and the last single reading, and reads them all
+// through the control panel's serial link.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pivora {
+
+// Byte addresses of the sensor's memory (multi-byte numbers big-endian, unsigned).
+namespace sensormap {
+inline constexpr std::int64_t kLRMOffset = 0;      // 2 bytes
+inline constexpr std::int64_t kAPMOffset = 2;      // 2 bytes
+inline constexpr std::int64_t kAXOffset = 6;       // 2 bytes
+inline constexpr std::int64_t kTempOffset = 8;     // whole degrees; 9: fraction x 256
+inline constexpr std::int64_t kTempCoeff = 10;     // 1 byte
+inline constexpr std::int64_t kVersion = 15;
+inline constexpr std::int64_t kRevision = 16;
+inline constexpr std::int64_t kCalibration = 17;
+inline constexpr std::int64_t kSerial = 18;        // 2 bytes
+inline constexpr std::int64_t kSlopeTextLength = 7;
+inline constexpr std::int64_t kDirectoryCount = 79;
+inline constexpr std::int64_t kDirectoryEntries = 80;  // 5 bytes per entry
+inline constexpr std::int64_t kFirstTrial = 1000;
+inline constexpr std::int64_t kLastAddress = 0x1FFFF;
+
+struct SlopeAddresses {
+  std::int64_t lr, ap, ax, skew;
+};
+// Version 2 keeps its texts at 20, 30, 40, 50; every other version at 20, 50, 80, 28.
+inline constexpr SlopeAddresses slopeAddresses(std::int64_t sversion) {
+  return sversion == 2 ? SlopeAddresses{20, 30, 40, 50} : SlopeAddresses{20, 50, 80, 28};
+}
+}  // namespace sensormap
+
+class cSensor {
+ public:
+  // Installs the device values the trial data read.
+  cSensor();
+  virtual ~cSensor() = default;
+  cSensor(const cSensor&) = delete;
+  cSensor& operator=(const cSensor&) = delete;
+
+  virtual void checkTemp();
+  virtual std::string errorstring();
+  // The sensor's part of connecting: identity, temperature, slopes, offsets.
+  virtual bool init();
+  // One reading outside streaming into LRMNow, APMNow, AXNow; false when "M"
+  // was not answered or its line could not be read.
+  virtual bool readADC();
+  virtual bool readCalOffsets();
+  virtual bool readCalSlopes();
+  virtual bool readID();
+  // The 16-bit value at an address (address 8: the temperature offset in
+  // degrees); -9999 when the sensor does not answer.
+  virtual double readParam(std::int64_t address);
+  virtual void zeroCalOffsets();
+  virtual void zeroCalOffsetsOLD();
+  // Makes the present temperature the sensor's reference temperature.
+  virtual void zeroTempCompensation();
+  bool validate();
+
+  // The number at the start of a slope text ("+1.2345"); 0 when there is none.
+  static double slopeValue(const std::string& text);
+  // The two bytes written for a temperature offset; false when the
+  // temperature cannot be stored (below 0 or from 256 degrees).
+  static bool tempCompensationBytes(double degrees, int& whole, int& fraction);
+
+  std::int64_t sversion = 0;
+  std::int64_t rev = 0;
+  std::int64_t calibration = 0;
+  std::int64_t id = 0;
+  double LRMCal1 = 0, APMCal1 = 0, AXCal1 = 0;
+  double skew = 0;
+  double lrcorrection = 0, apcorrection = 0, axcorrection = 0;
+  std::int64_t LRMOffset = 0, APMOffset = 0, AXOffset = 0;
+  double tempOffset = 0;
+  std::int64_t tCoeff = 0;
+  double temp = 0;
+  double LRMNow = 0, APMNow = 0, AXNow = 0;
+  std::int64_t errorcode = 0;
+  std::vector<std::int64_t> selectedTrial = std::vector<std::int64_t>(3);
+  std::vector<std::int64_t> SPfileptr = std::vector<std::int64_t>(1);
+  std::vector<std::int64_t> SPfilesize = std::vector<std::int64_t>(1);
+
+ private:
+  // One byte of memory through "E"; -1 when unanswered.
+  std::int64_t readByte(std::int64_t address);
+  bool readBlock(std::int64_t address, std::int64_t length, std::string& out);
+  bool writeOffset(const char* highCmd, const char* lowCmd, std::int64_t value);
+};
+
+}  // namespace pivora
