@@ -1,5 +1,7 @@
 #include "support/devicedoubles.h"
 
+#include "device/com.h"
+
 namespace pivora::testsupport {
 
 void RecordingControlPanel::setMasterLink(std::int64_t status, const std::string& text) {
@@ -17,10 +19,22 @@ void RecordingControlPanel::setDataLink(std::int64_t status, const std::string& 
   log.push_back("data " + std::to_string(status) + " " + text);
 }
 
-void RecordingControlPanel::StartStreaming() { log.push_back("StartStreaming"); }
+// As the panel does: "G" leaves at once, the frames are the poller's.
+void RecordingControlPanel::StartStreaming() {
+  log.push_back("StartStreaming");
+  if (link) {
+    link->SendMessage("G");
+    link->port().waitForSent();
+  }
+}
 
 void RecordingControlPanel::SendCommand(std::int64_t command) {
   log.push_back("SendCommand " + std::to_string(command));
+  if (link) {
+    link->port().flush();
+    link->SendMessage(command == 0 ? "O" : "T");
+    link->port().waitForSent();
+  }
 }
 
 std::vector<std::string> RecordingControlPanel::only(const std::string& prefix) const {

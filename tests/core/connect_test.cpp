@@ -1,0 +1,213 @@
+#include "device/connect.h"
+
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "support/fakeunit.h"
+
+namespace pivora {
+namespace {
+
+using testsupport::DeviceRig;
+using Strings = std::vector<std::string>;
+
+const Strings kFullTranscript = {"s",     "U",     "S",     "B",     "R6",    "F90",  "T",
+                                 "KF 0",  "K10 0", "K11 0", "K12 1", "T",     "K14 6", "K1E 6",
+                                 "K28 6", "K32 6", "S",     "T",     "E0",    "E1",   "E2",
+                                 "E3",    "E6",    "E7",    "E8",    "E9",    "EA"};
+
+class ConnectTest : public ::testing::Test {
+ protected:
+  DeviceRig rig;
+  bool startedTrial() const {
+    for (const auto& e : rig.panel.log)
+      if (e == "StartNewTrial") return true;
+    return false;
+  }
+};
+
+TEST_F(ConnectTest, WholeTranscriptToReady) {
+  Globals::initconnection(Globals::askFirst);
+
+  EXPECT_EQ(rig.unit.commands, kFullTranscript);
+  EXPECT_EQ(rig.panel.only("master"), (Strings{"master 1 Connecting...", "master 1 Connecting...",
+                                               "master 2 Pivora Connected", "master 2 Pivora Connected"}));
+  EXPECT_EQ(rig.panel.only("sensor"),
+            (Strings{"sensor 1 Reading Pyramid...", "sensor 1 Calibrating...", "sensor 2 Tolvek Ready"}));
+  EXPECT_EQ(rig.panel.log.front(), "showFirstTab");
+  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
+  EXPECT_FALSE(Globals::connectlockout);
+  ASSERT_FALSE(rig.ui.cursorChanges.empty());
+  EXPECT_TRUE(rig.ui.cursorChanges.front());
+  EXPECT_FALSE(rig.ui.cursorChanges.back());
+  EXPECT_TRUE(rig.port->isOpen());
+  EXPECT_TRUE(rig.com.connected);
+  EXPECT_TRUE(rig.ui.messages.empty());
+
+  // What the objects now know.
+  EXPECT_EQ(rig.master.firmware, "Pivora Master FW 2.10");
+  EXPECT_EQ(rig.master.mversion, 2);
+  EXPECT_EQ(rig.master.id, "PVM-0042");
+  EXPECT_EQ(rig.master.battReading, 228);
+  EXPECT_DOUBLE_EQ(rig.master.getBatteryLevel(), 1.0);
+  EXPECT_DOUBLE_EQ(rig.master.sampleTime, 0.01);
+  EXPECT_EQ(rig.sensor.sversion, 2);
+  EXPECT_EQ(rig.sensor.rev, 3);
+  EXPECT_EQ(rig.sensor.calibration, 7);
+  EXPECT_EQ(rig.sensor.id, 300);
+  EXPECT_DOUBLE_EQ(rig.sensor.LRMCal1, 1.2345);
+  EXPECT_DOUBLE_EQ(rig.sensor.APMCal1, -0.5);
+  EXPECT_DOUBLE_EQ(rig.sensor.AXCal1, 2.5);
+  EXPECT_EQ(rig.sensor.skew, 0.0);  // cleared at every connect, whatever the sensor holds
+  EXPECT_EQ(rig.sensor.LRMOffset, 500);
+  EXPECT_EQ(rig.sensor.APMOffset, 2048);
+  EXPECT_EQ(rig.sensor.AXOffset, 2047);
+  EXPECT_DOUBLE_EQ(rig.sensor.tempOffset, 23.5);
+  EXPECT_EQ(rig.sensor.tCoeff, 123);
+  EXPECT_DOUBLE_EQ(rig.sensor.temp, 23.75);
+}
+
+TEST_F(ConnectTest, EachStepFailingInTurn) {
+  struct Case {
+    const char* silent;        // the command left unanswered
+    std::string lastLight;     // the last light set
+    std::size_t commandsSent;  // how far the transcript got
+    bool portOpen;
+  };
+  const Case cases[] = {
+      {"s", "master 4 Start Error", 1, false},
+      {"S", "master 4 Start Error", 3, true},
+      {"R6", "master 4 Sample Rate Error", 5, true},
+      {"F90", "master 4 Data Format Error", 6, true},
+      {"T", "master 4 Temp Comp Error", 7, true},
+      {"KF 0", "sensor 4 ID Error", 8, true},
+      {"K1E 6", "sensor 4 Calibration Error", 14, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.silent);
+    DeviceRig r;
+    r.unit.silent.insert(c.silent);
+    Globals::initconnection(Globals::askFirst);
+    ASSERT_FALSE(r.panel.log.empty());
+    std::string last;
+    for (const auto& e : r.panel.log)
+      if (e.rfind("master", 0) == 0 || e.rfind("sensor", 0) == 0) last = e;
+    EXPECT_EQ(last, c.lastLight);
+    EXPECT_EQ(r.unit.commands, Strings(kFullTranscript.begin(), kFullTranscript.begin() + c.commandsSent));
+    EXPECT_EQ(r.port->isOpen(), c.portOpen);
+    for (const auto& e : r.panel.log) EXPECT_NE(e, "StartNewTrial");
+    EXPECT_FALSE(Globals::connectlockout);
+    EXPECT_FALSE(r.ui.cursorChanges.back());
+  }
+}
+
+TEST_F(ConnectTest, BatteryReadFailingTwiceStopsBeforeTheRate) {
+  rig.unit.silent.insert("B");
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(rig.unit.commands, (Strings{"s", "U", "S", "B", "B"}));
+  EXPECT_EQ(rig.panel.only("master").back(), "master 4 Battery Check Error");
+  EXPECT_FALSE(startedTrial());
+}
+
+TEST_F(ConnectTest, PortMissingOrNotOpeningOrNoBanner) {
+  {
+    DeviceRig r;
+    r.prefs.pPortname = "/dev/ttyNONE";
+    Globals::initconnection(Globals::askFirst);
+    EXPECT_EQ(r.panel.only("master").back(), "master 4 Bluetooth Error");
+    EXPECT_TRUE(r.unit.commands.empty());
+    EXPECT_FALSE(Globals::connectlockout);
+  }
+  {
+    DeviceRig r;
+    r.port->failOpensWith(PortError::accessDenied);
+    Globals::initconnection(Globals::askFirst);
+    EXPECT_EQ(r.panel.only("master").back(), "master 4 No Connection");
+    EXPECT_TRUE(r.unit.commands.empty());
+    EXPECT_FALSE(Globals::connectlockout);
+  }
+  {
+    // A master that says nothing on opening still connects when it answers "s".
+    DeviceRig r;
+    r.unit.banner.clear();
+    Globals::initconnection(Globals::askFirst);
+    EXPECT_EQ(r.master.firmware, "");
+    EXPECT_EQ(r.panel.log.back(), "StartNewTrial");
+  }
+}
+
+TEST_F(ConnectTest, DeclinedDialogOpensNothingAndNeverLocks) {
+  rig.panel.readyAnswer = false;
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(rig.panel.log, (Strings{"showFirstTab", "readydialog", "master 0 Disconnected"}));
+  EXPECT_EQ(rig.port->openCount(), 0);
+  EXPECT_TRUE(rig.ui.cursorChanges.empty());
+  EXPECT_FALSE(Globals::connectlockout);
+}
+
+TEST_F(ConnectTest, NoConfirmModeSkipsTheDialog) {
+  rig.panel.readyAnswer = false;
+  Globals::initconnection(Globals::noConfirm);
+  for (const auto& e : rig.panel.log) EXPECT_NE(e, "readydialog");
+  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
+}
+
+TEST_F(ConnectTest, LockAndCursorReleasedWhenAFailureEscapes) {
+  rig.panel.link = nullptr;  // no serial link: the sequence raises
+  EXPECT_THROW(Globals::initconnection(Globals::askFirst), MissingObject);
+  EXPECT_FALSE(Globals::connectlockout);
+  ASSERT_EQ(rig.ui.cursorChanges.size(), 2u);
+  EXPECT_FALSE(rig.ui.cursorChanges.back());
+}
+
+TEST_F(ConnectTest, VersionOneMasterAndOlderSensor) {
+  rig.unit.replies["U"] = "Unknown Command U\r\n>";
+  rig.unit.replies["B"] = "(60)\r\n>";
+  rig.unit.putByte(15, 1);
+  rig.unit.putText(20, "+1.0000");
+  rig.unit.putText(50, "+2.0000");
+  rig.unit.putText(80, "+3.0000");
+  rig.unit.putText(28, "+0.0200");
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(rig.master.mversion, 1);
+  EXPECT_EQ(rig.master.id, DeviceRig::kPortName);
+  EXPECT_EQ(rig.master.battReading, 60);
+  EXPECT_NEAR(rig.master.getBatteryLevel(), 0.5588, 1e-4);
+  EXPECT_EQ(Strings(rig.unit.commands.begin() + 12, rig.unit.commands.begin() + 16),
+            (Strings{"K14 6", "K32 6", "K50 6", "K1C 6"}));
+  EXPECT_DOUBLE_EQ(rig.sensor.APMCal1, 2.0);
+  EXPECT_DOUBLE_EQ(rig.sensor.AXCal1, 3.0);
+  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
+}
+
+TEST_F(ConnectTest, UnansweredIdentifyKeepsVersionAndGoesOn) {
+  rig.unit.silent.insert("U");
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(rig.master.mversion, 0);
+  EXPECT_EQ(rig.master.id, "");
+  EXPECT_EQ(rig.master.battReading, 100);  // not identified: no 128 added
+  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
+}
+
+TEST_F(ConnectTest, SetDataModeDrivesTheRecordingButtons) {
+  struct Case {
+    std::int64_t mode;
+    Strings calls;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {"EnablePlayandRec 1"}},
+      {2, {"EnablePlayandRec 1"}},
+      {5, {"EnablePlayandRec 0", "EnableProcess 0"}},
+      {3, {}},
+  };
+  for (const auto& c : cases) {
+    rig.panel.log.clear();
+    Globals::setdatamode(c.mode);
+    EXPECT_EQ(rig.panel.log, c.calls) << c.mode;
+    EXPECT_EQ(Globals::datamode, c.mode);
+  }
+}
+
+}  // namespace
+}  // namespace pivora
