@@ -1,18 +1,3 @@
-#include <QMainWindow>
-#include <QMdiArea>
+#include "ui/app/app.h"
 
-#include "ui/common/catchboundary.h"
-#include "ui/common/qtuiservices.h"
-
-int main(int argc, char** argv) {
-  pivora::PivoraApplication app(argc, argv);
-  pivora::QtUiServices services;
-  pivora::setUiServices(&services);
-  QMainWindow frame;
-  frame.setWindowTitle("Pivora");
-  frame.setCentralWidget(new QMdiArea(&frame));
-  frame.showMaximized();
-  const int result = QApplication::exec();
-  pivora::setUiServices(nullptr);
-  return result;
-}
+int main(int argc, char** argv) { return pivora::runPivora(argc, argv); }

@@ -1,11 +1,8 @@
 #include "ui/common/catchboundary.h"
 
-#include <cstdio>
 #include <stdexcept>
-#include <typeinfo>
-#include <variant>
 
-#include "app/localizationstrings.h"
+#include "app/alerts.h"
 
 namespace pivora {
 
@@ -21,29 +18,18 @@ bool& reporting() {
   return value;
 }
 
-void defaultReport(int type, const std::string& text) {
-  // Until the alert routine is wired in, the failure still reaches the log.
-  std::fprintf(stderr, "alert %d: %s\n", type, text.c_str());
-}
-
 }  // namespace
 
 std::string caughtFailureText(std::exception_ptr failure) {
+  Globals::FailureKind kind = Globals::FailureKind::missingObject;
   try {
     if (failure) std::rethrow_exception(failure);
-  } catch (const std::out_of_range&) {
-    return "Object out of bounds.";
-  } catch (const std::length_error&) {
-    return "Object out of bounds.";
-  } catch (const std::bad_cast&) {
-    return "Data type mismatch.";
-  } catch (const std::bad_variant_access&) {
-    return "Data type mismatch.";
-  } catch (const std::invalid_argument&) {
-    return "Data type mismatch.";
+  } catch (const std::exception& error) {
+    // Anything the convention has no kind for counts as a missing object.
+    if (!Globals::classifyFailure(error, kind)) kind = Globals::FailureKind::missingObject;
   } catch (...) {
   }
-  return LocalizationStrings::errStr1() + ": Object not defined.";
+  return Globals::failureText(kind);
 }
 
 void reportCaughtFailure(std::exception_ptr failure) {
@@ -54,7 +40,7 @@ void reportCaughtFailure(std::exception_ptr failure) {
     if (reporter())
       reporter()(2, text);
     else
-      defaultReport(2, text);
+      Globals::alert(2, text);
   } catch (...) {
     // Reporting failed too; the program goes on without a second report.
   }

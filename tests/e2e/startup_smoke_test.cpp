@@ -1,0 +1,111 @@
+// Starts the real program offscreen with every folder redirected to a
+// temporary one, the way the demo runs it, and checks what a first start
+// leaves behind.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/singleinstance.h"
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  bool finished = false;
+  QString out;
+  QString err;
+};
+
+class StartupSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    for (const char* sub : {"docs", "prefs", "shared", "run"}) ASSERT_TRUE(QDir(temp_.path()).mkpath(sub));
+  }
+
+  ProgramRun start(const QString& nonInteractive, const QStringList& arguments = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PIVORA_SHARED_DOCUMENTS", temp_.filePath("docs"));
+    env.insert("PIVORA_PREFERENCES", temp_.filePath("prefs"));
+    env.insert("PIVORA_SHARED_PREFERENCES", temp_.filePath("shared"));
+    env.insert("XDG_RUNTIME_DIR", temp_.filePath("run"));
+    env.insert("PIVORA_NONINTERACTIVE", nonInteractive);
+    env.insert("PIVORA_QUIT_AFTER_START", "1");
+    process.setProcessEnvironment(env);
+    process.start(PIVORA_EXE, arguments);
+    ProgramRun run;
+    if (!process.waitForStarted(20000)) return run;
+    run.finished = process.waitForFinished(120000);
+    if (!run.finished) process.kill();
+    process.waitForFinished(5000);
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+  }
+
+  QString prefsFile() const { return temp_.filePath("docs/Pivora Prefs"); }
+
+  QTemporaryDir temp_;
+};
+
+TEST_F(StartupSmoke, FirstRunAcceptedWritesThePreferencesAndEndsCleanly) {
+  const ProgramRun run = start("1");
+  ASSERT_TRUE(run.finished) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("frame: Pivora\n")) << run.out.toStdString();
+  EXPECT_EQ(run.err.count("message: Preferences updated."), 2) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Unable to find program preferences"));
+
+  QFile file(prefsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_EQ(text.count("\r\n"), 13);
+  EXPECT_TRUE(text.startsWith("Metric#"));
+
+  // The second start finds the file: no agreement, no message of start-up.
+  const ProgramRun again = start("decline");
+  ASSERT_TRUE(again.finished);
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_TRUE(again.out.contains("frame: Pivora\n"));
+  EXPECT_FALSE(again.err.contains("message:")) << again.err.toStdString();
+}
+
+TEST_F(StartupSmoke, FirstRunDeclinedStillStartsWithDefaults) {
+  const ProgramRun run = start("decline");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(
+      "message: Unable to find program preferences. I will try to create  a new file.\nmessage: Preferences "
+      "updated.\n"))
+      << run.err.toStdString();
+  EXPECT_EQ(run.err.count("message: Preferences updated."), 1);
+  EXPECT_TRUE(QFile::exists(prefsFile()));
+  EXPECT_TRUE(run.out.contains("frame: Pivora\n"));
+}
+
+TEST_F(StartupSmoke, SecondCopyQuitsSilentlyAndTouchesNothing) {
+  pivora::platform::SingleInstanceLock first(temp_.filePath("run").toStdString());
+  ASSERT_FALSE(first.anotherInstanceRunning());
+  const QString trial = temp_.filePath("walk.PVB");
+  {
+    QFile f(trial);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x05");
+  }
+  for (const QStringList& arguments : {QStringList{}, QStringList{trial}}) {
+    const ProgramRun run = start("1", arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("message:")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(prefsFile()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The start sequence of the application object against scripted services:
+// which messages each path shows, when the program ends, the guard, and the
+// launch line reaching the live trial data.
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "app/opie.h"
+#include "app/prefs.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "trial/cdata.h"
+#include "ui/app/app.h"
+
+namespace pivora {
+namespace {
+
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
+
+class AppTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  ScopedEnv docs_{"PIVORA_SHARED_DOCUMENTS", folder_.path()};
+  ScopedEnv prefs_{"PIVORA_PREFERENCES", folder_.path()};
+  ScopedEnv shared_{"PIVORA_SHARED_PREFERENCES", folder_.path()};
+  ScopedEnv run_{"XDG_RUNTIME_DIR", folder_.path()};
+  ScopedEnv accept_{"PIVORA_NONINTERACTIVE", "1"};  // the agreement window answers "I Accept"
+  testsupport::GlobalsScope globals_;
+  testsupport::ScriptedUiScope ui_;
+
+  void TearDown() override {
+    OPIE::OPIEEnabled = false;
+    OPIE::OPIESetupStr.clear();
+  }
+};
+
+TEST_F(AppTest, FrameAndGlobalObjects) {
+  App pivora;
+  EXPECT_EQ(app(), &pivora);
+  EXPECT_EQ(pivora.frame()->windowTitle(), "Pivora");
+  EXPECT_EQ(pivora.frame()->centralWidget(), pivora.mdiArea());
+  pivora.Event_Open();
+  EXPECT_TRUE(pivora.frame()->isVisible());
+  EXPECT_NE(Globals::prefs, nullptr);
+  EXPECT_NE(Globals::LiveData, nullptr);
+  EXPECT_NE(Globals::flasher, nullptr);
+  EXPECT_EQ(Globals::SLASHCHR, "/");
+  EXPECT_EQ(Globals::TAB, "\t");
+  EXPECT_EQ(Globals::CR, "\r");
+  // Nothing is read before the start sequence.
+  EXPECT_TRUE(ui_.events.empty());
+}
+
+TEST_F(AppTest, FirstRunAcceptedShowsOnlyThePreferencesMessages) {
+  App pivora;
+  bool splashShown = false;
+  pivora.splashHook = [&] { splashShown = true; };
+  pivora.Event_Open();
+  pivora.Event_NewDocument();
+  EXPECT_FALSE(pivora.quitRequested());
+  EXPECT_EQ(ui_.messages(), (std::vector<std::string>{"Preferences updated.", "Preferences updated."}));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_.file("Pivora Prefs"))));
+  EXPECT_FALSE(splashShown);  // a non-interactive run skips the splash
+}
+
+TEST_F(AppTest, FirstRunDeclinedCreatesTheDefaults) {
+  ScopedEnv decline("PIVORA_NONINTERACTIVE", "decline");
+  App pivora;
+  pivora.Event_Open();
+  pivora.Event_NewDocument();
+  EXPECT_FALSE(pivora.quitRequested());
+  EXPECT_EQ(ui_.messages(), (std::vector<std::string>{
+                                "Unable to find program preferences. I will try to create  a new file.",
+                                "Preferences updated."}));
+}
+
+TEST_F(AppTest, PreferencesThatCannotBeWrittenEndTheProgram) {
+  {
+    QFile plain(QString::fromStdString(folder_.file("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  }
+  // A folder inside a plain file can neither be found nor made.
+  ScopedEnv missing("PIVORA_SHARED_DOCUMENTS", folder_.file("plain/docs"));
+  App pivora;
+  testsupport::RecordingAlertScope alerts;
+  pivora.Event_Open();
+  pivora.Event_NewDocument();
+  EXPECT_TRUE(pivora.quitRequested());
+  const std::vector<std::string> messages = ui_.messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "Unable to save preferences file,  this program will close.");
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Shared Documents directory not found or not writeable.",
+                          "Unable to find program preferences. I will try to create  a new file.",
+                          "Unable to save preferences file,  this program will close."}));
+  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"The file could not be opened."}));
+}
+
+TEST_F(AppTest, StartsOnceAndLaterDocumentsOnlyOpen) {
+  App pivora;
+  pivora.Event_Open();
+  pivora.Event_OpenDocument(folder_.file("missing.PVB"), "pivora");
+  const std::size_t afterStart = ui_.events.size();
+  EXPECT_FALSE(pivora.quitRequested());
+  // A second document event in the running program: no guard, no start sequence.
+  pivora.Event_OpenDocument(folder_.file("other.XLS"), "pivora");
+  pivora.Event_NewDocument();
+  EXPECT_FALSE(pivora.quitRequested());
+  EXPECT_EQ(ui_.events.size(), afterStart);
+}
+
+TEST_F(AppTest, LaunchLineFillsTheLiveTrialWhenOpieIsOn) {
+  {
+    QFile settings(QString::fromStdString(folder_.file("Pivora OPIE Prefs")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("OPIEEnabled#1\r\nOPIEPath#/tmp\r\n");
+  }
+  App pivora;
+  pivora.Event_Open();
+  Globals::LiveData->Porientation = Globals::up;
+  pivora.Event_OpenDocument("1234/AB12/tf/R/180/D/15", "pivora 1234/AB12/tf/R/180/D/15");
+  const cData& live = *Globals::LiveData;
+  EXPECT_EQ(live.prescriptionID, 1234);
+  EXPECT_EQ(live.id, "AB12");
+  EXPECT_EQ(live.amplevel, Globals::transfemoral);
+  EXPECT_EQ(live.ampside, Globals::right);
+  EXPECT_DOUBLE_EQ(live.bodywt, 180 / 2.2);
+  EXPECT_EQ(live.Porientation, Globals::down);
+  EXPECT_DOUBLE_EQ(live.sensorHt, 15 * 2.54);
+  EXPECT_EQ(pivora.s, "1234");
+  EXPECT_EQ(pivora.p, 7);
+  EXPECT_EQ(OPIE::OPIESetupStr, "");
+}
+
+TEST_F(AppTest, LaunchLineIsIgnoredWhenOpieIsOff) {
+  App pivora;
+  pivora.Event_Open();
+  pivora.Event_OpenDocument("1234/AB12/TF/R/180/D/15", "pivora 1234/AB12/TF/R/180/D/15");
+  EXPECT_EQ(Globals::LiveData->prescriptionID, 0);
+  EXPECT_EQ(Globals::LiveData->id, "");
+}
+
+}  // namespace
+}  // namespace pivora

@@ -1,0 +1,234 @@
+#include "ui/app/app.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/alerts.h"
+#include "app/filetypes.h"
+#include "app/globals.h"
+#include "app/launchline.h"
+#include "app/localizationstrings.h"
+#include "app/opie.h"
+#include "app/prefs.h"
+#include "app/uiservices.h"
+#include "platform/singleinstance.h"
+#include "platform/specialfolders.h"
+#include "trial/cdata.h"
+#include "ui/app/alertwin.h"
+#include "ui/app/eulawin.h"
+#include "ui/common/catchboundary.h"
+#include "ui/common/qtuiservices.h"
+#include "ui/control/panelindicator.h"
+
+namespace pivora {
+
+namespace {
+App* instance = nullptr;
+}  // namespace
+
+App* app() { return instance; }
+
+App::App() : frame_(std::make_unique<QMainWindow>()) {
+  frame_->setWindowTitle("Pivora");
+  mdi_ = new QMdiArea(frame_.get());
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  frame_->setCentralWidget(mdi_);
+  frame_->menuBar();  // the menu bar exists from the start; the menus fill it
+  PivoraFiles::Initialize();
+  alertView_ = std::make_unique<AlertWindowView>(frame_.get());
+  agreementPrompt_ = std::make_unique<AgreementWindowPrompt>(frame_.get());
+  setAlertView(alertView_.get());
+  setAgreementPrompt(agreementPrompt_.get());
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  instance = this;
+}
+
+App::~App() {
+  if (instance == this) instance = nullptr;
+  setAlertView(nullptr);
+  setAgreementPrompt(nullptr);
+  // The windows go before the objects they show.
+  frame_.reset();
+  if (Globals::flasher == flasher_.get()) Globals::flasher = nullptr;
+  if (Globals::LiveData == liveData_.get()) Globals::LiveData = nullptr;
+  if (Globals::prefs == prefs_.get()) Globals::prefs = nullptr;
+}
+
+QMenuBar* App::menuBar() const { return frame_->menuBar(); }
+
+void App::showFrame() {
+  frame_->showMaximized();
+}
+
+void App::Event_Open() {
+  if (opened_) return;
+  opened_ = true;
+  initApp();
+}
+
+void App::initApp() {
+  showFrame();
+  Globals::SLASHCHR = "/";
+  Globals::TAB = std::string(1, '\t');
+  Globals::CR = std::string(1, '\r');
+  // In this order: the live data reads the preferences record (still at its
+  // defaults here) when it is made.  The master unit, the sensor, the stream
+  // poller and the control panel join this list where their classes live.
+  prefs_ = std::make_unique<cPrefs>();
+  Globals::prefs = prefs_.get();
+  liveData_ = std::make_unique<cData>();
+  Globals::LiveData = liveData_.get();
+  flasher_ = std::make_unique<cFlasher>();
+  Globals::flasher = flasher_.get();
+}
+
+void App::Event_NewDocument() {
+  if (started_) return;
+  started_ = true;
+  if (TestMutex()) {
+    requestQuit();
+    return;
+  }
+  startApp(true);
+}
+
+void App::Event_OpenDocument(const std::string& item, const std::string& commandLine) {
+  // The guard and the start sequence run once per process; a later document
+  // event (a file dropped on the running program) only opens its document.
+  if (!started_) {
+    started_ = true;
+    if (TestMutex()) {
+      requestQuit();
+      return;
+    }
+    if (!startApp(false)) return;
+  }
+  const QFileInfo info(QString::fromStdString(item));
+  if (!item.empty() && info.exists() && info.isFile()) {
+    if (PivoraFiles::isBinaryTrialFile(item))
+      OpenBinary(item);
+    else if (PivoraFiles::isTextTrialFile(item))
+      OpenText(item);
+    return;
+  }
+  if (OPIE::OPIEEnabled) parseLaunchLine(commandLine);
+}
+
+void App::parseLaunchLine(const std::string& commandLine) {
+  if (commandLine == OPIE::OPIESetupStr) return;
+  OPIE::OPIESetupStr = commandLine;
+  // Field 1 as the scratch values keep it: the text after its first blank.
+  s = commandLine.substr(0, commandLine.find('/'));
+  const std::size_t blank = s.find(' ');
+  p = blank == std::string::npos ? 0 : static_cast<std::int64_t>(blank) + 1;
+  s = s.substr(static_cast<std::size_t>(p));
+  const LaunchFields fields = pivora::parseLaunchLine(commandLine);
+  if (cData* live = Globals::LiveData) {
+    live->prescriptionID = fields.prescriptionID;
+    live->id = fields.id;
+    if (fields.amplevel) live->amplevel = *fields.amplevel;
+    live->ampside = fields.ampside;
+    live->bodywt = fields.bodywt;
+    if (fields.Porientation) live->Porientation = *fields.Porientation;
+    live->sensorHt = fields.sensorHt;
+  }
+  OPIE::OPIESetupStr = "";
+}
+
+bool App::startApp(bool showSplash) {
+  if (showSplash && splashHook && !nonInteractiveRun()) splashHook();
+  showFrame();
+  cPrefs* prefs = Globals::prefs;
+  if (!prefs) throw MissingObject();
+  if (!prefs->readPrefs()) {
+    ui().messageBox("Unable to find program preferences. I will try to create  a new file.");
+    if (!prefs->writeprefs()) {
+      ui().messageBox("Unable to save preferences file,  this program will close.");
+      requestQuit();
+      return false;
+    }
+    if (!prefs->readPrefs()) {
+      ui().messageBox(LocalizationStrings::prefNoSaveStr());
+      requestQuit();
+      return false;
+    }
+  }
+  // The control panel is shown here once it exists (Globals::ControlWin).
+  if (OPIE::OpieCheck()) OPIE::OPIESetupStr = "";
+  return true;
+}
+
+bool App::TestMutex() { return platform::processInstanceLock().anotherInstanceRunning(); }
+
+void App::CloseMutex() { platform::processInstanceLock().release(); }
+
+void App::quitMe() {
+  CloseMutex();
+  requestQuit();
+}
+
+void App::requestQuit() {
+  quitRequested_ = true;
+  // Before the event loop runs there is nothing to stop: runPivora sees the
+  // request and ends without entering it.
+  if (QThread::currentThread()->loopLevel() > 0) {
+    if (frame_) frame_->close();
+    QCoreApplication::exit(0);
+  }
+}
+
+bool App::OpenBinary(const std::string&) { return false; }
+
+bool App::OpenText(const std::string&) { return false; }
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+  // A document handed to the running program by the system (file open event).
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::FileOpen) {
+    const auto* open = static_cast<QFileOpenEvent*>(event);
+    guarded([&] { Event_OpenDocument(open->file().toStdString(), {}); });
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+int runPivora(int argc, char** argv) {
+  PivoraApplication application(argc, argv);
+  QtUiServices services;
+  ScopedUiServices servicesScope(services);
+  App pivora;
+  int result = 0;
+  guarded([&] {
+    pivora.Event_Open();
+    // Qt has taken its own options out of the arguments by now.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+      std::vector<std::string> argvList;
+      for (const QString& a : arguments) argvList.push_back(a.toStdString());
+      pivora.Event_OpenDocument(argvList[1], platform::rebuildCommandLine(argvList));
+    } else {
+      pivora.Event_NewDocument();
+    }
+  });
+  if (pivora.quitRequested()) return 0;
+  // For tests and the demo: end as soon as start-up is done.
+  if (const char* quit = std::getenv("PIVORA_QUIT_AFTER_START"); quit && *quit && std::string(quit) != "0") {
+    QTimer::singleShot(0, &pivora, [&pivora] {
+      std::printf("frame: %s\n", pivora.frame()->windowTitle().toUtf8().constData());
+      std::fflush(stdout);
+      pivora.quitMe();
+    });
+  }
+  result = QApplication::exec();
+  return result;
+}
+
+}  // namespace pivora
