@@ -9,6 +9,7 @@
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/transferprogress.h"
 
@@ -142,7 +143,7 @@ void cCom::handleError() {
   if (!errorstring.empty()) ui().messageBox(errorstring);
 }
 
-bool cCom::initPort() { return initPort(portName); }
+bool cCom::initPort() { return initPort(Globals::prefs ? Globals::prefs->pPortname : portName); }
 
 bool cCom::initPort(const std::string& name) {
   portName = name;

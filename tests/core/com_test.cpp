@@ -8,6 +8,7 @@
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
+#include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/com.h"
 #include "device/memoryport.h"
@@ -253,6 +254,24 @@ TEST(ComText, HexAndCaseFreeSearch) {
   EXPECT_EQ(comtext::hex(0x1FFFF), "1FFFF");
   EXPECT_EQ(comtext::ifind("xxROBOyy", "robo"), 2u);
   EXPECT_EQ(comtext::ifind("ab", "abc"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pivora
+
+namespace pivora {
+namespace {
+
+TEST_F(ComTest, InitPortTakesTheSavedPortName) {
+  cPrefs prefs;
+  prefs.pPortname = "/dev/sim0";
+  cPrefs* previous = Globals::prefs;
+  Globals::prefs = &prefs;
+  EXPECT_TRUE(com_->initPort());
+  EXPECT_EQ(com_->portName, "/dev/sim0");
+  prefs.pPortname = "/dev/other";
+  EXPECT_FALSE(com_->initPort()) << "no port of that name";
+  Globals::prefs = previous;
 }
 
 }  // namespace
