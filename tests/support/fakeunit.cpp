@@ -35,6 +35,11 @@ void FakeUnit::putText(std::int64_t address, const std::string& text) {
 void FakeUnit::onCommand(const std::string& command) {
   commands.push_back(command);
   if (silent.count(command)) return;
+  if (auto q = queued.find(command); q != queued.end() && !q->second.empty()) {
+    port_.deliver(q->second.front());
+    q->second.pop_front();
+    return;
+  }
   if (auto it = replies.find(command); it != replies.end()) {
     port_.deliver(it->second);
     return;

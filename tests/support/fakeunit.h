@@ -5,6 +5,7 @@
 // byte-addressed memory.  Every command the program sends is logged.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@
 #include "device/memoryport.h"
 #include "device/sensor.h"
 #include "support/devicedoubles.h"
+#include "support/recording_alerts.h"
 #include "trial/cdata.h"
 
 namespace pivora::testsupport {
@@ -34,6 +36,8 @@ class FakeUnit {
   std::set<std::string> silent;
   // Canned replies by exact command; anything else answers "(OK)\r\n>".
   std::map<std::string, std::string> replies;
+  // One-time replies by exact command, used before `replies`, in order.
+  std::map<std::string, std::deque<std::string>> queued;
   std::string banner = "\r\nPivora Master FW 2.10\r\n>";
   std::array<std::uint8_t, 0x20000> memory{};
 
@@ -45,13 +49,6 @@ class FakeUnit {
   void onCommand(const std::string& command);
   MemoryPort& port_;
   std::string pending_;
-};
-
-// The alert window as a list of what it showed.
-class RecordingAlertView : public AlertView {
- public:
-  void showAlert(const std::string&, const std::string& message, bool) override { shown.push_back(message); }
-  std::vector<std::string> shown;
 };
 
 // The stream poller as a switch that remembers its state.
