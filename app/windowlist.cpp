@@ -41,6 +41,28 @@ int frontDocumentIndex(WindowStack& stack) {
   return -1;
 }
 
+MenuTarget* frontMenuTarget() {
+  if (!windowStack) return nullptr;
+  const int front = frontDocumentIndex(*windowStack);
+  return front < 0 ? nullptr : windowStack->menuTargetAt(front);
+}
+
+TrialWindow* frontTrialWindow() {
+  if (!windowStack) return nullptr;
+  const int front = frontDocumentIndex(*windowStack);
+  return front < 0 ? nullptr : windowStack->trialWindowAt(front);
+}
+
+TrialWindow* getdocumentWindow() {
+  if (!windowStack) return nullptr;
+  const int count = windowStack->windowCount();
+  for (int i = 0; i < count; ++i) {
+    if (!windowStack->isDocumentWindow(i)) continue;
+    if (TrialWindow* trial = windowStack->trialWindowAt(i)) return trial;
+  }
+  return nullptr;
+}
+
 void buildwindowmenu() {
   if (!menubar) return;
   WindowMenuModel model;

@@ -12,6 +12,9 @@
 
 namespace pivora {
 
+class MenuTarget;
+class TrialWindow;
+
 struct ScreenArea {
   int left = 0;
   int top = 0;
@@ -41,6 +44,10 @@ class WindowStack {
   virtual void place(int index, const WindowRect& rect) = 0;
   // The area windows are arranged in, read afresh on every call.
   virtual ScreenArea availableArea() = 0;
+  // The window at an index as a command-serving window or as a trial window;
+  // null when it is neither.
+  virtual MenuTarget* menuTargetAt(int /*index*/) { return nullptr; }
+  virtual TrialWindow* trialWindowAt(int /*index*/) { return nullptr; }
 };
 
 namespace Globals {
@@ -49,6 +56,16 @@ inline WindowStack* windowStack = nullptr;
 
 // Index of the front document window, -1 when there is none.
 int frontDocumentIndex(WindowStack& stack);
+
+// The front document window when it serves menu commands (a trial window or
+// the live window); null otherwise or without a window list.
+MenuTarget* frontMenuTarget();
+// The front document window when it is a trial window, else null: what the
+// control panel's buttons and the report pictures act on.
+TrialWindow* frontTrialWindow();
+// The frontmost trial window, passing over document windows of other kinds
+// (a trial window behind the live window is found); null when none.
+TrialWindow* getdocumentWindow();
 
 // Rebuilds the Window menu from the installed window list into the installed
 // menu bar, and enables Tile Windows only with two or more windows listed.

@@ -1,0 +1,101 @@
+#include "ui/app/menudispatch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+
+#include "app/menuenabling.h"
+#include "app/windowlist.h"
+#include "ui/app/menubar.h"
+#include "app/alerts.h"
+
+namespace pivora {
+
+namespace {
+// The catch boundary of the menu layer: a failure inside a pass or a command
+// is reported as an alert and the program goes on.
+template <class F>
+void guarded(F&& run) {
+  try {
+    run();
+  } catch (const std::exception& error) {
+    Globals::reportException(error);
+  } catch (...) {
+    Globals::reportException(MissingObject());
+  }
+}
+}  // namespace
+
+MenuDispatcher::MenuDispatcher(PivoraMenu* bar, WindowStack* windows, QObject* parent)
+    : QObject(parent), bar_(bar), windows_(windows) {
+  if (bar_) {
+    for (QAction* action : bar_->commandActions()) {
+      const std::string name = action->objectName().toStdString();
+      connect(action, &QAction::triggered, this, [this, name] { dispatch(name); });
+    }
+    for (QMenu* menu : bar_->menus()) connect(menu, &QMenu::aboutToShow, this, &MenuDispatcher::runPass);
+  }
+  Globals::menuInputsListener = [this] { schedulePass(); };
+  if (qApp) qApp->installEventFilter(this);
+}
+
+MenuDispatcher::~MenuDispatcher() {
+  if (qApp) qApp->removeEventFilter(this);
+  Globals::menuInputsListener = nullptr;
+}
+
+MenuTarget* MenuDispatcher::frontTarget() const {
+  if (!windows_) return nullptr;
+  const int front = Globals::frontDocumentIndex(*windows_);
+  return front < 0 ? nullptr : windows_->menuTargetAt(front);
+}
+
+void MenuDispatcher::followFrontWindow(QMdiArea* area) {
+  if (area) connect(area, &QMdiArea::subWindowActivated, this, [this] { schedulePass(); });
+}
+
+void MenuDispatcher::runPass() {
+  passScheduled_ = false;
+  ++passes_;
+  guarded([this] { Globals::menuEnablePass(application_, frontTarget()); });
+}
+
+void MenuDispatcher::schedulePass() {
+  if (passScheduled_) return;
+  passScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (passScheduled_) runPass();
+  });
+}
+
+DispatchedTo MenuDispatcher::dispatch(const std::string& itemName) {
+  runPass();
+  if (bar_) {
+    QAction* action = bar_->action(itemName);
+    if (action && !action->isEnabled()) return DispatchedTo::nobody;
+  }
+  DispatchedTo to = DispatchedTo::nobody;
+  guarded([&] {
+    MenuTarget* front = frontTarget();
+    to = dispatchMenuCommand(itemName, front ? front->menuHandlers() : nullptr, application_);
+  });
+  schedulePass();
+  return to;
+}
+
+bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event) {
+  // Shortcut matching follows this event: bring the states up to date first.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+      runPass();
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace pivora

@@ -1,0 +1,48 @@
+#pragma once
+// The frame's windows as the menu layer sees them: the sub-windows of the MDI
+// area, front to back.  A sub-window is a document window when it was marked
+// as one (the live window, trial windows, the setup and support windows) and
+// is not hidden; the control panel and every other sub-window are not.  The
+// area's viewport is the available area that Tile Windows arranges in.
+#include <QMdiArea>
+#include <QPointer>
+
+#include "app/windowlist.h"
+#include "ui/app/menubar.h"
+
+class QMdiSubWindow;
+
+namespace pivora {
+
+// Marks a sub-window as having the document frame (listed in the Window menu,
+// tiled, a candidate for the front window).
+void markDocumentWindow(QMdiSubWindow* window, bool document = true);
+bool hasDocumentFrame(const QMdiSubWindow* window);
+
+class MdiWindowStack final : public WindowStack, public WindowEntryTarget {
+ public:
+  explicit MdiWindowStack(QMdiArea* area) : area_(area) {}
+
+  // Every sub-window, front to back.
+  QList<QMdiSubWindow*> frontToBack() const;
+
+  int windowCount() override;
+  bool isDocumentWindow(int index) override;
+  std::string title(int index) override;
+  void restore(int index) override;
+  // The rectangle is the content area; the sub-window's frame and title bar
+  // go around it.
+  void place(int index, const WindowRect& rect) override;
+  ScreenArea availableArea() override;
+  MenuTarget* menuTargetAt(int index) override;
+  TrialWindow* trialWindowAt(int index) override;
+
+  QMdiSubWindow* windowAt(int index) override;
+  bool bringForward(QMdiSubWindow* window) override;
+
+ private:
+  bool isDocument(const QMdiSubWindow* window) const;
+  QPointer<QMdiArea> area_;
+};
+
+}  // namespace pivora
