@@ -229,6 +229,8 @@ class cData {
   std::string CreateDataString();
 
  private:
+  friend class cDataTestAccess;  // tests drive the private stages one by one
+
   // Element k: step k takes part in the average, graphs, statistics and
   // analysis; element 0: the average step is shown.  Read through StepActive.
   std::array<bool, kRows> includestep{};

@@ -1,0 +1,136 @@
+#pragma once
+// Test doubles around the trial data object: device values with settable
+// calibration, a control panel and live window that count their calls, an
+// alert recorder, and a scope that installs them with a fresh live object.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/windows.h"
+#include "trial/cdata.h"
+#include "trial/devicevalues.h"
+#include "trial/trialservices.h"
+
+namespace pivora {
+
+// Reaches the private stages of cData.
+class cDataTestAccess {
+ public:
+  static void stanceState(cData& d) { d.stanceState(); }
+  static bool calcMF(cData& d, std::int64_t i) { return d.calcMF(i); }
+  static void calcAngle(cData& d, double rate) { d.calcAngle(rate); }
+  static std::int64_t swingcount(const cData& d) { return d.swingcount; }
+  static std::int64_t gyroZeroCount(const cData& d) { return d.gyroZeroCount; }
+};
+
+class FakeMaster final : public MasterValues {
+ public:
+  double time = 0.01;
+  bool streaming = false;
+  int nullGyroCalls = 0;
+  std::vector<std::int64_t> batteryReadings;
+  double sampleTime() const override { return time; }
+  bool isStreaming() const override { return streaming; }
+  void nullGyro() override {
+    ++nullGyroCalls;
+    if (Globals::LiveData != nullptr) {
+      Globals::LiveData->gAngle = 0;
+      Globals::LiveData->gHeading = 0;
+    }
+  }
+  void agebattery(std::int64_t reading) override { batteryReadings.push_back(reading); }
+};
+
+class FakeSensor final : public SensorValues {
+ public:
+  double lrSlope = 1, apSlope = 1, axSlope = 1, skewAngle = 0;
+  double lr = 0, ap = 0, ax = 0, temp = 0;
+  // What the single reading answers: nullopt-like flag plus the reply payload.
+  bool replyArrives = false;
+  std::string reply;
+  int readings = 0;
+  double LRMCal1() const override { return lrSlope; }
+  double APMCal1() const override { return apSlope; }
+  double AXCal1() const override { return axSlope; }
+  double skew() const override { return skewAngle; }
+  double lrcorrection() const override { return lr; }
+  double apcorrection() const override { return ap; }
+  double axcorrection() const override { return ax; }
+  void setLrcorrection(double v) override { lr = v; }
+  void setApcorrection(double v) override { ap = v; }
+  void setAxcorrection(double v) override { ax = v; }
+  void setTemp(double degrees) override { temp = degrees; }
+  bool readADC() override {
+    ++readings;
+    if (!replyArrives || Globals::LiveData == nullptr) return false;
+    return Globals::LiveData->parseMeasure(reply);
+  }
+};
+
+class CountingControlPanel final : public ControlPanel {
+ public:
+  int rtUpdates = 0;
+  int batteryRedraws = 0;
+  std::string buttonCaption = "unset";
+  void RTUpdate() override { ++rtUpdates; }
+  void setButtonStatus(const std::string& text) override { buttonCaption = text; }
+  void redrawBattery() override { ++batteryRedraws; }
+};
+
+class CountingLiveWindow final : public LiveWindow {
+ public:
+  int redraws = 0;
+  void RTUpdate() override { ++redraws; }
+};
+
+// Installs fakes and a live object for one test and restores everything after.
+class TrialScope {
+ public:
+  FakeMaster master;
+  FakeSensor sensor;
+  CountingControlPanel panel;
+  std::vector<std::pair<std::int64_t, std::string>> alerts;
+
+  explicit TrialScope(double stanceTime = 0.9, bool autoZero = true)
+      : devices_(&master, &sensor),
+        savedLive_(Globals::LiveData),
+        savedPanel_(Globals::ControlWin),
+        savedLiveWin_(Globals::PivoraLiveWin),
+        savedMode_(Globals::datamode),
+        savedTrialID_(Globals::trialID) {
+    TrialServices::setPreferences(stanceTime, autoZero);
+    TrialServices::setAlertHook([this](std::int64_t type, const std::string& text) { alerts.emplace_back(type, text); });
+    Globals::ControlWin = &panel;
+    Globals::PivoraLiveWin = nullptr;
+    live_ = std::make_unique<cData>();
+    Globals::LiveData = live_.get();
+  }
+  ~TrialScope() {
+    Globals::LiveData = savedLive_;
+    Globals::ControlWin = savedPanel_;
+    Globals::PivoraLiveWin = savedLiveWin_;
+    Globals::datamode = savedMode_;
+    Globals::trialID = savedTrialID_;
+    TrialServices::setAlertHook({});
+    TrialServices::resetPreferences();
+  }
+  TrialScope(const TrialScope&) = delete;
+  TrialScope& operator=(const TrialScope&) = delete;
+
+  cData& live() { return *live_; }
+
+ private:
+  ScopedDeviceValues devices_;
+  cData* savedLive_;
+  ControlPanel* savedPanel_;
+  LiveWindow* savedLiveWin_;
+  std::int64_t savedMode_;
+  std::int64_t savedTrialID_;
+  std::unique_ptr<cData> live_;
+};
+
+}  // namespace pivora
