@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <locale>
 #include <string>
 
 #include "app/uiservices.h"
@@ -94,6 +95,7 @@ bool cData::startSpoolFile() {
   const std::filesystem::path target = std::filesystem::u8path(chosen);
   auto stream = std::make_unique<std::ofstream>(target, std::ios::binary | std::ios::trunc);
   if (!stream->is_open()) return false;  // the caller stays out of continuous recording
+  stream->imbue(std::locale::classic());
   spoolfile = target;
 
   SensorValues& sensor = sensorValues();
@@ -131,6 +133,7 @@ bool cData::openSpoolForAppend() {
   if (spoolfile.empty()) return false;
   auto stream = std::make_unique<std::ofstream>(spoolfile, std::ios::binary | std::ios::app);
   if (!stream->is_open()) return false;
+  stream->imbue(std::locale::classic());
   spoolTOS = std::move(stream);
   return true;
 }

@@ -24,6 +24,7 @@ class cDataTestAccess {
   static bool calcMF(cData& d, std::int64_t i) { return d.calcMF(i); }
   static void calcAngle(cData& d, double rate) { d.calcAngle(rate); }
   static std::int64_t swingcount(const cData& d) { return d.swingcount; }
+  static void writeSpoolRow(cData& d, std::int64_t i) { d.writeSpoolRow(i); }
   static std::int64_t gyroZeroCount(const cData& d) { return d.gyroZeroCount; }
 };
 
