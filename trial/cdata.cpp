@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/controlpanel.h"
+#include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
 #include "app/windows.h"
@@ -14,16 +15,10 @@
 namespace pivora {
 namespace {
 
-// Signs of the mounting and the side: -1, +1, or 0 for a value that is neither.
-double downness(std::int64_t orientation) {
-  return orientation == Globals::up ? -1.0 : orientation == Globals::down ? 1.0 : 0.0;
-}
-double upness(std::int64_t orientation) {
-  return orientation == Globals::up ? 1.0 : orientation == Globals::down ? -1.0 : 0.0;
-}
+double downness(std::int64_t orientation) { return static_cast<double>(Globals::Downness(orientation)); }
+double upness(std::int64_t orientation) { return static_cast<double>(Globals::Upness(orientation)); }
 
 constexpr double kDegreesPerRadian = 57.2958;  // the value calibrations were taken with
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kZeroCount = 2048;
 
 // Loading and unloading thresholds of segmentation (kg).
@@ -273,7 +268,7 @@ void cData::calcAngle(double rate) {
     while (a > 180) a = a + (-180) + (-180);
     while (a < -180) a = a + 180 + 180;
     gAngle = a;
-    gHeading = gAngle * kDegToRad;
+    gHeading = Globals::DegToRad(gAngle);
     GYROval[k] = gHeading;
   }
 }

@@ -6,6 +6,7 @@
 #include <locale>
 #include <string>
 
+#include "app/helpers.h"
 #include "app/uiservices.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
@@ -13,6 +14,8 @@
 namespace pivora {
 namespace {
 
+// The rows' formatter: Globals::USformat's rounding without building a
+// string, so spooling a packet allocates nothing.
 // Writes x with a fixed number of decimals (0 to 4), rounding half away from
 // zero, "." as the decimal point whatever the locale, "+" in front of zero
 // and positive values when `plus`, and never a negative zero.  Returns the
@@ -67,10 +70,6 @@ std::size_t formatFixed(double x, int decimals, bool plus, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-std::string fixed(double x, int decimals, bool plus) {
-  char buf[512];
-  return std::string(buf, formatFixed(x, decimals, plus, buf));
-}
 
 // Free text reaches the file on one line.
 std::string oneLine(std::string text) {
@@ -105,13 +104,13 @@ bool cData::startSpoolFile() {
   out << oneLine(id) << crlf;
   out << ampside << crlf;
   out << Porientation << crlf;
-  out << fixed(sensorHt, 1, false) << crlf;
-  out << fixed(bodywt, 1, false) << crlf;
-  out << fixed(sensor.lrcorrection(), 4, true) << crlf;
-  out << fixed(sensor.apcorrection(), 4, true) << crlf;
-  out << fixed(sensor.axcorrection(), 4, true) << crlf;
-  out << fixed(gAngleCorrection, 4, true) << crlf;
-  out << fixed(sampleTime, 3, false) << crlf;
+  out << Globals::USformat(sensorHt, "0.0") << crlf;
+  out << Globals::USformat(bodywt, "0.0") << crlf;
+  out << Globals::USformat(sensor.lrcorrection(), "+0.0000") << crlf;
+  out << Globals::USformat(sensor.apcorrection(), "+0.0000") << crlf;
+  out << Globals::USformat(sensor.axcorrection(), "+0.0000") << crlf;
+  out << Globals::USformat(gAngleCorrection, "+0.0000") << crlf;
+  out << Globals::USformat(sampleTime, "0.000") << crlf;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

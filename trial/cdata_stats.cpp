@@ -1,13 +1,12 @@
 // Seventeen values per included step for the batch analysis.
 #include <cmath>
 
+#include "app/helpers.h"
 #include "trial/cdata.h"
 
 namespace pivora {
 namespace {
-double rightness(std::int64_t side) {
-  return side == Globals::left ? -1.0 : side == Globals::right ? 1.0 : 0.0;
-}
+double rightness(std::int64_t side) { return static_cast<double>(Globals::Rightness(side)); }
 }  // namespace
 
 void cData::CalcStepStats() {

@@ -1,43 +1,15 @@
 #include "trial/trialservices.h"
 
-#include <utility>
-
-#include "app/uiservices.h"
+#include "app/alerts.h"
+#include "app/globals.h"
+#include "app/prefs.h"
 
 namespace pivora::TrialServices {
-namespace {
-AlertHook& hook() {
-  static AlertHook h;
-  return h;
-}
-struct Prefs {
-  bool overridden = false;
-  double stanceTime = 0.9;
-  bool autoZero = true;
-};
-Prefs& prefs() {
-  static Prefs p;
-  return p;
-}
-}  // namespace
 
-void alert(std::int64_t type, const std::string& text) {
-  if (hook()) {
-    hook()(type, text);
-    return;
-  }
-  // Until the application's alert window is in place the text goes to the
-  // message box service, so a failure is never silent.
-  (void)type;
-  ui().beep();
-  ui().messageBox(text);
-}
+void alert(std::int64_t type, const std::string& text) { Globals::alert(static_cast<int>(type), text); }
 
-double preferredStanceTime() { return prefs().overridden ? prefs().stanceTime : 0.9; }
-bool autoZeroAxial() { return prefs().overridden ? prefs().autoZero : true; }
+double preferredStanceTime() { return Globals::prefs != nullptr ? Globals::prefs->pCadence : 0.9; }
 
-void setAlertHook(AlertHook h) { hook() = std::move(h); }
-void setPreferences(double stanceTime, bool autoZero) { prefs() = Prefs{true, stanceTime, autoZero}; }
-void resetPreferences() { prefs() = Prefs{}; }
+bool autoZeroAxial() { return Globals::prefs != nullptr ? Globals::prefs->pAutoZero : true; }
 
 }  // namespace pivora::TrialServices

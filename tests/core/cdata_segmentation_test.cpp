@@ -159,7 +159,7 @@ TEST(Segmentation, TooLongStanceIsDroppedAtThePacketThatFindsItOverTheLimit) {
   EXPECT_EQ(d.stancecount, 1);
   EXPECT_EQ(d.STANCEindex[1], 10);
   EXPECT_EQ(scope.panel.rtUpdates, 0);
-  EXPECT_TRUE(scope.alerts.empty());
+  EXPECT_TRUE(scope.alerts().empty());
 }
 
 TEST(Segmentation, SwingIsAbandonedWhenTheRowWouldOverflow) {
@@ -235,7 +235,7 @@ TEST(Segmentation, SixStepRecording) {
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(d.STANCEindex[static_cast<std::size_t>(k)], 70);
   EXPECT_EQ(d.SWINGindex[6], 0);
   for (int k = 1; k <= 5; ++k) EXPECT_GE(d.SWINGindex[static_cast<std::size_t>(k)], 35);
-  EXPECT_TRUE(scope.alerts.empty());
+  EXPECT_TRUE(scope.alerts().empty());
 }
 
 TEST(Segmentation, LongStanceAtTheHighestRateNeverPassesColumn300) {
@@ -256,7 +256,7 @@ TEST(Segmentation, LongStanceAtTheHighestRateNeverPassesColumn300) {
     ASSERT_LE(d.STANCEindex[1], 300);
     ASSERT_LE(d.samplecount, 300);
   }
-  EXPECT_TRUE(scope.alerts.empty());
+  EXPECT_TRUE(scope.alerts().empty());
   feedSamples(d, walk(2, 200, 100));
   feed(d, all(50));
   EXPECT_EQ(d.StanceComplete, 1);

@@ -62,9 +62,9 @@ TEST(Scaling, AFailureIsReportedOncePerPacket) {
   cData& d = scope.live();
   scope.sensor.lrSlope = std::nan("");
   d.parseStream(packet({2148, 2048, 2048}), true);
-  ASSERT_EQ(scope.alerts.size(), 1u);
-  EXPECT_EQ(scope.alerts[0].first, 2);
-  EXPECT_EQ(scope.alerts[0].second, "Data type mismatch in calculating current values.");
+  ASSERT_EQ(scope.alerts().size(), 1u);
+  EXPECT_EQ(scope.alertView.shown[0].picture, "baby");
+  EXPECT_EQ(scope.alerts()[0], "Data type mismatch in calculating current values.");
 }
 
 TEST(PyramidAngle, GyroWordsSignAndIntegration) {
@@ -150,7 +150,7 @@ TEST(ParseStream, StatusTemperatureBatteryAndRedraw) {
   EXPECT_EQ(d.packets, 200);
   // A short packet is refused, not read past its end.
   d.parseStream(std::string_view("\0\0\x05", 3), true);
-  EXPECT_EQ(scope.alerts.size(), 1u);
+  EXPECT_EQ(scope.alerts().size(), 1u);
 }
 
 TEST(ParseStream, SegmentationStopsAtSixStepsButScalingGoesOn) {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/controlpanel.h"
+#include "app/prefs.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
 #include "app/globals.h"
 #include "app/windows.h"
 #include "trial/cdata.h"
@@ -91,46 +94,31 @@ class CountingLiveWindow final : public LiveWindow {
 // Installs fakes and a live object for one test and restores everything after.
 class TrialScope {
  public:
+  testsupport::GlobalsScope globals;
+  testsupport::RecordingAlertScope alertView;
   FakeMaster master;
   FakeSensor sensor;
   CountingControlPanel panel;
-  std::vector<std::pair<std::int64_t, std::string>> alerts;
+  cPrefs prefs;
 
-  explicit TrialScope(double stanceTime = 0.9, bool autoZero = true)
-      : devices_(&master, &sensor),
-        savedLive_(Globals::LiveData),
-        savedPanel_(Globals::ControlWin),
-        savedLiveWin_(Globals::PivoraLiveWin),
-        savedMode_(Globals::datamode),
-        savedTrialID_(Globals::trialID) {
-    TrialServices::setPreferences(stanceTime, autoZero);
-    TrialServices::setAlertHook([this](std::int64_t type, const std::string& text) { alerts.emplace_back(type, text); });
+  explicit TrialScope(double stanceTime = 0.9, bool autoZero = true) : devices_(&master, &sensor) {
+    prefs.pCadence = stanceTime;
+    prefs.pAutoZero = autoZero;
+    Globals::prefs = &prefs;
     Globals::ControlWin = &panel;
     Globals::PivoraLiveWin = nullptr;
     live_ = std::make_unique<cData>();
     Globals::LiveData = live_.get();
   }
-  ~TrialScope() {
-    Globals::LiveData = savedLive_;
-    Globals::ControlWin = savedPanel_;
-    Globals::PivoraLiveWin = savedLiveWin_;
-    Globals::datamode = savedMode_;
-    Globals::trialID = savedTrialID_;
-    TrialServices::setAlertHook({});
-    TrialServices::resetPreferences();
-  }
   TrialScope(const TrialScope&) = delete;
   TrialScope& operator=(const TrialScope&) = delete;
 
   cData& live() { return *live_; }
+  // The alert texts shown so far.
+  std::vector<std::string> alerts() const { return alertView.messages(); }
 
  private:
   ScopedDeviceValues devices_;
-  cData* savedLive_;
-  ControlPanel* savedPanel_;
-  LiveWindow* savedLiveWin_;
-  std::int64_t savedMode_;
-  std::int64_t savedTrialID_;
   std::unique_ptr<cData> live_;
 };
 
