@@ -6,6 +6,7 @@
 #include <locale>
 #include <string>
 
+#include "app/filetypes.h"
 #include "app/helpers.h"
 #include "app/uiservices.h"
 #include "trial/cdata.h"
@@ -84,7 +85,8 @@ std::string oneLine(std::string text) {
 bool cData::startSpoolFile() {
   Globals::trialID = Globals::trialID + 1;
   const std::string suggested = id + "-" + std::to_string(Globals::trialID) + ".xls";
-  const std::string chosen = ui().saveFile({}, suggested, {FileFilter{"Text/Pivora", {"XLS"}}});
+  PivoraFiles::Initialize();
+  const std::string chosen = ui().saveFile({}, suggested, {PivoraFiles::textdatafile()->filter()});
   spoolfile.clear();
   if (chosen.empty()) return false;
 
