@@ -1,12 +1,29 @@
 #include "trial/trialservices.h"
 
+#include <utility>
+
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "app/prefs.h"
 
 namespace pivora::TrialServices {
 
-void alert(std::int64_t type, const std::string& text) { Globals::alert(static_cast<int>(type), text); }
+namespace {
+AlertHook& hook() {
+  static AlertHook h;
+  return h;
+}
+}  // namespace
+
+void alert(std::int64_t type, const std::string& text) {
+  if (hook()) {
+    hook()(type, text);
+    return;
+  }
+  Globals::alert(static_cast<int>(type), text);
+}
+
+void setAlertHook(AlertHook h) { hook() = std::move(h); }
 
 double preferredStanceTime() { return Globals::prefs != nullptr ? Globals::prefs->pCadence : 0.9; }
 

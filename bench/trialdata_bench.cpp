@@ -1,0 +1,118 @@
+// Decoding, scaling and segmenting stream packets: a ten-minute recording at
+// 150 samples per second is 9,000 packets.  Reports the real-time ratio
+// (recorded seconds per second of processing) and the heap allocations per
+// packet, which must stay 0.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/globals.h"
+#include "trial/cdata.h"
+#include "trial/devicevalues.h"
+#include "trial/streampacket.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace pivora {
+namespace {
+
+class Master150 final : public MasterValues {
+ public:
+  double sampleTime() const override { return 1.0 / 150; }
+  bool isStreaming() const override { return true; }
+  void nullGyro() override {}
+  void agebattery(std::int64_t) override {}
+};
+
+// A plausible walk at 150 samples per second: 0.8 s stance peaking near
+// 80 kg, 0.5 s swing, with moments and a turning gyro.
+std::vector<StreamPacket::Frame> tenMinuteWalk() {
+  constexpr int kPackets = 9000;
+  std::vector<StreamPacket::Frame> frames;
+  frames.reserve(kPackets);
+  int t = 0;
+  for (int p = 0; p < kPackets; ++p) {
+    std::array<StreamPacket::Counts, 10> s;
+    for (auto& c : s) {
+      const int phase = t % 195;  // 120 stance + 75 swing samples
+      double load = -2, ap = 0, lr = 0;
+      if (phase < 120) {
+        const double x = std::sin(3.14159265 * phase / 120.0);
+        load = 80 * x;
+        ap = 40 * std::sin(2 * 3.14159265 * phase / 120.0);
+        lr = 10 * x;
+      }
+      // Invert the axial quadratic roughly: counts near 2048 + load.
+      c.ax = static_cast<std::uint16_t>(2048 + load * 1.2);
+      c.ap = static_cast<std::uint16_t>(2048 + ap);
+      c.lr = static_cast<std::uint16_t>(2048 + lr);
+      ++t;
+    }
+    frames.push_back(StreamPacket::build(s, static_cast<std::uint8_t>(p % 128), 100,
+                                         static_cast<std::uint16_t>(32768 + (p % 50))));
+  }
+  return frames;
+}
+
+void BM_TenMinuteRecording(benchmark::State& state) {
+  Master150 master;
+  DefaultSensorValues sensor;
+  ScopedDeviceValues devices(&master, &sensor);
+  auto frames = tenMinuteWalk();
+  cData d;
+  Globals::LiveData = &d;
+  d.trackgyro = true;
+  long steps = 0;
+  long allocated = 0;
+  for (auto _ : state) {
+    d.init();
+    d.packets = 0;
+    const long before = allocations.load();
+    for (const auto& f : frames) {
+      d.parseStream(f, true);
+      if (d.StanceComplete == 6) {
+        steps += 6;
+        d.init();
+      }
+    }
+    allocated += allocations.load() - before;
+    benchmark::DoNotOptimize(d.AXval.data());
+  }
+  Globals::LiveData = nullptr;
+  const double recordedSeconds = 9000.0 * 10 / 150;
+  state.counters["realtime_ratio"] =
+      benchmark::Counter(recordedSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocs_per_packet"] =
+      static_cast<double>(allocated) / (9000.0 * static_cast<double>(state.iterations()));
+  state.counters["steps_per_run"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TenMinuteRecording)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePacket(benchmark::State& state) {
+  auto frames = tenMinuteWalk();
+  StreamPacket::Decoded out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    StreamPacket::decode(frames[i], out);
+    benchmark::DoNotOptimize(out);
+    i = (i + 1) % frames.size();
+  }
+}
+BENCHMARK(BM_DecodePacket);
+
+}  // namespace
+}  // namespace pivora
