@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace pivora::fileio {
 
 namespace {
@@ -136,6 +138,8 @@ bool saveAtomically(const std::filesystem::path& file, std::string_view data) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (file.empty() || !file.has_filename() || fs::is_directory(file, ec)) return false;
+  // A file marked read-only is refused, though the rename could replace it.
+  if (!platform::isWritableFile(file.string())) return false;
   fs::path temp;
   std::FILE* out = nullptr;
   // "x": create a new file only, so two saves never share a temporary file.
@@ -145,6 +149,7 @@ bool saveAtomically(const std::filesystem::path& file, std::string_view data) {
     out = std::fopen(temp.c_str(), "wbx");
   }
   if (!out) return false;
+  if (fs::exists(file, ec)) fs::permissions(temp, fs::status(file, ec).permissions(), ec);
   bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size();
   ok = (std::fflush(out) == 0) && ok;
   ok = (std::fclose(out) == 0) && ok;

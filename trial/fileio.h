@@ -67,8 +67,9 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out);
 
 // Writes data to a new file beside the target and renames it over the
 // target, so a failed save leaves the previous file as it was.  False when
-// the target's folder cannot take the file, the target is a folder, or any
-// write fails (the temporary file is then removed).
+// the target's folder cannot take the file, the target is a folder or a file
+// marked read-only, or any write fails (the temporary file is then removed).
+// A replaced file keeps its permissions.
 bool saveAtomically(const std::filesystem::path& file, std::string_view data);
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "trial/trialfilecommon.h"
 
-#include <cstdlib>
-
+#include "app/helpers.h"
 #include "app/localizationstrings.h"
+#include "platform/specialfolders.h"
 #include "trial/fileio.h"
 #include "trial/trialservices.h"
 
@@ -34,23 +34,11 @@ void reportSave(Fault fault) {
 }
 
 std::string nameWithoutExtension(const std::filesystem::path& file) {
-  std::string name = file.filename().string();
-  return name.substr(0, name.find('.'));
+  return Globals::removeextension(file.filename().string());
 }
 
 std::filesystem::path transferFile() {
-  const char* redirected = std::getenv("PIVORA_PREFERENCES");
-  std::filesystem::path folder;
-  if (redirected && *redirected) {
-    folder = redirected;
-  } else if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    folder = std::filesystem::path(home) / ".config";
-  } else {
-    folder = std::filesystem::temp_directory_path();
-  }
-  return folder / "pivoraxfer.tmp";
+  return std::filesystem::path(platform::preferencesFolder()) / "pivoraxfer.tmp";
 }
 
 Fault checkStepCounts(std::int64_t steps, const cData::StepIndex& stance, const cData::StepIndex& swing) {

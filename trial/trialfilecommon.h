@@ -19,7 +19,7 @@ enum class Fault { none, notDefined, bounds, mismatch };
 void reportRead(Fault fault);
 void reportSave(Fault fault);
 
-// The name of a file without its extension: the text before the first ".".
+// The name of a file without its extension, as trials are named after their file.
 std::string nameWithoutExtension(const std::filesystem::path& file);
 
 // The transfer file "pivoraxfer.tmp" in the user's preferences folder.

@@ -220,9 +220,15 @@ TEST_F(SaveAtomically, FailsWithoutTouchingWhatIsThere) {
   EXPECT_FALSE(saveAtomically(dir_ / "folder.PVB", "x"));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.PVB"));
   EXPECT_FALSE(saveAtomically({}, "x"));
+  fs::path locked = dir_ / "locked.XLS";
+  ASSERT_TRUE(saveAtomically(locked, "kept"));
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(saveAtomically(locked, "new"));
   std::string back;
   EXPECT_FALSE(readWholeFile(dir_ / "nothing", back));
   EXPECT_FALSE(readWholeFile(dir_, back));
+  ASSERT_TRUE(readWholeFile(locked, back));
+  EXPECT_EQ(back, "kept");
 }
 
 }  // namespace
