@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "trial/fileio.h"
 
 namespace pivora::fileio {
@@ -195,8 +197,9 @@ TEST(LineSafe, BlanksLineBreaksAndTabsAndBracketsParenthesesForTheDevice) {
 class SaveAtomically : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pivora_fileio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps test runs of several checkouts apart.
+    dir_ = fs::temp_directory_path() / ("pivora_fileio_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

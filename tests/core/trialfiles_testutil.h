@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/uiservices.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
@@ -53,7 +55,9 @@ class TrialFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("pivora_trialfiles_") + info->test_suite_name() + "_" + info->name());
+    // The process id keeps test runs of several checkouts apart.
+    dir_ = fs::temp_directory_path() / (std::string("pivora_trialfiles_") + std::to_string(::getpid()) + "_" +
+                                        info->test_suite_name() + "_" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     TrialServices::setAlertHook([this](std::int64_t type, const std::string& text) { alerts.push_back({type, text}); });
