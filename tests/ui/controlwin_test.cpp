@@ -4,6 +4,9 @@
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "device/master.h"
+#include "support/globals_scope.h"
+#include "trial/cdata.h"
 
 namespace pivora {
 namespace {
@@ -13,21 +16,16 @@ namespace LS = LocalizationStrings;
 class ControlWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedPanel_ = Globals::ControlWin;
-    savedMode_ = Globals::datamode;
+    Globals::master = &master;
+    Globals::LiveData = &live;
     Globals::datamode = Globals::idle;
     panel = std::make_unique<cControlWin>();
     Globals::ControlWin = panel.get();
   }
-  void TearDown() override {
-    Globals::ControlWin = savedPanel_;
-    Globals::datamode = savedMode_;
-  }
+  testsupport::GlobalsScope globals;
+  cMaster master;
+  cData live;
   std::unique_ptr<cControlWin> panel;
-
- private:
-  ControlPanel* savedPanel_ = nullptr;
-  std::int64_t savedMode_ = 0;
 };
 
 TEST_F(ControlWinTest, HeightFollowsTheAvailableAreaWithBottomAnchoredControls) {

@@ -1,12 +1,19 @@
 // The control panel's handlers and its acquisition flow: starting, pausing
 // and resuming the stream, recording a walking trial step by step, and the
 // buttons that act on the trial window in front.
-#include <QApplication>
+#include <cmath>
 
+#include "app/alerts.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/prefs.h"
 #include "app/uiservices.h"
 #include "app/windows.h"
+#include "device/com.h"
+#include "device/connect.h"
+#include "device/master.h"
+#include "trial/cdata.h"
+#include "ui/control/connectdialog.h"
 #include "ui/control/controlwin.h"
 
 namespace pivora {
@@ -15,50 +22,38 @@ namespace LS = LocalizationStrings;
 
 namespace {
 
-// The device layer as the panel uses it.
-bool isStreaming() { return false; }
-bool laserPowered() { return false; }
-void startData(bool /*update*/) {}
-void stopData(bool /*laserOn*/, bool /*waitReply*/) {}
-void stopSpooling() {
-  if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
-  Globals::datamode = Globals::stepRecording;
+cMaster& master() {
+  if (Globals::master == nullptr) throw MissingObject();
+  return *Globals::master;
 }
-void toggleLaser() {}
-void setdatamode(std::int64_t mode) {
-  if (Globals::ControlWin) {
-    if (mode == Globals::continuous) {
-      Globals::ControlWin->EnablePlayandRec(false);
-      Globals::ControlWin->EnableProcess(false);
-    } else if (mode == Globals::live || mode == Globals::stepRecording) {
-      Globals::ControlWin->EnablePlayandRec(true);
-    }
-  }
-  Globals::datamode = mode;
+
+cData& live() {
+  if (Globals::LiveData == nullptr) throw MissingObject();
+  return *Globals::LiveData;
 }
-void initconnection(std::int64_t /*mode*/) {}
-void initPivoraLiveWin() {}
-int stanceComplete() { return 0; }
-std::string stepsStr() { return LS::waitingstepstr(); }
-void initLiveData() {}
-double liveLR0() { return 0; }
-double liveAP0() { return 0; }
-void zeroCorrections() {}
-void alert(std::int64_t /*type*/, const std::string& /*text*/) {}
-void sendMessage(const std::string& /*text*/) {}
-TrialWindow* frontTrialWindow() { return nullptr; }
-TrialWindow* frontMostTrialWindow() { return nullptr; }
-std::vector<TrialWindow*> trialWindowsFrontToBack() { return {}; }
-void disableSaveRecord() {}
 
 }  // namespace
 
-void cControlWin::setStartingScale() {}
-void cControlWin::makeBluetooth() {}
-void cControlWin::clearBattery() {}
-void cControlWin::startAutomaticZero() {}
-bool cControlWin::analyzePreference() const { return true; }
-double BatteryGauge::currentLevel() { return 0; }
+void cControlWin::setStartingScale() {
+  live().MAXLRmax = 4.0;
+  live().MAXAPmax = 10.0;
+  live().MAXAXmax = 10.0;
+}
+
+void cControlWin::makeBluetooth() { bluetooth_ = std::make_shared<cCom>(); }
+
+void cControlWin::clearBattery() { master().clearBattery(); }
+
+void cControlWin::startAutomaticZero() { live().doFirstCorrection = true; }
+
+bool cControlWin::analyzePreference() const {
+  // Before the preferences exist their default holds: offered.
+  return Globals::prefs == nullptr || Globals::prefs->pEnableAnalyze;
+}
+
+double BatteryGauge::currentLevel() { return Globals::master ? Globals::master->getBatteryLevel() : 0.0; }
+
+TrialWindow* cControlWin::frontTrialWindow() const { return frontTrialWindowHook ? frontTrialWindowHook() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // Handlers
@@ -69,7 +64,9 @@ void cControlWin::controltabs_Change() {
       if (Globals::PivoraLiveWin != nullptr) Globals::PivoraLiveWin->Show();
       break;
     case 1:
-      if (TrialWindow* w = frontMostTrialWindow()) w->Show();
+      if (documentWindowHook) {
+        if (TrialWindow* w = documentWindowHook()) w->Show();
+      }
       break;
     default:
       break;
@@ -78,21 +75,22 @@ void cControlWin::controltabs_Change() {
 
 void cControlWin::connectbtn_Action() {
   playClick();
-  if (!Globals::connectlockout) initconnection(Globals::askFirst);
+  if (!Globals::connectlockout) Globals::initconnection(Globals::askFirst);
   update();
 }
 
 void cControlWin::zerobtn_Action() {
+  cData& data = live();
   // A large negative moment is as far out of range as a large positive one:
   // zeroing under either load would offset every later trial.
-  if (std::abs(liveLR0()) + std::abs(liveAP0()) > 15.0) {
-    stopData(laserPowered(), false);
-    stopSpooling();
+  if (std::abs(data.LRval[0]) + std::abs(data.APval[0]) > 15.0) {
+    master().stopData(master().laserpowered, false);
+    master().stopspooling();
     UIPause();
-    alert(1, "Cannot rezero with Tolvek loading so far out of range. Data stopped.");
+    Globals::alert(1, "Cannot rezero with Tolvek loading so far out of range. Data stopped.");
     return;
   }
-  zeroCorrections();
+  data.zeroCorrections();
   ui().playSound("Arrow");
   ResetSteps();
 }
@@ -119,7 +117,11 @@ void cControlWin::setupbtn_Action() {
 
 void cControlWin::processbtn_Action() { processdata(); }
 
-void cControlWin::laserbtn_Action() { toggleLaser(); }
+void cControlWin::laserbtn_Action() {
+  master().toggleLaser();
+  // The pressed look follows the laser, not the click.
+  laserbtn_->setChecked(master().laserpowered);
+}
 
 void cControlWin::analyzebtn_Action() {
   if (TrialWindow* w = frontTrialWindow()) w->analyzedata();
@@ -139,16 +141,22 @@ void cControlWin::notefld_TextChange() {
 
 void cControlWin::correctoffsetsbox_Action() {
   correctOffsets = correctoffsetsbox_->isChecked();
-  for (TrialWindow* w : trialWindowsFrontToBack()) w->Update();
+  if (trialWindowsHook) {
+    for (TrialWindow* w : trialWindowsHook()) w->Update();
+  }
 }
 
 void cControlWin::showgreenbox_Action() {
   showgreen = showgreenbox_->isChecked();
-  for (TrialWindow* w : trialWindowsFrontToBack()) w->Update();
+  if (trialWindowsHook) {
+    for (TrialWindow* w : trialWindowsHook()) w->Update();
+  }
 }
 
 void cControlWin::magnifybox_Action() {
-  for (TrialWindow* w : trialWindowsFrontToBack()) w->updateGraphs();
+  if (trialWindowsHook) {
+    for (TrialWindow* w : trialWindowsHook()) w->updateGraphs();
+  }
 }
 
 void cControlWin::Event_Close() {
@@ -163,17 +171,17 @@ void cControlWin::Event_Close() {
 
 void cControlWin::StreamData() {
   UIPlay();
-  if (isStreaming()) return;
+  if (master().isStreaming()) return;
   setDataLink(Globals::busy, LS::DataStartStr());
-  initPivoraLiveWin();
-  startData(true);
+  if (openLiveWindowHook) openLiveWindowHook();
+  master().startData(true);
 }
 
 void cControlWin::PauseData() {
   UIPause();
-  stopData(laserPowered(), false);
+  master().stopData(master().laserpowered, false);
   if (Globals::datamode == Globals::continuous) {
-    stopSpooling();
+    master().stopspooling();
     setDataLink(Globals::busy, LS::RecStopStr());
   } else {
     setDataLink(Globals::busy, LS::DataPausedStr());
@@ -183,7 +191,7 @@ void cControlWin::PauseData() {
 void cControlWin::StartNewTrial() {
   StreamData();
   ResetSteps();
-  setdatamode(Globals::stepRecording);
+  Globals::setdatamode(Globals::stepRecording);
 }
 
 void cControlWin::ResetSteps() {
@@ -192,20 +200,20 @@ void cControlWin::ResetSteps() {
 }
 
 void cControlWin::initSteps() {
-  disableSaveRecord();
-  if (Globals::datamode != Globals::idle) setdatamode(Globals::stepRecording);
-  initLiveData();
+  if (disableSaveRecordHook) disableSaveRecordHook();
+  if (Globals::datamode != Globals::idle) Globals::setdatamode(Globals::stepRecording);
+  live().init();
 }
 
 void cControlWin::RTUpdate() {
   switch (Globals::datamode) {
     case Globals::stepRecording: {
-      const int steps = stanceComplete();
+      const std::int64_t steps = live().StanceComplete;
       processbtn_->setEnabled(steps > 3);
       if (steps == 6) {
-        statusdata_->setText(QString::fromStdString(stepsStr()));
+        statusdata_->setText(QString::fromStdString(live().StepsStr()));
         ui().playSound("chimes");
-        setdatamode(Globals::live);
+        Globals::setdatamode(Globals::live);
       }
       break;
     }
@@ -218,24 +226,54 @@ void cControlWin::RTUpdate() {
   }
 }
 
-bool cControlWin::readydialog() { return dialogresult; }
+bool cControlWin::readydialog() {
+  if (Globals::prefs == nullptr || Globals::prefs->pPortname.empty()) ui().messageBox(LS::noPrevBluetoothStr());
+  if (connectDialogHook) {
+    connectDialogHook();
+  } else {
+    ConnectWin dialog(this);
+    dialog.exec();
+  }
+  return dialogresult;
+}
 
-void cControlWin::showsetup() {}
-
-void cControlWin::StartStreaming() { sendMessage("G"); }
-
-void cControlWin::SendCommand(std::int64_t c) {
-  if (c == Globals::powerOff) {
-    sendMessage("O");
-  } else if (c == Globals::temperature) {
-    sendMessage("T");
+void cControlWin::showsetup() {
+  if (mySetup.isNull() && makeSetupHook) mySetup = makeSetupHook();
+  const bool wasStreaming = master().isStreaming();
+  master().stopData(master().laserpowered, false);
+  if (!mySetup.isNull()) {
+    // Its Save and Cancel restart the stream when it was running.
+    mySetup->setProperty("wasstreaming", wasStreaming);
+    mySetup->show();
+    mySetup->raise();
   }
 }
 
-void cControlWin::PowerDownBlink() { sendMessage("S2"); }
+void cControlWin::send(const std::string& text) {
+  cCom& link = *bluetooth_;
+  if (!text.empty()) link.SendMessage(text);
+  link.port().waitForSent();
+}
 
-void cControlWin::EraseDirectory() { sendMessage("W4F 0"); }
+void cControlWin::StartStreaming() { send("G"); }
 
-void cControlWin::processdata() {}
+void cControlWin::SendCommand(std::int64_t c) {
+  if (c == Globals::powerOff) {
+    send("O");
+  } else if (c == Globals::temperature) {
+    send("T");
+  } else {
+    send("");
+  }
+}
+
+void cControlWin::PowerDownBlink() { send("S2"); }
+
+// "W", the trial-count address 79 in hexadecimal, a blank and the value 0.
+void cControlWin::EraseDirectory() { send("W4F 0"); }
+
+void cControlWin::processdata() {
+  if (processHook) processHook();
+}
 
 }  // namespace pivora

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <cmath>
 
+#include "app/alerts.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
@@ -44,6 +45,19 @@ QIcon icon(const char* name) {
 }
 
 const QColor kNavy(12, 30, 56);
+
+// An event handler's failure is reported as an alert; it never reaches the
+// event loop.
+template <class F>
+auto guarded(F handler) {
+  return [handler] {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      Globals::reportException(error);
+    }
+  };
+}
 
 }  // namespace
 
@@ -350,23 +364,23 @@ void cControlWin::CreateControls() {
 
   connect(controltabs_, &QTabWidget::currentChanged, this, [this](int page) {
     showPageControls(page);
-    controltabs_Change();
+    guarded([this] { controltabs_Change(); })();
   });
-  connect(connectbtn_, &QToolButton::clicked, this, [this] { connectbtn_Action(); });
-  connect(zerobtn_, &QToolButton::clicked, this, [this] { zerobtn_Action(); });
-  connect(recbtn_, &QToolButton::clicked, this, [this] { recbtn_Action(); });
-  connect(analyzebtn_, &QToolButton::clicked, this, [this] { analyzebtn_Action(); });
-  connect(Saveasbtn_, &QToolButton::clicked, this, [this] { Saveasbtn_Action(); });
-  connect(Printbtn_, &QToolButton::clicked, this, [this] { Printbtn_Action(); });
-  connect(notefld_, &QPlainTextEdit::textChanged, this, [this] { notefld_TextChange(); });
-  connect(correctoffsetsbox_, &QCheckBox::clicked, this, [this] { correctoffsetsbox_Action(); });
-  connect(laserbtn_, &QToolButton::clicked, this, [this] { laserbtn_Action(); });
-  connect(playbtn_, &QToolButton::clicked, this, [this] { playbtn_Action(); });
-  connect(pausebtn_, &QToolButton::clicked, this, [this] { pausebtn_Action(); });
-  connect(processbtn_, &QToolButton::clicked, this, [this] { processbtn_Action(); });
-  connect(magnifybox_, &QCheckBox::clicked, this, [this] { magnifybox_Action(); });
-  connect(setupbtn_, &QToolButton::clicked, this, [this] { setupbtn_Action(); });
-  connect(showgreenbox_, &QCheckBox::clicked, this, [this] { showgreenbox_Action(); });
+  connect(connectbtn_, &QToolButton::clicked, this, guarded([this] { connectbtn_Action(); }));
+  connect(zerobtn_, &QToolButton::clicked, this, guarded([this] { zerobtn_Action(); }));
+  connect(recbtn_, &QToolButton::clicked, this, guarded([this] { recbtn_Action(); }));
+  connect(analyzebtn_, &QToolButton::clicked, this, guarded([this] { analyzebtn_Action(); }));
+  connect(Saveasbtn_, &QToolButton::clicked, this, guarded([this] { Saveasbtn_Action(); }));
+  connect(Printbtn_, &QToolButton::clicked, this, guarded([this] { Printbtn_Action(); }));
+  connect(notefld_, &QPlainTextEdit::textChanged, this, guarded([this] { notefld_TextChange(); }));
+  connect(correctoffsetsbox_, &QCheckBox::clicked, this, guarded([this] { correctoffsetsbox_Action(); }));
+  connect(laserbtn_, &QToolButton::clicked, this, guarded([this] { laserbtn_Action(); }));
+  connect(playbtn_, &QToolButton::clicked, this, guarded([this] { playbtn_Action(); }));
+  connect(pausebtn_, &QToolButton::clicked, this, guarded([this] { pausebtn_Action(); }));
+  connect(processbtn_, &QToolButton::clicked, this, guarded([this] { processbtn_Action(); }));
+  connect(magnifybox_, &QCheckBox::clicked, this, guarded([this] { magnifybox_Action(); }));
+  connect(setupbtn_, &QToolButton::clicked, this, guarded([this] { setupbtn_Action(); }));
+  connect(showgreenbox_, &QCheckBox::clicked, this, guarded([this] { showgreenbox_Action(); }));
 
   showPageControls(0);
 }

@@ -23,6 +23,7 @@
 namespace pivora {
 
 class cCom;
+class TrialWindow;
 
 // A canvas that shows a named picture as its backdrop (the link icon, the logo).
 class PictureCanvas : public QWidget {
@@ -202,10 +203,27 @@ class cControlWin : public QWidget, public ControlPanel {
   bool greenZoneEnabled() const override { return greenzoneenabled; }
   bool magnifyOn() const override { return magnifybox_->isChecked(); }
 
-  // Hooks the application sets: the windows the panel closes when the
-  // program quits, and the Open and Exit items of the menu bar.
+  // Hooks the application sets, to the windows the panel works with.
+  // The windows the panel closes when the program quits.
   std::function<std::unique_ptr<WindowList>()> windowList;
+  // Enables the Open and Exit items of the menu bar.
   std::function<void()> enableFileMenuItems;
+  // Disables the menu bar's Save item (step recording restarts).
+  std::function<void()> disableSaveRecordHook;
+  // The front-most document window when it is a trial window, else none.
+  std::function<TrialWindow*()> frontTrialWindowHook;
+  // The front-most visible trial window, skipping other document windows.
+  std::function<TrialWindow*()> documentWindowHook;
+  // Every open trial window, front to back.
+  std::function<std::vector<TrialWindow*>()> trialWindowsHook;
+  // Opens the live window unless it is open.
+  std::function<void()> openLiveWindowHook;
+  // Shows the connect dialog modally; its buttons set dialogresult.
+  std::function<void()> connectDialogHook;
+  // Makes a prosthesis setup window.
+  std::function<QWidget*()> makeSetupHook;
+  // Turns the live recording into a trial window.
+  std::function<void()> processHook;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -220,6 +238,9 @@ class cControlWin : public QWidget, public ControlPanel {
   panelindicator* light(const char* name, int x, int y, int page);
   void place(QWidget* w, int x, int y, int width, int height, int page);
   void playClick();
+  TrialWindow* frontTrialWindow() const;
+  // Writes a command and waits until the port has sent it; no reply is read.
+  void send(const std::string& text);
   // What the panel needs of the device layer and the live data.
   void setStartingScale();
   void makeBluetooth();
