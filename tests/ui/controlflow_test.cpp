@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
+#include "app/windows.h"
 #include "device/com.h"
 #include "device/master.h"
 #include "device/memoryport.h"
