@@ -6,6 +6,7 @@
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/menubar.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "app/windows.h"
@@ -200,7 +201,7 @@ void cControlWin::ResetSteps() {
 }
 
 void cControlWin::initSteps() {
-  if (disableSaveRecordHook) disableSaveRecordHook();
+  Menu::FileSaveRecord().setEnabled(false);
   if (Globals::datamode != Globals::idle) Globals::setdatamode(Globals::stepRecording);
   live().init();
 }

@@ -13,6 +13,7 @@
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/menubar.h"
 #include "app/uiservices.h"
 
 namespace pivora {
@@ -550,7 +551,8 @@ void cControlWin::showgreenbox_Open() {
 void cControlWin::playClick() { ui().playSound("button16"); }
 
 void cControlWin::Event_EnableMenuItems() {
-  if (enableFileMenuItems) enableFileMenuItems();
+  Menu::FileOpenRecord().setEnabled(true);
+  Menu::FileQuit().setEnabled(true);
 }
 
 }  // namespace pivora

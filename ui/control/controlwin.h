@@ -152,7 +152,7 @@ class cControlWin : public QWidget, public ControlPanel {
   void showgreenbox_Open();
   // The program is quitting: the live window first, then every other window.
   void Event_Close();
-  void Event_EnableMenuItems();
+  void Event_EnableMenuItems() override;
 
   // Link lights, status texts and button enabling.
   void setMasterLink(std::int64_t state, const std::string& text) override;
@@ -206,10 +206,6 @@ class cControlWin : public QWidget, public ControlPanel {
   // Hooks the application sets, to the windows the panel works with.
   // The windows the panel closes when the program quits.
   std::function<std::unique_ptr<WindowList>()> windowList;
-  // Enables the Open and Exit items of the menu bar.
-  std::function<void()> enableFileMenuItems;
-  // Disables the menu bar's Save item (step recording restarts).
-  std::function<void()> disableSaveRecordHook;
   // The front-most document window when it is a trial window, else none.
   std::function<TrialWindow*()> frontTrialWindowHook;
   // The front-most visible trial window, skipping other document windows.
