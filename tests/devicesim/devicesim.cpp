@@ -268,7 +268,9 @@ std::string Device::nextFrame() {
   const double pi = std::numbers::pi;
   for (int i = 0; i < 10; ++i) {
     const double t = static_cast<double>(sample_ + i) * dt;
-    const double phase = std::fmod(t, cycle) / cycle;
+    // Each stream starts at the beginning of a swing, so the first packets,
+    // on which the program zeroes the sensor, carry no load.
+    const double phase = std::fmod(t + 0.62 * cycle, cycle) / cycle;
     double lrValue = 0, apValue = 0, axValue = 0;
     if (phase < 0.62) {
       // Stance: double-humped axial load, heel-strike then push-off moment.

@@ -518,6 +518,15 @@ void cControlWin::UIPause() {
   playbtn_->setChecked(false);
 }
 
+void cControlWin::showPanel() {
+  // Shown inside the frame, the panel's sub-window is what comes forward.
+  QWidget* top = parentWidget() != nullptr ? parentWidget() : this;
+  top->show();
+  top->raise();
+  show();
+  activateWindow();
+}
+
 void cControlWin::setControlTab(int page) { controltabs_->setCurrentIndex(page); }
 void cControlWin::setLaserPressed(bool on) { laserbtn_->setChecked(on); }
 void cControlWin::setButtonStatus(const std::string& text) { btnstatus_->setText(qs(text)); }

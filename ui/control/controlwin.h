@@ -188,6 +188,8 @@ class cControlWin : public QWidget, public ControlPanel {
 
   // Controls other parts of the program write.
   void showFirstTab() override { setControlTab(0); }
+  void showPanel() override;
+  void redrawPanel() override { update(); }
   void setControlTab(int page) override;
   void setLaserPressed(bool on) override;
   void setButtonStatus(const std::string& text) override;
