@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
 #include "ui/app/app.h"
+#include "ui/control/controlwin.h"
 
 namespace pivora {
 namespace {
@@ -49,6 +50,9 @@ TEST_F(AppTest, FrameAndGlobalObjects) {
   EXPECT_NE(Globals::prefs, nullptr);
   EXPECT_NE(Globals::LiveData, nullptr);
   EXPECT_NE(Globals::flasher, nullptr);
+  EXPECT_NE(Globals::streamer, nullptr);
+  ASSERT_NE(Globals::ControlWin, nullptr);
+  EXPECT_FALSE(dynamic_cast<QWidget*>(Globals::ControlWin)->isVisible());  // shown by the start sequence
   EXPECT_EQ(Globals::SLASHCHR, "/");
   EXPECT_EQ(Globals::TAB, "\t");
   EXPECT_EQ(Globals::CR, "\r");
@@ -64,6 +68,7 @@ TEST_F(AppTest, FirstRunAcceptedShowsOnlyThePreferencesMessages) {
   pivora.Event_NewDocument();
   EXPECT_FALSE(pivora.quitRequested());
   EXPECT_EQ(ui_.messages(), (std::vector<std::string>{"Preferences updated.", "Preferences updated."}));
+  EXPECT_TRUE(dynamic_cast<QWidget*>(Globals::ControlWin)->isVisible());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_.file("Pivora Prefs"))));
   EXPECT_FALSE(splashShown);  // a non-interactive run skips the splash
 }

@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -26,6 +28,8 @@
 #include "ui/app/eulawin.h"
 #include "ui/common/catchboundary.h"
 #include "ui/common/qtuiservices.h"
+#include "device/streamer.h"
+#include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
 
 namespace pivora {
@@ -57,7 +61,9 @@ App::~App() {
   setAlertView(nullptr);
   setAgreementPrompt(nullptr);
   // The windows go before the objects they show.
+  if (Globals::ControlWin == controlWin_) Globals::ControlWin = nullptr;
   frame_.reset();
+  if (Globals::streamer == streamer_.get()) Globals::streamer = nullptr;
   if (Globals::flasher == flasher_.get()) Globals::flasher = nullptr;
   if (Globals::LiveData == liveData_.get()) Globals::LiveData = nullptr;
   if (Globals::prefs == prefs_.get()) Globals::prefs = nullptr;
@@ -80,15 +86,27 @@ void App::initApp() {
   Globals::SLASHCHR = "/";
   Globals::TAB = std::string(1, '\t');
   Globals::CR = std::string(1, '\r');
-  // In this order: the live data reads the preferences record (still at its
-  // defaults here) when it is made.  The master unit, the sensor, the stream
-  // poller and the control panel join this list where their classes live.
+  // In this order: the live data and the control panel read the preferences
+  // record (still at its defaults here) when they are made.  The master unit
+  // and the sensor join this list where their classes live.
   prefs_ = std::make_unique<cPrefs>();
   Globals::prefs = prefs_.get();
   liveData_ = std::make_unique<cData>();
   Globals::LiveData = liveData_.get();
+  streamer_ = std::make_unique<cStreamer>();
+  Globals::streamer = streamer_.get();
   flasher_ = std::make_unique<cFlasher>();
   Globals::flasher = flasher_.get();
+  // The panel floats over the frame at the left edge of the screen; start-up
+  // shows it once the preferences are read.
+  controlWin_ = new cControlWin(frame_.get());
+  controlWin_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  QRect available(0, 0, 1024, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
+  const QRect place = cControlWin::placement(available);
+  controlWin_->move(place.topLeft());
+  controlWin_->applyHeight(place.height());
+  Globals::ControlWin = controlWin_;
 }
 
 void App::Event_NewDocument() {
@@ -162,7 +180,7 @@ bool App::startApp(bool showSplash) {
       return false;
     }
   }
-  // The control panel is shown here once it exists (Globals::ControlWin).
+  if (controlWin_) controlWin_->show();
   if (OPIE::OpieCheck()) OPIE::OPIESetupStr = "";
   return true;
 }

@@ -15,8 +15,10 @@ class QMenuBar;
 
 namespace pivora {
 
+class cControlWin;
 class cData;
 class cFlasher;
+class cStreamer;
 class cPrefs;
 class AlertWindowView;
 class AgreementWindowPrompt;
@@ -94,7 +96,9 @@ class App : public QObject {
   // The global objects start-up creates, kept for the whole run.
   std::unique_ptr<cPrefs> prefs_;
   std::unique_ptr<cData> liveData_;
+  std::unique_ptr<cStreamer> streamer_;
   std::unique_ptr<cFlasher> flasher_;
+  cControlWin* controlWin_ = nullptr;  // owned by the frame
   bool opened_ = false;       // Event_Open ran
   bool started_ = false;      // the guard and the start sequence ran
   bool quitRequested_ = false;
