@@ -134,6 +134,14 @@ TEST_F(SimStreamTest, DroppedByteIsResynchronised) {
   EXPECT_GT(panel_.yellow, 0);
 }
 
+TEST_F(SimStreamTest, StrayBytesAreSkipped) {
+  devicesim::Config config;
+  config.faults.garbageEvery = 6;
+  start(config);
+  run(5000);
+  EXPECT_GE(live_.packets, 30);
+}
+
 TEST_F(SimStreamTest, DisconnectMidStreamEndsPolling) {
   devicesim::Config config;
   config.faults.disconnectAfterFrames = 7;

@@ -296,6 +296,7 @@ std::string Device::nextFrame() {
   const Faults& faults = config_.faults;
   if (faults.badChecksumEvery > 0 && frames_ % faults.badChecksumEvery == 0) frame[51] ^= 0x5A;
   if (faults.dropByteEvery > 0 && frames_ % faults.dropByteEvery == 0) frame.erase(20, 1);
+  if (faults.garbageEvery > 0 && frames_ % faults.garbageEvery == 0) frame.insert(0, "\x11\x22\x33");
   return frame;
 }
 

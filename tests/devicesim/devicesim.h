@@ -36,6 +36,7 @@ struct Faults {
   bool endless = false;          // replies start and never end
   int dropByteEvery = 0;         // every n-th frame loses one byte
   int disconnectAfterFrames = 0; // the link drops after that many frames
+  int garbageEvery = 0;          // every n-th frame comes after three stray bytes
 };
 
 struct Config {

@@ -84,6 +84,7 @@ int PtyServer::serve(int input) {
   device_.output = [this](std::string_view bytes) { writeAll(master_, bytes); };
   device_.onDisconnect = [&] { dropped = true; };
   bool open = false;
+  std::int64_t buttonUntil = -1;
   char buffer[4096];
   while (!dropped) {
     pollfd fds[2] = {{master_, POLLIN, 0}, {input, POLLIN, 0}};
@@ -106,6 +107,15 @@ int PtyServer::serve(int input) {
     if (input >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t n = ::read(input, buffer, sizeof buffer);
       if (n <= 0) return 0;
+      // Each line on the input presses the device's button for half a second.
+      if (std::string_view(buffer, static_cast<std::size_t>(n)).find('\n') != std::string_view::npos) {
+        device_.setButton(true);
+        buttonUntil = now + 500'000;
+      }
+    }
+    if (buttonUntil >= 0 && now >= buttonUntil) {
+      device_.setButton(false);
+      buttonUntil = -1;
     }
     device_.advance(now);
     if (hangup) std::this_thread::sleep_for(std::chrono::milliseconds(1));

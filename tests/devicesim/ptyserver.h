@@ -25,7 +25,8 @@ class PtyServer {
   int masterFd() const { return master_; }
 
   // Serves until `input` (when not -1) reaches its end or closes, or the link
-  // drops (the disconnect fault).  Returns the process exit code.
+  // drops (the disconnect fault); each line read from `input` presses the
+  // device's button for half a second.  Returns the process exit code.
   int serve(int input = -1);
 
   Device& device() { return device_; }

@@ -19,7 +19,8 @@ const char* kHelp =
     "Usage: pivora-devicesim [options]\n"
     "Simulates the Pivora master unit and Tolvek sensor on a pseudo-terminal.\n"
     "Prints the terminal's path on the first line of standard output, then serves\n"
-    "until killed or until standard input closes.\n"
+    "until killed or until standard input closes.  Each line typed on standard\n"
+    "input presses the master unit's button for half a second.\n"
     "\n"
     "Versions and values:\n"
     "  --master-version N     master unit version, 1 or 2 (default 2)\n"
@@ -42,6 +43,7 @@ const char* kHelp =
     "  --fault endless        replies start and never end\n"
     "  --fault drop-byte=N    every N-th stream frame loses a byte\n"
     "  --fault disconnect=N   the link drops after N stream frames\n"
+    "  --fault garbage=N      every N-th stream frame comes after three stray bytes\n"
     "  --help                 this text\n";
 
 bool number(const std::string& text, double& value) {
@@ -69,6 +71,7 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "bad-checksum" && hasN) faults.badChecksumEvery = n;
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
   else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
+  else if (name == "garbage" && hasN) faults.garbageEvery = n;
   else return false;
   return true;
 }
