@@ -1,0 +1,86 @@
+// The connect sequence and the stream switches against the simulated device
+// running in-process on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "device/connect.h"
+#include "devicesim/devicesim.h"
+#include "support/fakeunit.h"
+
+namespace pivora {
+namespace {
+
+using testsupport::DeviceRig;
+using Strings = std::vector<std::string>;
+
+// The rig with the simulator in place of the scripted unit.
+struct SimRig {
+  // The simulator takes the port's far end over from the scripted unit.
+  explicit SimRig(devicesim::Config config = {}) : sim(rig.clock, *rig.port, std::move(config)) {}
+  DeviceRig rig;
+  devicesim::InProcessDevice sim;
+};
+
+TEST(ConnectWithSimulator, VersionTwoToReadyThenStreamAndLaser) {
+  SimRig s;
+  Globals::initconnection(Globals::askFirst);
+  auto& rig = s.rig;
+  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
+  EXPECT_EQ(rig.panel.master, Globals::good);
+  EXPECT_EQ(rig.panel.sensor, Globals::good);
+  EXPECT_FALSE(Globals::connectlockout);
+  EXPECT_EQ(rig.master.firmware, "Firmware 2.04");
+  EXPECT_EQ(rig.master.mversion, 2);
+  EXPECT_EQ(rig.master.id, "PM2-0417");
+  EXPECT_GT(rig.master.getBatteryLevel(), 0.0);
+  EXPECT_EQ(rig.sensor.id, 4660);
+  EXPECT_DOUBLE_EQ(rig.sensor.LRMCal1, 0.05);
+  EXPECT_DOUBLE_EQ(rig.sensor.AXCal1, 0.15);
+  EXPECT_EQ(rig.sensor.LRMOffset, 0x07D0);
+  EXPECT_DOUBLE_EQ(rig.sensor.tempOffset, 23.5);
+  EXPECT_DOUBLE_EQ(rig.sensor.temp, 25.0);
+  EXPECT_EQ(s.sim.device().rateCode(), 6);
+  EXPECT_TRUE(rig.ui.messages.empty());
+
+  rig.master.startData(true);
+  rig.clock.advance(200'000);
+  EXPECT_TRUE(s.sim.device().streaming());
+  EXPECT_GT(s.sim.device().framesSent(), 0);
+  rig.master.toggleLaser();
+  EXPECT_TRUE(s.sim.device().laser());
+  EXPECT_TRUE(s.sim.device().streaming());
+  rig.master.stopData(rig.master.laserpowered, false);
+  rig.clock.advance(50'000);
+  EXPECT_FALSE(s.sim.device().streaming());
+  EXPECT_TRUE(s.sim.device().laser());
+  rig.master.powerOFF();
+  EXPECT_FALSE(s.sim.device().laser());
+  EXPECT_EQ(s.sim.device().commands().back(), "O");
+}
+
+TEST(ConnectWithSimulator, VersionOneMasterAndSensor) {
+  devicesim::Config config;
+  config.masterVersion = 1;
+  config.sensorVersion = 1;
+  SimRig s(config);
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(s.rig.panel.log.back(), "StartNewTrial");
+  EXPECT_EQ(s.rig.master.mversion, 1);
+  EXPECT_EQ(s.rig.master.id, DeviceRig::kPortName);
+  EXPECT_EQ(s.rig.sensor.sversion, 1);
+  EXPECT_DOUBLE_EQ(s.rig.sensor.APMCal1, 0.05);
+  EXPECT_DOUBLE_EQ(s.rig.sensor.AXCal1, 0.15);
+}
+
+TEST(ConnectWithSimulator, SilentDeviceEndsAtStartError) {
+  devicesim::Config config;
+  config.faults.silence = true;
+  SimRig s(config);
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(s.rig.panel.only("master").back(), "master 4 Start Error");
+  EXPECT_FALSE(s.rig.port->isOpen());
+  EXPECT_FALSE(Globals::connectlockout);
+}
+
+}  // namespace
+}  // namespace pivora
