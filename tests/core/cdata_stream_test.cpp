@@ -97,6 +97,13 @@ TEST(PyramidAngle, WrapsIntoRangeAndSkipsWithoutSampleTime) {
   d.gAngle = 179.9 - 9 * 0.2;
   cDataTestAccess::calcAngle(d, 2000 / 2.4);
   EXPECT_NEAR(d.gAngle, -179.9, 1e-9);
+  // Only values beyond ±180 wrap: with no rate, 180 and -180 stay.
+  for (double edge : {180.0, -180.0}) {
+    d.gAngle = edge;
+    d.gOffset = 500;
+    cDataTestAccess::calcAngle(d, 500);
+    EXPECT_EQ(d.gAngle, edge);
+  }
   // Huge steps still end within ±180 (a sample time of 10 s).
   scope.master.time = 10;
   for (double word : {32768.0, 32769.0, 1.0}) {
