@@ -170,6 +170,8 @@ TEST_F(WindowMenuUi, EntriesBackToFrontCheckOnFrontAndNoWindows) {
   for (int i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i]->isChecked(), i == entries.size() - 1);
   EXPECT_TRUE(bar->action("WindowTileWindows")->isEnabled());
   EXPECT_EQ(bar->menu("WindowsMenu")->actions().size(), 6);
+  EXPECT_TRUE(bar->menu("WindowsMenu")->actions()[1]->isSeparator());
+  EXPECT_TRUE(bar->menu("WindowsMenu")->actions()[1]->isVisible());
 }
 
 TEST_F(WindowMenuUi, EntryBringsItsOwnWindowAndNeverAGoneOrHiddenOne) {
@@ -325,6 +327,38 @@ TEST(SplashUi, ModalSplashWaitsForAKey) {
   });
   splash.exec();  // returns only once the key has closed it
   EXPECT_FALSE(splash.isVisible());
+}
+
+}  // namespace
+}  // namespace pivora
+
+namespace pivora {
+namespace {
+
+// Writes the frame with its menu bar and each opened menu to PNG files in the
+// build folder, for a person to look at.
+TEST_F(MenuBarUi, ScreenshotOfTheFrameAndItsMenus) {
+  MenuDispatcher dispatcher(bar, &stack);
+  dispatcher.applicationHandlers().add("FileOpenRecord", [] { return true; });
+  addDocument(new QWidget, "Untitled Pivora Data");
+  addDocument(new QWidget, "Live Data");
+  Globals::organizewindows();
+  dispatcher.runPass();
+  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  QImage frame = main.grab().toImage();
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_TRUE(frame.save(dir + "/frame.png"));
+  for (QMenu* menu : bar->menus()) {
+    menu->popup(main.mapToGlobal(QPoint(0, bar->height())));
+    QApplication::processEvents();
+    QImage shot = menu->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(dir + "/" + menu->objectName() + ".png"));
+    menu->hide();
+  }
+  Splash splash;
+  EXPECT_TRUE(splash.grab().toImage().save(dir + "/splash.png"));
 }
 
 }  // namespace

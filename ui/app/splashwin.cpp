@@ -1,5 +1,6 @@
 #include "ui/app/splashwin.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,8 +42,9 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect rect, int points, 
                   bool wrap) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(rect);
+  // The sizes are those of a 96-dpi screen, where a point is a pixel.
   QFont font = label->font();
-  font.setPointSize(points);
+  font.setPixelSize(points);
   font.setBold(bold);
   label->setFont(font);
   QPalette pal = label->palette();
@@ -90,6 +92,13 @@ Splash::Splash(const QImage* headerPicture, const QImage* sidePicture, QWidget* 
   Label1_ = makeLabel(this, "PivORA: Computerized Prosthesis Alignment Software", {20, 139, 523, 29}, 18, true,
                       QColor(0x99, 0x99, 0x99), false);
   Label1_->setObjectName("Label1");
+  // One line: where the system font runs wider than the size allows, it is
+  // made smaller until the whole line shows.
+  QFont lineFont = Label1_->font();
+  while (lineFont.pixelSize() > 10 && QFontMetrics(lineFont).horizontalAdvance(Label1_->text()) > Label1_->width()) {
+    lineFont.setPixelSize(lineFont.pixelSize() - 1);
+  }
+  Label1_->setFont(lineFont);
 }
 
 Splash* Splash::showAbout(QWidget* parent, const QImage* header, const QImage* side) {
