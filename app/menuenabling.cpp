@@ -5,6 +5,8 @@
 #include "app/menubar.h"
 #include "app/menutable.h"
 #include "app/windowlist.h"
+#include "device/com.h"
+#include "device/sensor.h"
 
 namespace pivora {
 
@@ -42,8 +44,14 @@ namespace Globals {
 AppMenuInputs currentAppMenuInputs() {
   if (!ControlWin) return {};
   AppMenuInputs inputs;
-  inputs.sensorLink = ControlWin->getSensorLink();
-  if (appMenuInputsSource) inputs = appMenuInputsSource();
+  if (appMenuInputsSource) {
+    inputs = appMenuInputsSource();
+  } else {
+    const cCom* link = ControlWin->Bluetooth();
+    inputs.connected = link && link->connected;
+    inputs.sensorLink = ControlWin->getSensorLink();
+    inputs.sensorVersion = sensor ? sensor->sversion : 0;
+  }
   inputs.controlPanel = true;
   return inputs;
 }

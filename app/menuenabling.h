@@ -47,9 +47,8 @@ std::vector<MenuEnableStep> appMenuEnableSteps(const AppMenuInputs& inputs);
 
 namespace Globals {
 
-// Where the application's routine reads its inputs; the device link and the
-// control panel install the real source.  Without one, only the presence of
-// the control panel is known and the link counts as not connected.
+// The inputs as they stand: the control panel's serial link and sensor light
+// and the sensor's version.  A test may install its own source.
 inline std::function<AppMenuInputs()> appMenuInputsSource;
 AppMenuInputs currentAppMenuInputs();
 

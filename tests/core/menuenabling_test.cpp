@@ -4,6 +4,9 @@
 #include "app/globals.h"
 #include "app/menuenabling.h"
 #include "app/menutable.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "device/sensor.h"
 #include "support/fakemenus.h"
 
 namespace pivora {
@@ -175,6 +178,41 @@ TEST_F(Enabling, PassOrderAutoEnableThenPanelThenWindowThenApplication) {
   EXPECT_FALSE(bar.at("FileClose").enabled());
   EXPECT_FALSE(bar.at("WindowTileWindows").enabled());
   EXPECT_EQ(panel.connectEnabled, std::vector<bool>{true});
+}
+
+class LinkedPanel : public ControlPanel {
+ public:
+  cCom link{std::make_unique<MemoryPort>()};
+  std::int64_t light = 0;
+  cCom* Bluetooth() override { return &link; }
+  std::int64_t getSensorLink() const override { return light; }
+};
+
+TEST(AppMenuInputsSource, ReadsTheLinkTheSensorLightAndTheSensorVersion) {
+  LinkedPanel panel;
+  cSensor sensor;
+  ControlPanel* savedPanel = Globals::ControlWin;
+  cSensor* savedSensor = Globals::sensor;
+  auto savedSource = Globals::appMenuInputsSource;
+  Globals::appMenuInputsSource = nullptr;
+  EXPECT_FALSE(Globals::currentAppMenuInputs().controlPanel);
+  Globals::ControlWin = &panel;
+  Globals::sensor = &sensor;
+  panel.link.connected = true;
+  panel.light = 2;
+  sensor.sversion = 2;
+  AppMenuInputs in = Globals::currentAppMenuInputs();
+  EXPECT_TRUE(in.controlPanel && in.connected);
+  EXPECT_EQ(in.sensorLink, 2);
+  EXPECT_EQ(in.sensorVersion, 2);
+  Globals::sensor = nullptr;
+  panel.link.connected = false;
+  in = Globals::currentAppMenuInputs();
+  EXPECT_FALSE(in.connected);
+  EXPECT_EQ(in.sensorVersion, 0);
+  Globals::ControlWin = savedPanel;
+  Globals::sensor = savedSensor;
+  Globals::appMenuInputsSource = savedSource;
 }
 
 TEST_F(Enabling, InputsChangedReachesTheListener) {

@@ -26,6 +26,7 @@
 #include "trial/cdata.h"
 #include "ui/app/alertwin.h"
 #include "ui/app/eulawin.h"
+#include "ui/app/windowmenu.h"
 #include "ui/common/catchboundary.h"
 #include "ui/common/qtuiservices.h"
 #include "device/streamer.h"
@@ -46,7 +47,7 @@ App::App() : frame_(std::make_unique<QMainWindow>()) {
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   frame_->setCentralWidget(mdi_);
-  frame_->menuBar();  // the menu bar exists from the start; the menus fill it
+  installMenus();  // the menu bar, its handlers and the Window menu's window list
   PivoraFiles::Initialize();
   alertView_ = std::make_unique<AlertWindowView>(frame_.get());
   agreementPrompt_ = std::make_unique<AgreementWindowPrompt>(frame_.get());
@@ -60,6 +61,7 @@ App::~App() {
   if (instance == this) instance = nullptr;
   setAlertView(nullptr);
   setAgreementPrompt(nullptr);
+  uninstallMenus();
   // The windows go before the objects they show.
   if (Globals::ControlWin == controlWin_) Globals::ControlWin = nullptr;
   frame_.reset();

@@ -22,6 +22,9 @@ class cStreamer;
 class cPrefs;
 class AlertWindowView;
 class AgreementWindowPrompt;
+class PivoraMenu;
+class MdiWindowStack;
+class MenuDispatcher;
 
 class App : public QObject {
  public:
@@ -76,6 +79,35 @@ class App : public QObject {
   // The splash window's part of startApp(true); the about window installs it.
   std::function<void()> splashHook;
 
+  // The menu bar, the frame's window list and the menu layer (appcommands.cpp).
+  PivoraMenu* pivoraMenu() const { return menu_; }
+  MdiWindowStack* windowStack() const { return windows_.get(); }
+  MenuDispatcher* menuDispatcher() const { return dispatcher_; }
+
+  // Registers the application's twenty menu handlers by item name.
+  void _ApplicationAddMenuHandlers();
+  // The application's menu commands, each bound to the item of its name.
+  bool _PivoraConnect_Action();
+  bool _PivoraReset_Action();
+  bool _PivoraShutDown_Action();
+  bool _PivoraSupportWinMenu_Action();
+  bool _ControlToggleLaser_Action();
+  bool _ControlZeroValues_Action();
+  bool _EmailHelp_Action();
+  bool _fileimport_Action();
+  bool _FileNewConnection_Action();
+  bool _FileOpenRecord_Action();
+  bool _FilePageSetup_Action();
+  bool _FileQuit_Action();
+  bool _fileRetrieveData_Action();
+  bool _HelpAboutPivora_Action();
+  bool _helpwebsite_Action();
+  bool _NewTrial_Action();
+  bool _PrefMenu_Action();
+  bool _prosthesisMenu_Action();
+  bool _WindowTileWindows_Action();
+  bool _FileStrBatchAnalysis_Action();
+
   // Scratch of the launch line parse: position of the first blank in field 1,
   // and field 1 (then the text after that blank).
   std::int64_t p = 0;
@@ -86,6 +118,8 @@ class App : public QObject {
 
  private:
   void showFrame();
+  void installMenus();
+  void uninstallMenus();
   void parseLaunchLine(const std::string& commandLine);
   void requestQuit();
 
@@ -93,6 +127,9 @@ class App : public QObject {
   QMdiArea* mdi_ = nullptr;
   std::unique_ptr<AlertWindowView> alertView_;
   std::unique_ptr<AgreementWindowPrompt> agreementPrompt_;
+  PivoraMenu* menu_ = nullptr;                // owned by the frame
+  std::unique_ptr<MdiWindowStack> windows_;
+  MenuDispatcher* dispatcher_ = nullptr;      // owned by this object
   // The global objects start-up creates, kept for the whole run.
   std::unique_ptr<cPrefs> prefs_;
   std::unique_ptr<cData> liveData_;

@@ -10,6 +10,7 @@
 
 #include "app/appversion.h"
 #include "app/localizationstrings.h"
+#include "ui/app/app.h"
 
 namespace pivora {
 
@@ -60,7 +61,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect rect, int points, 
 }  // namespace
 
 QString aboutText() {
-  return QString::fromStdString(aboutVersionLine()) +
+  const AppVersion version{App::MajorVersion, App::MinorVersion, App::BugVersion, App::NonReleaseVersion};
+  return QString::fromStdString(aboutVersionLine(version)) +
          "\nComputerized prosthesis alignment with the Tolvek pyramid sensor.";
 }
 
