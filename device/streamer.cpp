@@ -24,9 +24,13 @@ bool checksumOk(const std::string& frame) {
 
 }  // namespace
 
-cStreamer::cStreamer() = default;
+cStreamer::cStreamer() {
+  if (streamPoller() == nullptr) setStreamPoller(this);
+}
 
-cStreamer::~cStreamer() = default;
+cStreamer::~cStreamer() {
+  if (streamPoller() == this) setStreamPoller(nullptr);
+}
 
 void cStreamer::setTimerRunning(bool running) {
   if (!running) ++stops_;

@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "device/master.h"
+
 class QTimer;
 
 namespace pivora {
 
-class cStreamer {
+// The master unit switches it through StreamPollerControl: the first poller
+// made installs itself there unless another is installed already.
+class cStreamer : public StreamPollerControl {
  public:
   static constexpr std::size_t kFrameSize = 52;
   // A frame is taken only when more than one frame's worth waits.
@@ -23,19 +27,19 @@ class cStreamer {
   static constexpr std::size_t kBacklogLimit = 252;
 
   cStreamer();
-  ~cStreamer();
+  ~cStreamer() override;
   cStreamer(const cStreamer&) = delete;
   cStreamer& operator=(const cStreamer&) = delete;
 
   // One tick.
   void Event_Action();
 
-  void setTimerRunning(bool running);
+  void setTimerRunning(bool running) override;
   bool timerRunning() const { return running_; }
   // Frames also update the displays: handed to the decoder, and the data
   // light and step text are set only when true.
-  bool update() const { return update_; }
-  void setUpdate(bool update) { update_ = update; }
+  bool update() const override { return update_; }
+  void setUpdate(bool update) override { update_ = update; }
   int period() const { return 100; }
 
  private:

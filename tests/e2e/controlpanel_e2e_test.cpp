@@ -34,18 +34,6 @@ using namespace testsupport;
 
 #ifdef PIVORA_DEVICESIM_EXE
 
-// The master unit switches the stream poller through this.
-class PollerControl final : public StreamPollerControl {
- public:
-  explicit PollerControl(cStreamer& streamer) : streamer_(streamer) {}
-  void setTimerRunning(bool running) override { streamer_.setTimerRunning(running); }
-  bool update() const override { return streamer_.update(); }
-  void setUpdate(bool update) override { streamer_.setUpdate(update); }
-
- private:
-  cStreamer& streamer_;
-};
-
 // Serves events until the condition holds or the time is up.
 bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
   QElapsedTimer timer;
@@ -98,8 +86,7 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   cSensor sensor;
   cData live;
   cStreamer streamer;
-  PollerControl poller(streamer);
-  setStreamPoller(&poller);
+  ASSERT_EQ(streamPoller(), &streamer) << "the poller installs itself for the master unit";
   cFlasher flasher;
   Globals::master = &master;
   Globals::prefs = &prefs;
@@ -177,7 +164,6 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   master.powerOFF();
   EXPECT_EQ(panel.getMasterLink(), Globals::off);
   EXPECT_TRUE(panel.connectbtn()->isEnabled());
-  setStreamPoller(nullptr);
   Globals::ControlWin = nullptr;
 }
 

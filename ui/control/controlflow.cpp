@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/menubar.h"
+#include "app/windowlist.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "app/windows.h"
@@ -54,7 +55,9 @@ bool cControlWin::analyzePreference() const {
 
 double BatteryGauge::currentLevel() { return Globals::master ? Globals::master->getBatteryLevel() : 0.0; }
 
-TrialWindow* cControlWin::frontTrialWindow() const { return frontTrialWindowHook ? frontTrialWindowHook() : nullptr; }
+TrialWindow* cControlWin::frontTrialWindow() const {
+  return frontTrialWindowHook ? frontTrialWindowHook() : Globals::frontTrialWindow();
+}
 
 // ---------------------------------------------------------------------------
 // Handlers
@@ -65,9 +68,7 @@ void cControlWin::controltabs_Change() {
       if (Globals::PivoraLiveWin != nullptr) Globals::PivoraLiveWin->Show();
       break;
     case 1:
-      if (documentWindowHook) {
-        if (TrialWindow* w = documentWindowHook()) w->Show();
-      }
+      if (TrialWindow* w = documentWindowHook ? documentWindowHook() : Globals::getdocumentWindow()) w->Show();
       break;
     default:
       break;

@@ -208,9 +208,10 @@ class cControlWin : public QWidget, public ControlPanel {
   // Hooks the application sets, to the windows the panel works with.
   // The windows the panel closes when the program quits.
   std::function<std::unique_ptr<WindowList>()> windowList;
-  // The front-most document window when it is a trial window, else none.
+  // Tests: the front-most document window when it is a trial window, else
+  // none (normally from the frame's window list).
   std::function<TrialWindow*()> frontTrialWindowHook;
-  // The front-most visible trial window, skipping other document windows.
+  // Tests: the front-most visible trial window, skipping other document windows.
   std::function<TrialWindow*()> documentWindowHook;
   // Every open trial window, front to back.
   std::function<std::vector<TrialWindow*>()> trialWindowsHook;
