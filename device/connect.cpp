@@ -4,6 +4,7 @@
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/menuenabling.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/com.h"
@@ -77,6 +78,7 @@ void setdatamode(std::int64_t mode) {
     panel().EnablePlayandRec(true);
   }
   datamode = mode;
+  menuInputsChanged();
 }
 
 }  // namespace pivora::Globals

@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/menubar.h"
+#include "app/menuenabling.h"
 #include "app/uiservices.h"
 
 namespace pivora {
@@ -470,6 +471,7 @@ void cControlWin::setMasterLink(std::int64_t state, const std::string& text) {
   }
   StatusMaster_->setText(qs(text));
   StatusMaster_->repaint();
+  Globals::menuInputsChanged();
   activateWindow();
   setFocus(Qt::OtherFocusReason);
 }
@@ -485,6 +487,7 @@ void cControlWin::setSensorLink(std::int64_t state, const std::string& text) {
   }
   statuspyramid_->setText(qs(text));
   statuspyramid_->repaint();
+  Globals::menuInputsChanged();
 }
 
 void cControlWin::EnableAnalysis(bool enable) {
