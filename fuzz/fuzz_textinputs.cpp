@@ -44,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= 8) {
     double x;
     std::memcpy(&x, data, sizeof x);
-    const std::string formatted = pivora::Globals::USformat(x, text.substr(8, 40));
-    if (std::isfinite(x) && formatted.find(',') != std::string::npos) std::abort();
+    const std::string_view pattern = text.substr(8, 40);
+    const std::string formatted = pivora::Globals::USformat(x, pattern);
+    // A comma may only come from the pattern's own text, never from the locale.
+    if (std::isfinite(x) && pattern.find(',') == std::string_view::npos &&
+        formatted.find(',') != std::string::npos)
+      std::abort();
   }
   return 0;
 }
