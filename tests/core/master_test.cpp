@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,7 +191,7 @@ TEST_F(MasterTest, LaserSwitchesAndToggleWhileStreaming) {
 TEST_F(MasterTest, ContinuousRecordingRowsLandOnceAndInOrder) {
   openLink();
   namespace fs = std::filesystem;
-  fs::path file = fs::path(::testing::TempDir()) / "pivora-spool.txt";
+  fs::path file = fs::path(::testing::TempDir()) / ("pivora-spool-" + std::to_string(::getpid()) + ".txt");
   fs::remove(file);
   std::ofstream(file, std::ios::binary) << "header\r\n";
   rig.live.spoolfile = file;

@@ -35,7 +35,7 @@ TEST(PortNames, ComNamesFromDeviceNames) {
 }
 
 TEST(PortNames, PosixListFromDevFolderAndExtraPorts) {
-  fs::path dev = fs::path(::testing::TempDir()) / "pivora-dev";
+  fs::path dev = fs::path(::testing::TempDir()) / ("pivora-dev-" + std::to_string(::getpid()));
   fs::remove_all(dev);
   fs::create_directories(dev);
   for (const char* n : {"ttyUSB10", "ttyUSB2", "rfcomm0", "tty0", "null", "ttyACM1", "ttyUSBx", "sda1"})

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -37,7 +39,7 @@ class ConnectDialogTest : public ::testing::Test {
     Globals::prefs = &prefs;
     Globals::ControlWin = &panel;
     ConnectionListMenu::setPortSource([this] { return ports; });
-    docs = fs::path(::testing::TempDir()) / "pivora-connect-docs";
+    docs = fs::path(::testing::TempDir()) / ("pivora-connect-docs-" + std::to_string(::getpid()));
     fs::remove_all(docs);
     ::setenv("PIVORA_SHARED_PREFERENCES", (docs / "shared").c_str(), 1);
     ::setenv("PIVORA_SHARED_DOCUMENTS", docs.c_str(), 1);
