@@ -108,6 +108,7 @@ void App::initApp() {
   const QRect place = cControlWin::placement(available);
   controlWin_->move(place.topLeft());
   controlWin_->applyHeight(place.height());
+  controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
   Globals::ControlWin = controlWin_;
 }
 
@@ -201,6 +202,8 @@ void App::requestQuit() {
   // Before the event loop runs there is nothing to stop: runPivora sees the
   // request and ends without entering it.
   if (QThread::currentThread()->loopLevel() > 0) {
+    // The panel closes the live window first, then every other window.
+    if (controlWin_) controlWin_->Event_Close();
     if (frame_) frame_->close();
     QCoreApplication::exit(0);
   }

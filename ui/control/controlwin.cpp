@@ -4,7 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabBar>
@@ -16,6 +17,8 @@
 #include "app/menubar.h"
 #include "app/menuenabling.h"
 #include "app/uiservices.h"
+#include "ui/common/qpaintergraphics.h"
+#include "ui/common/resources.h"
 
 namespace pivora {
 
@@ -25,20 +28,10 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// Pictures come from "Resources" beside the program, loaded once by name.
+// The named picture resources, as pixmaps.
 QPixmap loadPicture(const std::string& name) {
-  static QHash<QString, QPixmap> cache;
-  const QString key = qs(name);
-  if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-  const QDir dir(QCoreApplication::applicationDirPath() + "/Resources");
-  for (const char* ext : {".png", ".bmp", ".jpg"}) {
-    QPixmap pixmap(dir.filePath(key + ext));
-    if (!pixmap.isNull()) {
-      cache.insert(key, pixmap);
-      return pixmap;
-    }
-  }
-  return {};
+  const QImage* image = pictureByName(name);
+  return image == nullptr || image->isNull() ? QPixmap() : QPixmap::fromImage(*image);
 }
 
 QIcon icon(const char* name) {
@@ -116,7 +109,11 @@ std::string BatteryGauge::textFor(double level) {
 
 void BatteryGauge::paint(Graphics& g, double level) {
   const std::string name = pictureFor(level);
-  g.drawPicture(PictureRef{name, 42, 19}, 0, 0, 42, 19);
+  // At the picture's own size.
+  const QImage* image = pictureByName(name);
+  const int w = image != nullptr && !image->isNull() ? image->width() : 42;
+  const int h = image != nullptr && !image->isNull() ? image->height() : 19;
+  g.drawPicture(PictureRef{name, w, h}, 0, 0, w, h);
   g.setForeColor({0, 0, 0});
   const std::string text = textFor(level);
   const double x = (level > 0.99 || level < 0.01) ? 1 : 4;
@@ -124,36 +121,40 @@ void BatteryGauge::paint(Graphics& g, double level) {
 }
 
 void BatteryGauge::paintEvent(QPaintEvent*) {
-  const double level = currentLevel();
   QPainter painter(this);
-  const std::string name = pictureFor(level);
-  const QPixmap pixmap = loadPicture(name);
-  if (!pixmap.isNull()) {
-    painter.drawPixmap(0, 0, pixmap);
-  } else {
-    // A battery outline filled to the level in the band's colour.
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor band = name == "batterygreen"   ? QColor(60, 180, 75)
-                        : name == "batteryamber" ? QColor(240, 170, 30)
-                        : name == "batteryred"   ? QColor(220, 50, 40)
-                                                 : QColor(200, 200, 200);
-    painter.setPen(QPen(QColor(90, 90, 90), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 37, 18), 3, 3);
-    painter.setBrush(QColor(90, 90, 90));
-    painter.drawRect(QRectF(38, 6, 3, 7));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(band.lighter(150));
-    painter.drawRect(QRectF(2, 2, 34 * std::clamp(level, 0.0, 1.0), 15));
-  }
-  painter.setPen(Qt::black);
-  const std::string text = textFor(level);
-  const double x = (level > 0.99 || level < 0.01) ? 1 : 4;
-  painter.drawText(QPointF(x, 14), qs(text));
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterGraphics g(painter, width(), height());
+  paint(g, currentLevel());
 }
 
 // ---------------------------------------------------------------------------
 // Closing when the program quits
+
+namespace {
+// The frame's document windows front to back, then the floating panel.
+class MdiWindowList final : public WindowList {
+ public:
+  explicit MdiWindowList(QMdiArea* area) : area_(area) {}
+  int count() const override { return static_cast<int>(windows().size()) + 1; }
+  bool isToolWindow(int index) const override { return index >= static_cast<int>(windows().size()); }
+  void close(int index) override {
+    const auto list = windows();
+    if (index >= 0 && index < static_cast<int>(list.size())) list[static_cast<std::size_t>(index)]->close();
+  }
+
+ private:
+  std::vector<QMdiSubWindow*> windows() const {
+    std::vector<QMdiSubWindow*> result;
+    if (area_.isNull()) return result;
+    const auto stacking = area_->subWindowList(QMdiArea::StackingOrder);  // back to front
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) result.push_back(*it);
+    return result;
+  }
+  QPointer<QMdiArea> area_;
+};
+}  // namespace
+
+std::unique_ptr<WindowList> mdiWindowList(QMdiArea* area) { return std::make_unique<MdiWindowList>(area); }
 
 void closeWindowsBackToFront(WindowList& windows) {
   for (int count = windows.count(); count >= 2;) {

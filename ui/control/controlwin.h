@@ -5,6 +5,7 @@
 // serial link.
 #include <QCheckBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
@@ -66,6 +67,8 @@ class WindowList {
   virtual void close(int index) = 0;
 };
 void closeWindowsBackToFront(WindowList& windows);
+// The frame's document windows and the floating panel behind them.
+std::unique_ptr<WindowList> mdiWindowList(QMdiArea* area);
 
 class cControlWin : public QWidget, public ControlPanel {
   Q_OBJECT

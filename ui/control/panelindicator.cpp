@@ -4,6 +4,7 @@
 
 #include "app/controlpanel.h"
 #include "app/globals.h"
+#include "ui/common/qpaintergraphics.h"
 
 namespace pivora {
 
@@ -47,12 +48,10 @@ void panelindicator::paint(Graphics& g) const {
 }
 
 void panelindicator::paintEvent(QPaintEvent*) {
-  const Color c = fillColor(instantaneouscolor);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(c.r, c.g, c.b));
-  painter.drawEllipse(QRectF(0, 0, width(), height()));
+  QPainterGraphics g(painter, width(), height());
+  paint(g);
 }
 
 cFlasher::cFlasher(QObject* parent) : QObject(parent) {
