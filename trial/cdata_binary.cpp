@@ -170,7 +170,7 @@ namespace {
 
 // Reads the file behind f; reports and returns false when it cannot be read.
 bool loadFile(const std::filesystem::path& f, std::string& data) {
-  if (fileio::readWholeFile(f, data)) return true;
+  if (fileio::readWholeFile(f, data, trialfile::kMaxFileBytes)) return true;
   TrialServices::alert(1, LocalizationStrings::filenotopenstr());
   return false;
 }

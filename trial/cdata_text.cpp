@@ -280,7 +280,7 @@ bool cData::readtext(const std::filesystem::path& f) {
     return false;
   }
   std::string data;
-  if (!fileio::readWholeFile(f, data)) {
+  if (!fileio::readWholeFile(f, data, trialfile::kMaxFileBytes)) {
     TrialServices::alert(1, LocalizationStrings::filenotopenstr() + " ,2");
     return false;
   }
@@ -298,7 +298,7 @@ namespace {
 bool readTextVersion(cData& d, std::array<bool, cData::kRows>& include, const std::filesystem::path& f,
                      int version) {
   std::string data;
-  if (f.empty() || !fileio::readWholeFile(f, data)) return false;
+  if (f.empty() || !fileio::readWholeFile(f, data, trialfile::kMaxFileBytes)) return false;
   return decodeText(d, include, data, version);
 }
 

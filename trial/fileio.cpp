@@ -108,7 +108,7 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
 // ---------------------------------------------------------------------------
 // Files
 
-bool readWholeFile(const std::filesystem::path& file, std::string& out) {
+bool readWholeFile(const std::filesystem::path& file, std::string& out, std::size_t maxBytes) {
   std::error_code ec;
   if (file.empty() || std::filesystem::is_directory(file, ec)) return false;
   std::FILE* in = std::fopen(file.c_str(), "rb");
@@ -117,6 +117,10 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out) {
   // file grew meanwhile.
   std::uintmax_t expected = std::filesystem::file_size(file, ec);
   out.clear();
+  if (!ec && expected > maxBytes) {
+    std::fclose(in);
+    return false;
+  }
   std::size_t chunk = ec ? 4096 : static_cast<std::size_t>(expected) + 1;
   bool ok = true;
   for (;;) {
@@ -124,6 +128,10 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out) {
     out.resize(before + chunk);
     std::size_t got = std::fread(out.data() + before, 1, chunk, in);
     out.resize(before + got);
+    if (out.size() > maxBytes) {
+      ok = false;
+      break;
+    }
     if (got < chunk) {
       ok = std::ferror(in) == 0;
       break;

@@ -62,8 +62,11 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 // ---------------------------------------------------------------------------
 // Files
 
-// Reads the whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::filesystem::path& file, std::string& out);
+// Reads the whole file; false when it cannot be opened or read, or when it
+// holds more than maxBytes (a limit that keeps a hostile file from
+// exhausting memory).
+bool readWholeFile(const std::filesystem::path& file, std::string& out,
+                   std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 // Writes data to a new file beside the target and renames it over the
 // target, so a failed save leaves the previous file as it was.  False when

@@ -15,6 +15,10 @@ namespace pivora::trialfile {
 
 enum class Fault { none, notDefined, bounds, mismatch };
 
+// No trial file comes near this size (the largest holds some 60 KB of samples
+// and a few texts); anything larger is not read at all.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+
 // Alerts (type 2) "Error" followed by the routine's words for the fault.
 void reportRead(Fault fault);
 void reportSave(Fault fault);

@@ -232,6 +232,8 @@ TEST_F(SaveAtomically, FailsWithoutTouchingWhatIsThere) {
   EXPECT_FALSE(readWholeFile(dir_, back));
   ASSERT_TRUE(readWholeFile(locked, back));
   EXPECT_EQ(back, "kept");
+  EXPECT_TRUE(readWholeFile(locked, back, 4));
+  EXPECT_FALSE(readWholeFile(locked, back, 3));
 }
 
 }  // namespace
