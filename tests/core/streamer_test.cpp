@@ -171,6 +171,20 @@ TEST_F(StreamerTest, StopsReadingWhenTheStreamStopsInsideTheTick) {
   EXPECT_EQ(live_.packets, 1);
 }
 
+TEST(StreamerInstall, TheFirstPollerBecomesTheMastersPoller) {
+  StreamPollerControl* before = streamPoller();
+  setStreamPoller(nullptr);
+  {
+    cStreamer poller;
+    EXPECT_EQ(streamPoller(), &poller);
+    EXPECT_TRUE(poller.update());
+    EXPECT_EQ(poller.period(), 100);
+    EXPECT_FALSE(poller.timerRunning()) << "off after construction";
+  }
+  EXPECT_EQ(streamPoller(), nullptr);
+  setStreamPoller(before);
+}
+
 TEST_F(StreamerTest, MissingLiveDataIsReported) {
   Globals::LiveData = nullptr;
   arrive(goodFrame() + std::string(1, '\x01'));
