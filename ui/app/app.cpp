@@ -31,6 +31,7 @@
 #include "ui/common/qtuiservices.h"
 #include "device/streamer.h"
 #include "ui/control/controlwin.h"
+#include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
 
 namespace pivora {
@@ -227,6 +228,8 @@ int runPivora(int argc, char** argv) {
   PivoraApplication application(argc, argv);
   QtUiServices services;
   ScopedUiServices servicesScope(services);
+  // Long transfers of the sensor's memory show their progress window.
+  installTransferProgressWindow();
   App pivora;
   int result = 0;
   guarded([&] {
