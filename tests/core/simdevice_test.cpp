@@ -58,7 +58,10 @@ class SimDeviceTest : public ::testing::Test {
     Globals::master = &master_;
     Globals::sensor = &sensor_;
     Globals::streamer = &streamer_;
+    previousPoller_ = streamPoller();
+    setStreamPoller(&streamer_);
   }
+  ~SimDeviceTest() override { setStreamPoller(previousPoller_); }
   void run(std::int64_t milliseconds) {
     for (std::int64_t t = 0; t < milliseconds; t += 100) {
       clock_.advance(100'000);
@@ -81,6 +84,7 @@ class SimDeviceTest : public ::testing::Test {
   cMaster master_;
   cSensor sensor_;
   cStreamer streamer_;
+  StreamPollerControl* previousPoller_ = nullptr;
 };
 
 TEST_F(SimDeviceTest, ConnectsPowersUpAndStreamsIntoTheLiveData) {
