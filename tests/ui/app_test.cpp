@@ -150,5 +150,34 @@ TEST_F(AppTest, LaunchLineIsIgnoredWhenOpieIsOff) {
   EXPECT_EQ(Globals::LiveData->id, "");
 }
 
+// An agreement prompt that accepts without a window, for runs that show the splash.
+struct AcceptingPrompt : AgreementPrompt {
+  bool askAgreement() override { return true; }
+};
+
+TEST_F(AppTest, SplashOnlyWithoutADocumentAndBeforeThePreferences) {
+  ScopedEnv interactive("PIVORA_NONINTERACTIVE", "0");
+  for (const bool withDocument : {false, true}) {
+    testsupport::GlobalsScope globals;
+    ScopedEnv run("XDG_RUNTIME_DIR", folder_.file(withDocument ? "run2" : "run1"));
+    App pivora;
+    AcceptingPrompt prompt;
+    ScopedAgreementPrompt promptScope(prompt);
+    std::vector<std::size_t> splashAt;
+    pivora.splashHook = [&] { splashAt.push_back(ui_.events.size()); };
+    pivora.Event_Open();
+    const std::size_t before = ui_.events.size();
+    if (withDocument)
+      pivora.Event_OpenDocument(folder_.file("walk.PVB"), "pivora walk.PVB");
+    else
+      pivora.Event_NewDocument();
+    if (withDocument) {
+      EXPECT_TRUE(splashAt.empty());
+    } else {
+      EXPECT_EQ(splashAt, std::vector<std::size_t>{before});  // nothing read or shown before it
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pivora
