@@ -1,5 +1,6 @@
 // The application's menu commands through the real menu bar of the frame.
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 #include "app/globals.h"
 #include "app/menutable.h"
 #include "support/globals_scope.h"
+#include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "ui/app/app.h"
@@ -33,6 +35,7 @@ class AppCommands : public ::testing::Test {
   testsupport::GlobalsScope globals_;
   testsupport::ScriptedUiScope ui_;
   App pivora;
+  testsupport::RecordingAlertScope alerts_;  // after the application's own view
 
   void choose(const char* item) { pivora.menuDispatcher()->dispatch(item); }
   int openAboutWindows() {
@@ -81,6 +84,11 @@ TEST_F(AppCommands, TileWindowsArrangesTheDocumentWindows) {
   EXPECT_EQ(b->widget()->mapTo(pivora.mdiArea()->viewport(), QPoint(0, 0)).y(), 32);
   EXPECT_NE(a->x(), b->x());
   EXPECT_EQ(a->widget()->width(), b->widget()->width());
+  // The frame as the program shows it, for a person to look at.
+  pivora.menuDispatcher()->runPass();
+  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(pivora.frame()->grab().save(dir + "/app_frame.png"));
 }
 
 TEST_F(AppCommands, PageSetupKeepsTheAcceptedSettingsForTheNextDialog) {
@@ -117,6 +125,15 @@ TEST_F(AppCommands, ConnectDoesNothingWhileAnAttemptRuns) {
   choose("PivoraConnect");
   EXPECT_TRUE(ui_.events.empty());
   EXPECT_TRUE(Globals::connectlockout);
+}
+
+TEST_F(AppCommands, AFailingCommandIsReportedAndTheNextOneRuns) {
+  pivora.menuDispatcher()->applicationHandlers().add("Failing", []() -> bool { throw MissingObject(); });
+  pivora.menuDispatcher()->dispatch("Failing");
+  ASSERT_EQ(alerts_.shown.size(), 1u);
+  EXPECT_EQ(alerts_.shown[0].message, "Error: Object not defined.");
+  choose("helpwebsite");
+  EXPECT_EQ(ui_.count("url"), 1);
 }
 
 TEST_F(AppCommands, ExitAsksTheProgramToEnd) {
