@@ -10,6 +10,7 @@
 #include "device/com.h"
 #include "device/master.h"
 #include "device/memoryport.h"
+#include "support/fakemenus.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/recording_graphics.h"
@@ -75,7 +76,7 @@ TEST_F(ControlFlowTest, ZeroRefusesOnlyBeyondFifteenInMagnitude) {
   };
   connected();
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lr << " " << c.ap);
+    SCOPED_TRACE(::testing::Message() << c.lr << " " << c.ap);
     ui.events.clear();
     alerts.shown.clear();
     panel->UIPlay();
@@ -313,6 +314,17 @@ TEST_F(ControlFlowTest, ConnectClickDuringAnAttemptOnlyClicks) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"button16"});
   EXPECT_EQ(port->written(), "");
   EXPECT_EQ(panel->getMasterLink(), Globals::off);
+}
+
+TEST_F(ControlFlowTest, PanelMenuItemsOpenAndExitOnSaveOffWhenRecordingRestarts) {
+  pivora::testing::ScopedFakeMenuBar scoped;
+  pivora::testing::FakeMenuBar& bar = scoped.bar;
+  bar.at("FileSaveRecord").setEnabled(true);
+  panel->Event_EnableMenuItems();
+  EXPECT_TRUE(bar.at("FileOpenRecord").enabled());
+  EXPECT_TRUE(bar.at("FileQuit").enabled());
+  panel->ResetSteps();
+  EXPECT_FALSE(bar.at("FileSaveRecord").enabled());
 }
 
 TEST(ControlWinBuild, AnAlertWhileThePanelIsBuiltFindsNoPanelAndDoesNotFail) {
