@@ -227,6 +227,19 @@ ConnectionListMenu::PortSource& portSource() {
   return source;
 }
 
+// The three known kinds of failure become an error alert with the routine's
+// words; anything else ends the routine silently.
+template <typename F>
+bool caught(std::string_view words, bool failed, F&& body) {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    Globals::FailureKind kind;
+    if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind, words);
+    return failed;
+  }
+}
+
 bool equalsIgnoreCaseAscii(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
@@ -235,17 +248,20 @@ bool equalsIgnoreCaseAscii(const std::string& a, const std::string& b) {
 void ConnectionListMenu::setPortSource(PortSource source) { portSource() = std::move(source); }
 
 void ConnectionListMenu::GetPortNames() {
-  ports.clear();
-  std::vector<std::string> found = portSource() ? portSource()() : portlist::systemPorts();
-  for (const auto& name : found) ports.set(name, name);
-  if (LoadSavedPortNames()) {
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-      auto& entry = ports.at(i);
-      // A saved line without an alias leaves the port under its own name.
-      if (savedPorts.contains(entry.first) && !savedPorts.value(entry.first).empty())
-        entry.second = savedPorts.value(entry.first);
+  caught("getPortNames", false, [&] {
+    ports.clear();
+    std::vector<std::string> found = portSource() ? portSource()() : portlist::systemPorts();
+    for (const auto& name : found) ports.set(name, name);
+    if (LoadSavedPortNames()) {
+      for (std::size_t i = 0; i < ports.size(); ++i) {
+        auto& entry = ports.at(i);
+        // A saved line without an alias leaves the port under its own name.
+        if (savedPorts.contains(entry.first) && !savedPorts.value(entry.first).empty())
+          entry.second = savedPorts.value(entry.first);
+      }
     }
-  }
+    return true;
+  });
 }
 
 bool ConnectionListMenu::LoadSavedPortNames() {
@@ -267,29 +283,31 @@ bool ConnectionListMenu::LoadSavedPortNames() {
 }
 
 bool ConnectionListMenu::SavePortNames() {
-  QString folder = QString::fromStdString(portlist::aliasFolder());
-  if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
-  QFileInfo folderInfo(folder);
-  if (!folderInfo.isDir() || !folderInfo.isWritable()) {
-    Globals::alert(1, LocalizationStrings::filenotopenstr());
-    return false;
-  }
-  QString path = QDir(folder).filePath(portlist::kAliasFileName);
-  QFileInfo fileInfo(path);
-  if (fileInfo.exists() && !fileInfo.isWritable()) {
-    Globals::alert(1, "Port Aliases not writeable");
-    return false;
-  }
-  for (std::size_t i = 0; i < ports.size() && i < rows_.size(); ++i) {
-    const auto& entry = ports.at(i);
-    if (!equalsIgnoreCaseAscii(rows_[i].text, entry.second)) savedPorts.set(rows_[i].tag, entry.second);
-  }
-  // Written beside the old file and renamed over it, so a failed save keeps it.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  std::string text = portlist::formatAliasText(savedPorts);
-  out.write(text.data(), static_cast<qint64>(text.size()));
-  return out.commit();
+  return caught("write prefs", false, [&] {
+    QString folder = QString::fromStdString(portlist::aliasFolder());
+    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() || !folderInfo.isWritable()) {
+      Globals::alert(1, LocalizationStrings::filenotopenstr());
+      return false;
+    }
+    QString path = QDir(folder).filePath(portlist::kAliasFileName);
+    QFileInfo fileInfo(path);
+    if (fileInfo.exists() && !fileInfo.isWritable()) {
+      Globals::alert(1, "Port Aliases not writeable");
+      return false;
+    }
+    for (std::size_t i = 0; i < ports.size() && i < rows_.size(); ++i) {
+      const auto& entry = ports.at(i);
+      if (!equalsIgnoreCaseAscii(rows_[i].text, entry.second)) savedPorts.set(rows_[i].tag, entry.second);
+    }
+    // Written beside the old file and renamed over it, so a failed save keeps it.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    std::string text = portlist::formatAliasText(savedPorts);
+    out.write(text.data(), static_cast<qint64>(text.size()));
+    return out.commit();
+  });
 }
 
 bool ConnectionListMenu::updatePortName(const std::string& alias) {
@@ -304,24 +322,27 @@ bool ConnectionListMenu::updatePortName(const std::string& alias) {
 }
 
 void ConnectionListMenu::BuildMenu() {
-  // The saved port is read before the rows go, so removing them cannot lose it.
-  std::string wanted = Globals::prefs ? Globals::prefs->pPortname : std::string();
-  rows_.clear();
-  selected_ = -1;
-  GetPortNames();
-  int index = 0;
-  if (ports.empty()) {
-    rows_.push_back({"None Found.", {}});
-    enabled_ = false;
-  } else {
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-      rows_.push_back({ports.at(i).second, ports.at(i).first});
-      if (equalsIgnoreCaseAscii(ports.at(i).first, wanted)) index = static_cast<int>(i);
+  caught("", false, [&] {
+    // The saved port is read before the rows go, so removing them cannot lose it.
+    std::string wanted = Globals::prefs ? Globals::prefs->pPortname : std::string();
+    rows_.clear();
+    selected_ = -1;
+    GetPortNames();
+    int index = 0;
+    if (ports.empty()) {
+      rows_.push_back({"None Found.", {}});
+      enabled_ = false;
+    } else {
+      for (std::size_t i = 0; i < ports.size(); ++i) {
+        rows_.push_back({ports.at(i).second, ports.at(i).first});
+        if (equalsIgnoreCaseAscii(ports.at(i).first, wanted)) index = static_cast<int>(i);
+      }
+      enabled_ = true;
     }
-    enabled_ = true;
-  }
-  setSelectedIndex(index);
-  rowsChanged();
+    setSelectedIndex(index);
+    rowsChanged();
+    return true;
+  });
 }
 
 void ConnectionListMenu::setSelectedIndex(int index) {

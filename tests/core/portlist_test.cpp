@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/prefs.h"
 #include "support/devicedoubles.h"
+#include "support/recording_alerts.h"
 
 namespace pivora {
 namespace {
@@ -198,6 +199,16 @@ TEST_F(PortListTest, RenameRefusedWithoutSelection) {
   ConnectionListMenu menu;
   menu.BuildMenu();  // "None Found."
   EXPECT_FALSE(menu.updatePortName("x"));
+}
+
+TEST_F(PortListTest, AFailureWhileListingIsReportedAndLeavesNoneFound) {
+  testsupport::RecordingAlertScope alerts;
+  ConnectionListMenu::setPortSource([]() -> std::vector<std::string> { throw std::out_of_range("port"); });
+  ConnectionListMenu menu;
+  menu.BuildMenu();
+  EXPECT_EQ(alerts.messages(), std::vector<std::string>{"Object out of bounds in getPortNames."});
+  EXPECT_EQ(texts(menu), std::vector<std::string>{"None Found."});
+  EXPECT_FALSE(menu.enabled());
 }
 
 }  // namespace
