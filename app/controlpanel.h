@@ -85,6 +85,9 @@ class ControlPanel {
   virtual void showPanel() {}
   // Redraws the whole window (after power-off).
   virtual void redrawPanel() {}
+  // The sensor light set directly, without changing the sensor state (the
+  // temperature check: yellow blinking out of range, green steady within).
+  virtual void setSensorIndicator(std::int64_t /*color*/, std::int64_t /*mode*/) {}
 };
 
 }  // namespace pivora

@@ -289,8 +289,10 @@ void cSensor::zeroCalOffsetsOLD() {
 bool cSensor::validate() {
   if (temp < 20 || temp > 40) {
     errorcode = 100;
+    panel().setSensorIndicator(3, 1);  // yellow, blinking
     return false;
   }
+  panel().setSensorIndicator(1, 0);  // green, steady
   return true;
 }
 

@@ -167,6 +167,7 @@ TEST_F(SensorTest, ValidateAndErrorString) {
   EXPECT_EQ(rig.sensor.errorstring(), "No Error");
   rig.sensor.temp = 30;
   EXPECT_TRUE(rig.sensor.validate());
+  EXPECT_EQ(rig.panel.log, (Strings{"sensorindicator 3 1", "sensorindicator 1 0"}));
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ class RecordingControlPanel : public ControlPanel {
   void showPanel() override { log.push_back("showPanel"); }
   void redrawBattery() override { log.push_back("redrawBattery"); }
   void redrawPanel() override { log.push_back("redrawPanel"); }
+  void setSensorIndicator(std::int64_t color, std::int64_t mode) override {
+    log.push_back("sensorindicator " + std::to_string(color) + " " + std::to_string(mode));
+  }
   void setLaserPressed(bool pressed) override { log.push_back(pressed ? "laser pressed" : "laser released"); }
   void StartNewTrial() override { log.push_back("StartNewTrial"); }
   void ResetSteps() override { log.push_back("ResetSteps"); }

@@ -21,6 +21,8 @@
 #include "app/opie.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "device/master.h"
+#include "device/sensor.h"
 #include "platform/singleinstance.h"
 #include "platform/specialfolders.h"
 #include "trial/cdata.h"
@@ -69,7 +71,9 @@ App::~App() {
   if (Globals::streamer == streamer_.get()) Globals::streamer = nullptr;
   if (Globals::flasher == flasher_.get()) Globals::flasher = nullptr;
   if (Globals::LiveData == liveData_.get()) Globals::LiveData = nullptr;
+  if (Globals::sensor == sensor_.get()) Globals::sensor = nullptr;
   if (Globals::prefs == prefs_.get()) Globals::prefs = nullptr;
+  if (Globals::master == master_.get()) Globals::master = nullptr;
 }
 
 QMenuBar* App::menuBar() const { return frame_->menuBar(); }
@@ -90,10 +94,13 @@ void App::initApp() {
   Globals::TAB = std::string(1, '\t');
   Globals::CR = std::string(1, '\r');
   // In this order: the live data and the control panel read the preferences
-  // record (still at its defaults here) when they are made.  The master unit
-  // and the sensor join this list where their classes live.
+  // record (still at its defaults here) when they are made.
+  master_ = std::make_unique<cMaster>();
+  Globals::master = master_.get();
   prefs_ = std::make_unique<cPrefs>();
   Globals::prefs = prefs_.get();
+  sensor_ = std::make_unique<cSensor>();
+  Globals::sensor = sensor_.get();
   liveData_ = std::make_unique<cData>();
   Globals::LiveData = liveData_.get();
   streamer_ = std::make_unique<cStreamer>();

@@ -18,6 +18,8 @@ namespace pivora {
 class cControlWin;
 class cData;
 class cFlasher;
+class cMaster;
+class cSensor;
 class cStreamer;
 class cPrefs;
 class AlertWindowView;
@@ -131,7 +133,9 @@ class App : public QObject {
   std::unique_ptr<MdiWindowStack> windows_;
   MenuDispatcher* dispatcher_ = nullptr;      // owned by this object
   // The global objects start-up creates, kept for the whole run.
+  std::unique_ptr<cMaster> master_;
   std::unique_ptr<cPrefs> prefs_;
+  std::unique_ptr<cSensor> sensor_;
   std::unique_ptr<cData> liveData_;
   std::unique_ptr<cStreamer> streamer_;
   std::unique_ptr<cFlasher> flasher_;
