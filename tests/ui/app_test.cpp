@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+#include "app/alerts.h"
 #include "app/globals.h"
 #include "app/opie.h"
 #include "app/prefs.h"
@@ -45,9 +46,16 @@ TEST_F(AppTest, FrameAndGlobalObjects) {
   EXPECT_EQ(app(), &pivora);
   EXPECT_EQ(pivora.frame()->windowTitle(), "Pivora");
   EXPECT_EQ(pivora.frame()->centralWidget(), pivora.mdiArea());
+  Globals::master = nullptr;
+  Globals::sensor = nullptr;
+  Globals::masterHaltHook = nullptr;
   pivora.Event_Open();
   EXPECT_TRUE(pivora.frame()->isVisible());
+  EXPECT_NE(Globals::master, nullptr);
+  // An alert stops the stream through the master unit made here.
+  EXPECT_TRUE(static_cast<bool>(Globals::masterHaltHook));
   EXPECT_NE(Globals::prefs, nullptr);
+  EXPECT_NE(Globals::sensor, nullptr);
   EXPECT_NE(Globals::LiveData, nullptr);
   EXPECT_NE(Globals::flasher, nullptr);
   EXPECT_NE(Globals::streamer, nullptr);
