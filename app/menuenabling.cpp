@@ -1,5 +1,6 @@
 #include "app/menuenabling.h"
 
+#include "app/alerts.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/menubar.h"
@@ -57,18 +58,27 @@ AppMenuInputs currentAppMenuInputs() {
 }
 
 void appEnableMenuItems() {
-  for (const MenuEnableStep& step : appMenuEnableSteps(currentAppMenuInputs())) {
-    switch (step.kind) {
-      case MenuEnableStep::Kind::item:
-        Menu::item(step.item).setEnabled(step.enabled);
-        break;
-      case MenuEnableStep::Kind::connectButton:
-        if (ControlWin) ControlWin->EnableConnect(step.enabled);
-        break;
-      case MenuEnableStep::Kind::windowMenu:
-        buildwindowmenu();
-        break;
+  // A failure ends the pass where it happened: what was decided stays, the
+  // rest keeps its old state.  A missing object names this routine, the other
+  // two kinds use the bare texts, and anything else ends the pass silently.
+  try {
+    for (const MenuEnableStep& step : appMenuEnableSteps(currentAppMenuInputs())) {
+      switch (step.kind) {
+        case MenuEnableStep::Kind::item:
+          Menu::item(step.item).setEnabled(step.enabled);
+          break;
+        case MenuEnableStep::Kind::connectButton:
+          if (ControlWin) ControlWin->EnableConnect(step.enabled);
+          break;
+        case MenuEnableStep::Kind::windowMenu:
+          buildwindowmenu();
+          break;
+      }
     }
+  } catch (const std::exception& error) {
+    FailureKind kind;
+    if (!classifyFailure(error, kind)) return;
+    alert(2, failureText(kind, kind == FailureKind::missingObject ? "menu items" : ""));
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
+#include "app/alerts.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/menuenabling.h"
@@ -8,6 +12,7 @@
 #include "device/memoryport.h"
 #include "device/sensor.h"
 #include "support/fakemenus.h"
+#include "support/recording_alerts.h"
 
 namespace pivora {
 namespace {
@@ -120,6 +125,48 @@ TEST_F(Enabling, NoMenuBarInstalledIsHarmless) {
   Globals::menuEnablePass(app, nullptr);
   EXPECT_FALSE(Menu::FileQuit().enabled());
   Globals::menubar = saved;
+}
+
+// A window list that fails while the Window menu is rebuilt.
+class FailingWindowStack final : public WindowStack {
+ public:
+  std::function<void()> fail;
+  int windowCount() override {
+    fail();
+    return 0;
+  }
+  bool isDocumentWindow(int) override { return false; }
+  std::string title(int) override { return {}; }
+  void restore(int) override {}
+  void place(int, const WindowRect&) override {}
+  ScreenArea availableArea() override { return {}; }
+};
+
+TEST_F(Enabling, AFailureEndsThePassWithItsOwnReport) {
+  struct Row {
+    std::function<void()> fail;
+    std::vector<std::string> alerts;
+  };
+  const Row rows[] = {
+      {[] { throw MissingObject(); }, {"Error: Object not defined in menu items."}},
+      {[] { throw std::out_of_range("index"); }, {"Object out of bounds."}},
+      {[] { throw std::invalid_argument("kind"); }, {"Data type mismatch."}},
+      {[] { throw std::runtime_error("other"); }, {}},  // dropped: the pass just ends
+  };
+  for (const Row& row : rows) {
+    ScopedFakeMenuBar fake;
+    testsupport::RecordingAlertScope alerts;
+    FailingWindowStack failing;
+    failing.fail = row.fail;
+    Globals::windowStack = &failing;
+    Globals::appEnableMenuItems();
+    EXPECT_EQ(alerts.messages(), row.alerts);
+    for (const auto& shown : alerts.shown) EXPECT_EQ(shown.picture, "baby");
+    // Decided before the rebuild: stays; after it: untouched.
+    EXPECT_TRUE(fake.bar.at("HelpAboutPivora").enabled());
+    for (const char* name : {"helpwebsite", "EmailHelp", "PivoraSupportWinMenu", "FilePageSetup"})
+      EXPECT_EQ(fake.bar.at(name).writes, 0) << name;
+  }
 }
 
 // A window that, like the trial window, enables Re-Initialize only when both
