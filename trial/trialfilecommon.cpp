@@ -18,7 +18,9 @@ void report(Fault fault, const char* notDefined, const char* bounds, const char*
     case Fault::bounds: words = bounds; break;
     case Fault::mismatch: words = mismatch; break;
   }
-  TrialServices::alert(2, LocalizationStrings::errStr1() + words);
+  // Only the missing-object report carries the "Error" word; the other two
+  // texts stand alone.
+  TrialServices::alert(2, fault == Fault::notDefined ? LocalizationStrings::errStr1() + words : std::string(words));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ enum class Fault { none, notDefined, bounds, mismatch };
 // and a few texts); anything larger is not read at all.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
 
-// Alerts (type 2) "Error" followed by the routine's words for the fault.
+// Alerts (type 2) the routine's words for the fault, with "Error" in front
+// of the missing-object text only.
 void reportRead(Fault fault);
 void reportSave(Fault fault);
 

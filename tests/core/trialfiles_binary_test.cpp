@@ -368,7 +368,7 @@ TEST_F(BinaryTrialFile, DamagedCountsAreRefusedWithTheReason) {
     EXPECT_FALSE(d.readBinary(write("bad.PVB", c.bytes)));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].type, 2);
-    EXPECT_EQ(alerts[0].text, std::string("Error") + c.reason);
+    EXPECT_EQ(alerts[0].text, c.reason);
     EXPECT_LE(d.StanceComplete, 6);
     EXPECT_LE(d.lastindex, 300);
   }
@@ -401,7 +401,7 @@ TEST_F(BinaryTrialFile, AFailedSaveKeepsThePreviousFile) {
   d.StanceComplete = 7;  // no file can hold it
   EXPECT_FALSE(d.SaveBinary5(f));
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].text, "ErrorObject out of bounds in save data.");
+  EXPECT_EQ(alerts[0].text, "Object out of bounds in save data.");
   d.StanceComplete = 3;
   d.SWINGindex[1] = 298;  // 3 + 298 samples exceed a step row
   EXPECT_FALSE(d.SaveBinary5(f));

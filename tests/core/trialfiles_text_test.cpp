@@ -345,7 +345,7 @@ TEST_F(TextTrialFile, WritersReportTargetsTheyCannotWrite) {
   fs::path f = write("keep.XLS", "previous");
   d.StanceComplete = 9;
   EXPECT_FALSE(d.SaveText4(f));
-  EXPECT_EQ(lastAlert(), "ErrorObject out of bounds in save data.");
+  EXPECT_EQ(lastAlert(), "Object out of bounds in save data.");
   EXPECT_EQ(read(f), "previous");
 }
 
@@ -475,7 +475,7 @@ TEST_F(TextTrialFile, DamagedHeadersAreRefusedWithTheReason) {
     EXPECT_FALSE(d.readtext(write("bad.XLS", c.text)));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].type, 2);
-    EXPECT_EQ(alerts[0].text, std::string("Error") + c.reason);
+    EXPECT_EQ(alerts[0].text, c.reason);
     EXPECT_LE(d.StanceComplete, 6);
   }
 }
