@@ -1,5 +1,6 @@
 #include "ui/control/connectdialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/controlpanel.h"
 #include "app/globals.h"
@@ -35,6 +37,10 @@ ConnectWin::ConnectWin(QWidget* parent)
   setWindowTitle(qs(LocalizationStrings::BluetoothMenustr()));
   setFixedSize(620, 294);
   setModal(true);
+  // Centred on the screen of the window it opens over.
+  const QWidget* over = parent ? parent : QApplication::activeWindow();
+  if (QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 
   alerticon_ = new QLabel(this);
   alerticon_->setObjectName("alerticon");
@@ -51,8 +57,10 @@ ConnectWin::ConnectWin(QWidget* parent)
   alertfld_->setGeometry(244, 14, 348, 175);
   alertfld_->setWordWrap(true);
   alertfld_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The design's sizes are screen pixels (points at 72 per inch); at
+  // Qt's 96-dpi points the two paragraphs would not fit the label.
   QFont font = alertfld_->font();
-  font.setPointSize(14);
+  font.setPixelSize(14);
   alertfld_->setFont(font);
 
   pushButton2_ = new QPushButton(qs(LocalizationStrings::Cancelstr()), this);
