@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "support/trialfakes.h"
 
@@ -109,6 +110,92 @@ TEST(StepStatistics, IndexRoundingTable) {
   d.CalcStepStats();
   EXPECT_EQ(d.stats->APMinPCT[2], 1.0 / 49);
   EXPECT_EQ(d.stats->InitAPXPCT[2], 0);
+}
+
+// The worked edge cases of the statistics: points near the ends of the
+// stance, the half-stance limit of the minimum, ties, and the three times.
+TEST(StepStatistics, PeaksNearTheEndsTiesAndTimes) {
+  TrialScope scope;
+  auto step = [](std::int64_t S, std::int64_t swing, auto fillAp) {
+    auto d = std::make_unique<cData>();
+    d->StanceComplete = 3;
+    d->initincludelist();  // step 2 only
+    d->STANCEindex[2] = S;
+    d->SWINGindex[2] = swing;
+    d->sampleTime = 0.01;
+    fillAp(d->APstepdata[2]);
+    d->CalcStepStats();
+    return d;
+  };
+  {
+    // S = 30, peak at sample 2: 2 - 1.5 > 0, so the point before it is column 0.
+    auto d = step(30, 0, [](auto& ap) {
+      ap[0] = -9;
+      ap[1] = 1;
+      ap[2] = 5;
+      ap[3] = 4;
+      ap[13] = 2;
+    });
+    EXPECT_EQ(d->stats->APMax[2], 5);
+    EXPECT_EQ(d->stats->APMaxMinus5[2], -9);
+    EXPECT_EQ(d->stats->APMaxPlus5[2], 4);
+    // No negative sample in the first half: no minimum, the crossing search
+    // starts at column 0, and the slope runs from 0.
+    EXPECT_EQ(d->stats->APMin[2], 0);
+    EXPECT_EQ(d->stats->APMinPCT[2], 0);
+    EXPECT_EQ(d->stats->InitAPXPCT[2], 1.0 / 30);
+    EXPECT_EQ(d->stats->AP45[2], 2);
+    EXPECT_DOUBLE_EQ(d->stats->Min45SLP[2], 2 / (0.45 * 0.3));
+  }
+  {
+    // A peak in the last 5 %: the point after it is the last stance sample.
+    auto d = step(40, 0, [](auto& ap) {
+      for (std::size_t k = 1; k <= 39; ++k) ap[k] = static_cast<double>(k);
+      ap[40] = -3;
+    });
+    EXPECT_EQ(d->stats->APMax[2], 39);
+    EXPECT_EQ(d->stats->APMaxPCT[2], 39.0 / 40);
+    EXPECT_EQ(d->stats->APMaxPlus5[2], -3);
+    EXPECT_EQ(d->stats->APMaxMinus5[2], 37);
+    EXPECT_EQ(d->stats->LAstAP[2], -3);
+  }
+  {
+    // S = 101: the minimum is sought in samples 1 to 50 only; equal peaks go to the earlier.
+    auto d = step(101, 0, [](auto& ap) {
+      ap[50] = -1;
+      ap[51] = -20;
+      ap[60] = 7;
+      ap[80] = 7;
+    });
+    EXPECT_EQ(d->stats->APMin[2], -1);
+    EXPECT_EQ(d->stats->APMinPCT[2], 50.0 / 101);
+    EXPECT_EQ(d->stats->APMaxPCT[2], 60.0 / 101);
+  }
+  {
+    // An AP curve at or below 0 throughout leaves the peak values at 0.
+    auto d = step(50, 30, [](auto& ap) {
+      for (std::size_t k = 0; k <= 50; ++k) ap[k] = -static_cast<double>(k % 7);
+    });
+    EXPECT_EQ(d->stats->APMax[2], 0);
+    EXPECT_EQ(d->stats->APMaxPCT[2], 0);
+    EXPECT_EQ(d->stats->APMaxPlus5[2], 0);
+    EXPECT_EQ(d->stats->APMaxMinus5[2], 0);
+    // 50 stance and 30 swing samples at 0.01 s.
+    EXPECT_DOUBLE_EQ(d->stats->StanceT[2], 0.5);
+    EXPECT_DOUBLE_EQ(d->stats->CycleT[2], 0.8);
+    EXPECT_DOUBLE_EQ(d->stats->Cadence[2], 1.25);
+  }
+  // A stance whose largest LR magnitude is -7.5 raises a peak of 6 and keeps one of 8.
+  for (double before : {6.0, 8.0}) {
+    cData d;
+    d.StanceComplete = 3;
+    d.initincludelist();
+    d.STANCEindex[2] = 20;
+    d.LRstepdata[2][9] = -7.5;
+    d.LRmax[2] = before;
+    d.CalcStepStats();
+    EXPECT_EQ(d.LRmax[2], before == 6.0 ? 7.5 : 8.0);
+  }
 }
 
 TEST(StepStatistics, EmptyAndDamagedTrials) {

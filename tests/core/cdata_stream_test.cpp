@@ -226,6 +226,23 @@ TEST(Zeroing, WhileStreamingNullsTheNextPacket) {
   }
 }
 
+TEST(Zeroing, WorkedStreamingExample) {
+  // Sample 0 reads 3.0, -1.5 and 10.0 with corrections 0.
+  for (auto orientation : {Globals::up, Globals::down}) {
+    TrialScope scope;
+    scope.master.streaming = true;
+    cData& d = scope.live();
+    d.Porientation = orientation;
+    d.LRval[0] = 3.0;
+    d.APval[0] = -1.5;
+    d.AXval[0] = 10.0;
+    d.zeroCorrections();
+    EXPECT_EQ(scope.sensor.lr, orientation == Globals::up ? -3.0 : 3.0);
+    EXPECT_EQ(scope.sensor.ap, -1.5);
+    EXPECT_EQ(scope.sensor.ax, 12.0);
+  }
+}
+
 TEST(Zeroing, SingleReadingAndItsFailures) {
   TrialScope scope;
   cData& d = scope.live();
