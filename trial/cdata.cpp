@@ -88,6 +88,7 @@ void cData::init() {
   inswing = false;
   endstance = false;
   swingcount = 0;
+  swingUnstored = 0;
   stanceDuration = 0;
 }
 
@@ -297,6 +298,7 @@ void cData::stanceState() {
       // The completed step's swing is recorded after the next stance; it
       // starts empty, not with a count left by an earlier recording.
       swingcount = 0;
+      swingUnstored = 0;
       if (StanceComplete >= 0 && StanceComplete <= kMaxSteps) SWINGindex[static_cast<std::size_t>(StanceComplete)] = 0;
       controlPanelUpdate();
     }
@@ -352,15 +354,30 @@ void cData::stanceState() {
       stanceDuration = 0;
       samplecount = 0;
       swingcount = 0;
+      swingUnstored = 0;
       endstance = false;
       controlPanelUpdate();
     }
   }
   if (inswing) {
-    if (StanceComplete < 0 || StanceComplete > kMaxSteps ||
-        STANCEindex[static_cast<std::size_t>(StanceComplete)] + swingcount > kSwingRowLimit) {
+    if (StanceComplete < 0 || StanceComplete > kMaxSteps) {
       swingcount = 0;
+      swingUnstored = 0;
       inswing = false;
+    } else if (STANCEindex[static_cast<std::size_t>(StanceComplete)] + swingcount > kSwingRowLimit) {
+      // The row is full.  At the highest rates a slow walker's stance and
+      // swing together need more than the row holds: the rest of the swing
+      // is not stored, but the step still completes at the next loading, so
+      // recording never stalls.  A swing that has lasted longer than the
+      // longest accepted stance is no walking swing and is given up, as a
+      // full row always was at the rates where a row holds a whole step.
+      swingUnstored = swingUnstored + (swingLast - swingFirst + 1);
+      const double swingTime = static_cast<double>(swingcount + swingUnstored) * masterValues().sampleTime();
+      if (swingTime > stanceMaxT) {
+        swingcount = 0;
+        swingUnstored = 0;
+        inswing = false;
+      }
     } else {
       grabSwingData(swingFirst, swingLast);
     }

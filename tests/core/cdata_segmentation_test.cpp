@@ -238,6 +238,39 @@ TEST(Segmentation, SixStepRecording) {
   EXPECT_TRUE(scope.alerts().empty());
 }
 
+TEST(Segmentation, SlowWalkerAtTheHighestRateStillRecordsSixSteps) {
+  TrialScope scope(1.0, true);  // longest accepted stance: 1.2 s
+  scope.master.time = 1.0 / 150;
+  cData& d = scope.live();
+  d.init();
+  // 1.13 s stance and 0.87 s swing: 300 samples a step, more than a row
+  // holds beside the stance.  The swing's tail is not stored, but every step
+  // completes.
+  feedSamples(d, walk(6, 170, 130));
+  feed(d, all(50));
+  EXPECT_EQ(d.StanceComplete, 6);
+  for (int k = 1; k <= 5; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    EXPECT_EQ(d.STANCEindex[row], 170);
+    EXPECT_GT(d.SWINGindex[row], 100);
+    EXPECT_LE(d.STANCEindex[row] + d.SWINGindex[row], 300);
+  }
+  EXPECT_TRUE(scope.alerts().empty());
+}
+
+TEST(Segmentation, SwingLongerThanTheLongestStanceIsStillGivenUpAtTheHighestRate) {
+  TrialScope scope(1.0, true);
+  scope.master.time = 1.0 / 150;
+  cData& d = scope.live();
+  d.init();
+  feedSamples(d, walk(2, 170, 130));
+  feedSamples(d, walk(1, 170, 0));
+  for (int p = 0; p < 20; ++p) feed(d, all(-0.5));  // the patient stops: 1.33 s of swing
+  EXPECT_FALSE(d.inswing);
+  feed(d, all(50));
+  EXPECT_EQ(d.StanceComplete, 2);  // no third step from a stop
+}
+
 TEST(Segmentation, LongStanceAtTheHighestRateNeverPassesColumn300) {
   TrialScope scope(2.0, true);  // longest preferred stance: 2.4 s
   scope.master.time = 1.0 / 150;
@@ -259,7 +292,7 @@ TEST(Segmentation, LongStanceAtTheHighestRateNeverPassesColumn300) {
   EXPECT_TRUE(scope.alerts().empty());
   feedSamples(d, walk(2, 200, 100));
   feed(d, all(50));
-  EXPECT_EQ(d.StanceComplete, 1);
+  EXPECT_EQ(d.StanceComplete, 2);  // 300 samples a step: the swing tails are cut, the steps count
 }
 
 }  // namespace
