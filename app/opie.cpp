@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/helpers.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 
 namespace pivora::OPIE {
 

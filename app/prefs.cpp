@@ -12,7 +12,7 @@
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
 #include "platform/files.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 
 namespace pivora {
 

@@ -15,7 +15,7 @@
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "platform/singleinstance.h"
 
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 #include "trial/fileio.h"
 #include "trial/trialservices.h"
 

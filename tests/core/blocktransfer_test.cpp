@@ -8,25 +8,12 @@
 #include "device/memoryport.h"
 #include "device/transferprogress.h"
 #include "devicesim/devicesim.h"
+#include "support/devicedoubles.h"
 
 namespace pivora {
 namespace {
 
-struct RecordingUi : UiServices {
-  std::vector<std::string> messages;
-  void messageBox(const std::string& text) override { messages.push_back(text); }
-  int askButtons(const std::string&, const std::vector<std::string>&) override { return -1; }
-  std::string openFile(const std::string&, const std::vector<FileFilter>&) override { return {}; }
-  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&) override {
-    return {};
-  }
-  std::string selectFolder(const std::string&) override { return {}; }
-  void beep() override {}
-  void playSound(const std::string&) override {}
-  KeyModifiers modifiers() override { return {}; }
-  bool openUrl(const std::string&) override { return false; }
-  void setBusyCursor(bool) override {}
-};
+using testsupport::RecordingUi;
 
 // What the progress window was shown, and a Cancel pressed after some passes.
 struct ProgressLog {

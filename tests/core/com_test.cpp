@@ -12,25 +12,12 @@
 #include "app/uiservices.h"
 #include "device/com.h"
 #include "device/memoryport.h"
+#include "support/devicedoubles.h"
 
 namespace pivora {
 namespace {
 
-struct RecordingUi : UiServices {
-  std::vector<std::string> messages;
-  void messageBox(const std::string& text) override { messages.push_back(text); }
-  int askButtons(const std::string&, const std::vector<std::string>&) override { return -1; }
-  std::string openFile(const std::string&, const std::vector<FileFilter>&) override { return {}; }
-  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&) override {
-    return {};
-  }
-  std::string selectFolder(const std::string&) override { return {}; }
-  void beep() override {}
-  void playSound(const std::string&) override {}
-  KeyModifiers modifiers() override { return {}; }
-  bool openUrl(const std::string&) override { return false; }
-  void setBusyCursor(bool) override {}
-};
+using testsupport::RecordingUi;
 
 struct RecordingPanel : ControlPanel {
   std::vector<std::pair<std::int64_t, std::string>> master;

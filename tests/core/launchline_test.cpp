@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/launchline.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 
 namespace pivora {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/opie.h"
 #include "platform/files.h"
 #include "platform/singleinstance.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 #include "support/temp_folder.h"
 
 namespace pivora {

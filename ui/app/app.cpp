@@ -24,7 +24,7 @@
 #include "device/master.h"
 #include "device/sensor.h"
 #include "platform/singleinstance.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 #include "trial/cdata.h"
 #include "ui/app/alertwin.h"
 #include "ui/app/eulawin.h"

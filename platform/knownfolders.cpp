@@ -1,4 +1,4 @@
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 
 #include <QDir>
 #include <QStandardPaths>
