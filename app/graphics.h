@@ -3,6 +3,7 @@
 // report pages and export pictures use.  A QPainter adapter draws on screen,
 // printers and images; a recording fake lets tests check coordinates exactly.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct PictureRef {
   std::string name;
   int width = 0;
   int height = 0;
+  // Drawn with its white pixels left out, as pictures over a coloured or
+  // patterned background expect.
+  bool whiteTransparent = false;
   bool isNull() const { return name.empty(); }
 };
 
@@ -62,6 +66,15 @@ class Graphics {
   // `degrees` about the rectangle's centre.
   virtual void drawPicture(const PictureRef& picture, double x, double y, double w, double h,
                            double degrees = 0) = 0;
+  // Text in the default font at `size`, black, centred on x with its baseline
+  // on y, turned by `radians` about that point (positive turns clockwise on
+  // screen).  Leaves the current colour and font as they were.
+  virtual void drawTextShape(const std::string& text, double x, double y, double size, double radians) = 0;
+  // Draws `draw` into a white w x h picture of the given colour depth (16 or
+  // 32 bits) and puts that picture, smoothly scaled, into the destination
+  // rectangle.
+  virtual void drawOffscreen(int w, int h, int depth, const std::function<void(Graphics&)>& draw, double x,
+                             double y, double dw, double dh) = 0;
 };
 
 }  // namespace pivora

@@ -125,6 +125,8 @@ std::string formatNumber(double x, std::string_view pattern) {
   if (firstPlaceholder == std::string_view::npos) return std::string(pattern);
   const std::string_view prefix = pattern.substr(0, firstPlaceholder);
   const std::string_view suffix = pattern.substr(lastPlaceholder + 1);
+  // A per-cent sign in the pattern shows the value as hundredths ("0%": 1.05 reads "105%").
+  if (prefix.find('%') != std::string_view::npos || suffix.find('%') != std::string_view::npos) x *= 100;
   pattern = pattern.substr(firstPlaceholder, lastPlaceholder + 1 - firstPlaceholder);
   const auto point = pattern.find('.');
   const std::string_view intPattern = pattern.substr(0, point);

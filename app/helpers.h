@@ -64,7 +64,8 @@ std::string removeextension(std::string_view name);
 // always shown, "#" only when needed), an optional "." and decimal
 // placeholders ("0" always shown, "#" shown when not a trailing zero).
 // Rounds half away from zero on the exact binary value; a value that rounds
-// to zero never shows a minus sign.
+// to zero never shows a minus sign.  A "%" in the text around the
+// placeholders multiplies the value by 100 first.
 std::string formatNumber(double x, std::string_view pattern);
 // formatNumber with the decimal point that files need ("0.0000", "+0.0").
 std::string USformat(double x, std::string_view pattern);

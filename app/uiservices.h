@@ -29,11 +29,16 @@ class UiServices {
   // A modal question; returns the index of the chosen button, -1 when closed.
   virtual int askButtons(const std::string& text, const std::vector<std::string>& buttons) = 0;
 
-  // Paths in UTF-8; empty when the user cancelled.
-  virtual std::string openFile(const std::string& title, const std::vector<FileFilter>& filters) = 0;
+  // Paths in UTF-8; empty when the user cancelled.  An empty start folder
+  // leaves the dialog where the system puts it; `prompt` is a line of
+  // guidance shown in the dialog, `actionCaption` the accept button's text.
+  virtual std::string openFile(const std::string& title, const std::vector<FileFilter>& filters,
+                               const std::string& startFolder = {}) = 0;
   virtual std::string saveFile(const std::string& title, const std::string& suggestedName,
-                               const std::vector<FileFilter>& filters) = 0;
-  virtual std::string selectFolder(const std::string& title) = 0;
+                               const std::vector<FileFilter>& filters, const std::string& startFolder = {},
+                               const std::string& prompt = {}) = 0;
+  virtual std::string selectFolder(const std::string& title, const std::string& startFolder = {},
+                                   const std::string& prompt = {}, const std::string& actionCaption = {}) = 0;
 
   virtual void beep() = 0;
   // Plays a named sound resource ("chime"); nothing when it cannot be loaded.
@@ -51,11 +56,17 @@ class NullUiServices final : public UiServices {
  public:
   void messageBox(const std::string&) override {}
   int askButtons(const std::string&, const std::vector<std::string>&) override { return -1; }
-  std::string openFile(const std::string&, const std::vector<FileFilter>&) override { return {}; }
-  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&) override {
+  std::string openFile(const std::string&, const std::vector<FileFilter>&, const std::string& = {}) override {
     return {};
   }
-  std::string selectFolder(const std::string&) override { return {}; }
+  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&,
+                       const std::string& = {}, const std::string& = {}) override {
+    return {};
+  }
+  std::string selectFolder(const std::string&, const std::string& = {}, const std::string& = {},
+                           const std::string& = {}) override {
+    return {};
+  }
   void beep() override {}
   void playSound(const std::string&) override {}
   KeyModifiers modifiers() override { return {}; }

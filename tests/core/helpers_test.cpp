@@ -173,3 +173,16 @@ TEST(Helpers, ValReadsTheLeadingNumber) {
 
 }  // namespace
 }  // namespace pivora
+
+TEST(Helpers, FormatNumberShowsPerCentAsHundredths) {
+  struct Case {
+    double value;
+    const char* pattern;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1.05, "0%", "105%"}, {0.5, "0%", "50%"}, {0.625, "0.0%", "62.5%"}, {-0.004, "0%", "0%"},
+      {0.78, "#%", "78%"},  {12.5, "0.0", "12.5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pivora::Globals::formatNumber(c.value, c.pattern), c.expected) << c.pattern;
+}

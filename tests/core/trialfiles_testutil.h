@@ -32,11 +32,12 @@ class RecordingUi final : public UiServices {
  public:
   void messageBox(const std::string& text) override { boxes.push_back(text); }
   int askButtons(const std::string&, const std::vector<std::string>&) override { return -1; }
-  std::string openFile(const std::string&, const std::vector<FileFilter>&) override { return {}; }
-  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&) override {
+  std::string openFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override { return {}; }
+  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&, const std::string&,
+                       const std::string&) override {
     return {};
   }
-  std::string selectFolder(const std::string&) override { return {}; }
+  std::string selectFolder(const std::string&, const std::string&, const std::string&, const std::string&) override { return {}; }
   void beep() override {}
   void playSound(const std::string&) override {}
   KeyModifiers modifiers() override { return {}; }

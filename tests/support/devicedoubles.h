@@ -18,11 +18,12 @@ class RecordingUi : public UiServices {
     messages.push_back(text);
     return 0;
   }
-  std::string openFile(const std::string&, const std::vector<FileFilter>&) override { return {}; }
-  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&) override {
+  std::string openFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override { return {}; }
+  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&, const std::string&,
+                       const std::string&) override {
     return {};
   }
-  std::string selectFolder(const std::string&) override { return {}; }
+  std::string selectFolder(const std::string&, const std::string&, const std::string&, const std::string&) override { return {}; }
   void beep() override { ++beeps; }
   void playSound(const std::string& name) override { sounds.push_back(name); }
   KeyModifiers modifiers() override { return {}; }

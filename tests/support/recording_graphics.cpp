@@ -69,6 +69,23 @@ void RecordingGraphics::drawText(const std::string& text, double x, double y, do
 void RecordingGraphics::drawPicture(const PictureRef& picture, double x, double y, double w, double h,
                                     double degrees) {
   record("drawPicture", {x, y, w, h, degrees}, picture.name);
+  calls.back().whiteTransparent = picture.whiteTransparent;
+}
+
+void RecordingGraphics::drawTextShape(const std::string& text, double x, double y, double size, double radians) {
+  record("drawTextShape", {x, y, size, radians}, text);
+}
+
+void RecordingGraphics::drawOffscreen(int w, int h, int depth, const std::function<void(Graphics&)>& draw,
+                                      double x, double y, double dw, double dh) {
+  record("drawOffscreen", {double(w), double(h), double(depth), x, y, dw, dh});
+  RecordingGraphics nested(w, h);
+  nested.charWidth = charWidth;
+  nested.lineHeight = lineHeight;
+  nested.ascent = ascent;
+  if (draw) draw(nested);
+  calls.insert(calls.end(), nested.calls.begin(), nested.calls.end());
+  record("endOffscreen", {});
 }
 
 std::vector<RecordingGraphics::Call> RecordingGraphics::callsOf(const std::string& op) const {

@@ -15,6 +15,7 @@ class RecordingGraphics : public Graphics {
     std::vector<double> args;  // numeric arguments in order (a colour as r, g, b)
     std::string text;          // text, font or picture name
     std::vector<Point> points; // polygon points
+    bool whiteTransparent = false;  // drawPicture: the picture's white left out
     friend bool operator==(const Call&, const Call&) = default;
   };
 
@@ -56,6 +57,11 @@ class RecordingGraphics : public Graphics {
   void drawText(const std::string& text, double x, double y, double wrapWidth = 0) override;
   void drawPicture(const PictureRef& picture, double x, double y, double w, double h,
                    double degrees = 0) override;
+  void drawTextShape(const std::string& text, double x, double y, double size, double radians) override;
+  // Records "drawOffscreen" {w, h, depth, x, y, dw, dh}, then the nested
+  // drawing's calls (made on a recorder of w x h), then "endOffscreen".
+  void drawOffscreen(int w, int h, int depth, const std::function<void(Graphics&)>& draw, double x, double y,
+                     double dw, double dh) override;
 
   // The recorded calls of one operation, in order.
   std::vector<Call> callsOf(const std::string& op) const;

@@ -19,20 +19,31 @@ int ScriptedUiServices::askButtons(const std::string& text, const std::vector<st
   return takeFront(buttonAnswers, -1);
 }
 
-std::string ScriptedUiServices::openFile(const std::string& title, const std::vector<FileFilter>&) {
+std::string ScriptedUiServices::openFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                         const std::string& startFolder) {
   events.push_back({"open", title});
+  lastStartFolder = startFolder;
+  lastFilters = filters;
   return takeFront(openAnswers, std::string());
 }
 
 std::string ScriptedUiServices::saveFile(const std::string& title, const std::string& suggestedName,
-                                         const std::vector<FileFilter>&) {
+                                         const std::vector<FileFilter>& filters, const std::string& startFolder,
+                                         const std::string& prompt) {
   events.push_back({"save", title});
+  lastStartFolder = startFolder;
+  lastPrompt = prompt;
+  lastFilters = filters;
   lastSuggestedName = suggestedName;
   return takeFront(saveAnswers, std::string());
 }
 
-std::string ScriptedUiServices::selectFolder(const std::string& title) {
+std::string ScriptedUiServices::selectFolder(const std::string& title, const std::string& startFolder,
+                                             const std::string& prompt, const std::string& actionCaption) {
   events.push_back({"folder", title});
+  lastStartFolder = startFolder;
+  lastPrompt = prompt;
+  lastActionCaption = actionCaption;
   return takeFront(folderAnswers, std::string());
 }
 

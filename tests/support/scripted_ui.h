@@ -31,10 +31,13 @@ class ScriptedUiServices : public UiServices {
 
   void messageBox(const std::string& text) override;
   int askButtons(const std::string& text, const std::vector<std::string>& buttons) override;
-  std::string openFile(const std::string& title, const std::vector<FileFilter>& filters) override;
+  std::string openFile(const std::string& title, const std::vector<FileFilter>& filters,
+                       const std::string& startFolder = {}) override;
   std::string saveFile(const std::string& title, const std::string& suggestedName,
-                       const std::vector<FileFilter>& filters) override;
-  std::string selectFolder(const std::string& title) override;
+                       const std::vector<FileFilter>& filters, const std::string& startFolder = {},
+                       const std::string& prompt = {}) override;
+  std::string selectFolder(const std::string& title, const std::string& startFolder = {},
+                           const std::string& prompt = {}, const std::string& actionCaption = {}) override;
   void beep() override;
   void playSound(const std::string& name) override;
   KeyModifiers modifiers() override { return keys; }
@@ -47,6 +50,11 @@ class ScriptedUiServices : public UiServices {
   int count(const std::string& kind) const;
   // Last suggested name offered by a save dialog.
   std::string lastSuggestedName;
+  // What the last file or folder dialog was opened with.
+  std::string lastStartFolder;
+  std::string lastPrompt;
+  std::string lastActionCaption;
+  std::vector<FileFilter> lastFilters;
   int busyDepth = 0;
 };
 

@@ -6,6 +6,9 @@
 #include <QPolygonF>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
 
 #include "ui/common/resources.h"
 
@@ -14,6 +17,22 @@ namespace pivora {
 namespace {
 
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
+
+// A copy of a named picture whose pure white pixels are transparent, made once
+// per picture.  Plain image memory: it needs nothing of the application object.
+const QImage* whiteKeyedPicture(const std::string& name) {
+  static std::map<std::string, QImage> keyed;
+  if (auto found = keyed.find(name); found != keyed.end()) return &found->second;
+  const QImage* source = pictureByName(name);
+  if (!source || source->isNull()) return nullptr;
+  QImage copy = source->convertToFormat(QImage::Format_ARGB32);
+  for (int row = 0; row < copy.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(copy.scanLine(row));
+    for (int col = 0; col < copy.width(); ++col)
+      if ((line[col] & 0x00FFFFFFu) == 0x00FFFFFFu) line[col] = 0;
+  }
+  return &keyed.emplace(name, std::move(copy)).first->second;
+}
 
 // Convex hull (monotone chain) of a few points: the area a rectangular pen
 // sweeps along a straight segment.
@@ -202,13 +221,46 @@ void QPainterGraphics::drawText(const std::string& text, double x, double y, dou
 void QPainterGraphics::drawPicture(const PictureRef& picture, double x, double y, double w, double h,
                                    double degrees) {
   if (picture.isNull() || w <= 0 || h <= 0) return;
-  const QImage* image = pictureByName(picture.name);
+  const QImage* image = picture.whiteTransparent ? whiteKeyedPicture(picture.name) : pictureByName(picture.name);
   if (!image || image->isNull()) return;
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter_.translate(x + w / 2, y + h / 2);
   if (degrees != 0) painter_.rotate(degrees);
   painter_.drawImage(QRectF(-w / 2, -h / 2, w, h), *image);
+  painter_.restore();
+}
+
+void QPainterGraphics::drawTextShape(const std::string& text, double x, double y, double size,
+                                     double radians) {
+  if (text.empty() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radians) || !(size > 0)) return;
+  QFont font;  // the default font, whatever the drawing set before
+  font.setPointSizeF(size);
+  const QString shown = QString::fromStdString(text);
+  const double advance = QFontMetricsF(font, painter_.device()).horizontalAdvance(shown);
+  painter_.save();
+  painter_.setFont(font);
+  painter_.setPen(Qt::black);
+  painter_.translate(x, y);
+  if (radians != 0) painter_.rotate(radians * 180.0 / M_PI);
+  painter_.drawText(QPointF(-advance / 2, 0), shown);
+  painter_.restore();
+}
+
+void QPainterGraphics::drawOffscreen(int w, int h, int depth, const std::function<void(Graphics&)>& draw,
+                                     double x, double y, double dw, double dh) {
+  if (w < 1 || h < 1 || !(dw > 0) || !(dh > 0) || !draw) return;
+  QImage image(w, h, depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB32);
+  if (image.isNull()) return;
+  image.fill(Qt::white);
+  {
+    QPainter inner(&image);
+    QPainterGraphics g(inner, w, h);
+    draw(g);
+  }
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.drawImage(QRectF(x, y, dw, dh), image);
   painter_.restore();
 }
 

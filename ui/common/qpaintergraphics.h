@@ -46,6 +46,9 @@ class QPainterGraphics final : public Graphics {
   void drawText(const std::string& text, double x, double y, double wrapWidth = 0) override;
   void drawPicture(const PictureRef& picture, double x, double y, double w, double h,
                    double degrees = 0) override;
+  void drawTextShape(const std::string& text, double x, double y, double size, double radians) override;
+  void drawOffscreen(int w, int h, int depth, const std::function<void(Graphics&)>& draw, double x, double y,
+                     double dw, double dh) override;
 
  private:
   void applyFont();

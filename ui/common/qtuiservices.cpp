@@ -37,6 +37,13 @@ QString filterString(const std::vector<FileFilter>& filters) {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// The file dialogs have no line of their own for guidance: it joins the title.
+QString dialogTitle(const std::string& title, const std::string& prompt) {
+  if (prompt.empty()) return qs(title);
+  if (title.empty()) return qs(prompt);
+  return qs(title) + QStringLiteral(" — ") + qs(prompt);
+}
+
 }  // namespace
 
 bool nonInteractiveRun() {
@@ -69,21 +76,37 @@ int QtUiServices::askButtons(const std::string& text, const std::vector<std::str
   return -1;
 }
 
-std::string QtUiServices::openFile(const std::string& title, const std::vector<FileFilter>& filters) {
+std::string QtUiServices::openFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                   const std::string& startFolder) {
   if (nonInteractive_) return {};
-  return QFileDialog::getOpenFileName(dialogParent(), qs(title), QString(), filterString(filters)).toStdString();
-}
-
-std::string QtUiServices::saveFile(const std::string& title, const std::string& suggestedName,
-                                   const std::vector<FileFilter>& filters) {
-  if (nonInteractive_) return {};
-  return QFileDialog::getSaveFileName(dialogParent(), qs(title), qs(suggestedName), filterString(filters))
+  return QFileDialog::getOpenFileName(dialogParent(), qs(title), qs(startFolder), filterString(filters))
       .toStdString();
 }
 
-std::string QtUiServices::selectFolder(const std::string& title) {
+std::string QtUiServices::saveFile(const std::string& title, const std::string& suggestedName,
+                                   const std::vector<FileFilter>& filters, const std::string& startFolder,
+                                   const std::string& prompt) {
   if (nonInteractive_) return {};
-  return QFileDialog::getExistingDirectory(dialogParent(), qs(title)).toStdString();
+  QFileDialog dialog(dialogParent(), dialogTitle(title, prompt), qs(startFolder), filterString(filters));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(qs(suggestedName));
+  // The dialog adds the filter's extension to a name typed without one.
+  if (!filters.empty() && !filters.front().extensions.empty())
+    dialog.setDefaultSuffix(qs(filters.front().extensions.front()));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::string QtUiServices::selectFolder(const std::string& title, const std::string& startFolder,
+                                       const std::string& prompt, const std::string& actionCaption) {
+  if (nonInteractive_) return {};
+  QFileDialog dialog(dialogParent(), dialogTitle(title, prompt), qs(startFolder));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!actionCaption.empty()) dialog.setLabelText(QFileDialog::Accept, qs(actionCaption));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
 }
 
 void QtUiServices::beep() { QApplication::beep(); }
