@@ -54,6 +54,38 @@ TEST(TFModelRun, TheFixtureGivesBrimPressureAdequateMLAndEarlyFlexion) {
   EXPECT_FALSE(out.failure);
 }
 
+TEST(TFModelRun, EveryRuleFromCurves) {
+  // One step of 100 samples: AP holds `early` up to sample 50 and `late`
+  // after it; the ML moment alternates between `even` and `odd`.
+  struct Case {
+    const char* name;
+    std::int64_t side;
+    double early, late, even, odd;
+    std::string result;
+  };
+  const std::string AP = "Anterior Posterior: ";
+  const std::string ML = "Medial Lateral: ";
+  const std::string K = "Knee: ";
+  const Case cases[] = {
+      {"all adequate", Globals::right, 10, 5, 3, -3,
+       "1~" + AP + kAdequate + "~1~" + ML + kAdequate + "~1~" + K + kAdequate + "\r\n"},
+      {"too stable, too lateral on the right", Globals::right, 10, 8, 12, -3,
+       "1~" + AP + kAdequate + "~0~" + ML + "Foot is too Lateral.~0~" + K + kTooStable},
+      {"minimal stability, too medial on the left", Globals::left, 5.5, 7, 45, -5,
+       "1~" + AP + kAdequate + "~0~" + ML + "Foot is too Medial.~0~" + K + kMinimal},
+      {"too little load", Globals::right, 4, 4, 1, -1,
+       "0~" + AP + kLow + "~0~" + ML + kLow + "~0~" + K + kMinimal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = handTrial(Globals::transfemoral, c.side, 40);
+    setStep(*d, 4, 100, 70, [&c](std::int64_t i) { return i <= 50 ? c.early : c.late; },
+            [&c](std::int64_t i) { return i % 2 == 0 ? c.even : c.odd; });
+    includeSteps(*d, {false, false, false, false, true, false, false});
+    EXPECT_EQ(analyzeAlignment(*d).result, c.result);
+  }
+}
+
 // One included step (step 2) with column 0 holding -7 and sample 1 a dip
 // that the stance extremes must not see.
 TEST(TFFeatures, PercentSamplesAndWindows) {

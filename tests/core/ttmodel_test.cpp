@@ -93,7 +93,7 @@ TEST(TTModelRun, DorsiflexedAndPosteriorFromCurves) {
   EXPECT_EQ(resultField(r, 6), "Plantar-Dorsiflexion: Foot is too Dorsiflexed.\r\n");
 }
 
-TEST(TTModelRun, PosteriorTranslationRuleFromCurves) {
+TEST(TTModelRun, PosteriorTranslationRuleAndAdequateMLFromCurves) {
   // MinAP -20 gives apT = -0.2634 (inside the band); |-20| > 0.35 x 50.
   auto d = handTrial(Globals::transtibial, Globals::right, 40);
   const auto ap = [](std::int64_t i) -> double {
@@ -101,11 +101,15 @@ TEST(TTModelRun, PosteriorTranslationRuleFromCurves) {
     if (i <= 20) return 0;
     return 50;
   };
-  for (std::int64_t k = 2; k <= 4; ++k) setStep(*d, k, 64, 70, ap, [](std::int64_t) { return -8.0; });
+  // A constant ML moment c gives lrA = -4 - 0.73891 c: 0.0640 for c = -5.5.
+  for (std::int64_t k = 2; k <= 4; ++k) setStep(*d, k, 64, 70, ap, [](std::int64_t) { return -5.5; });
   const std::string r = analyzeAlignment(*d).result;
   EXPECT_EQ(resultField(r, 1), "0");
   EXPECT_EQ(resultField(r, 2),
             "Anterior Posterior: Foot is too Posterior.\r\nTranslate anteriorly if possible.");
+  EXPECT_EQ(resultField(r, 3), "1");
+  EXPECT_EQ(resultField(r, 4),
+            "Medial Lateral: The measurements indicate that the prosthesis may be adequately aligned.");
 }
 
 TEST(TTModelRun, TooLittleLoadOnTwoStepsGivesLowWeightButStillJudgesPlantarDorsiflexion) {
