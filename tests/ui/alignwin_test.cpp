@@ -259,6 +259,7 @@ TEST_F(AlignWinTest, LoadVideoOpensTheSilentLoopingGaitVideos) {
     EXPECT_EQ(p->player()->loops(), QMediaPlayer::Infinite);
     EXPECT_EQ(p->player()->source().toLocalFile(), unnamed);
   }
+  screenshot(video, "vidwin.png");
   // The video window stays when the result window closes.
   win->close();
   QApplication::processEvents();
