@@ -211,6 +211,7 @@ Pair mlPair(double x, double sensorHt) {
   if (turns > 2.0) turns = 2.0;
   // Arctangent and the factor 2 are part of the fitted model.
   const double translation = std::fabs(sensorHt * std::atan(Globals::DegToRad(x)) * 2.0);
+  // Only an absurd height overflows; no length can be advised from it.
   if (!std::isfinite(translation)) return {0, lowWeightText(label)};
   const std::string millimetres = Globals::formatNumber(translation + 2.0, "0");
   const bool tooLateral = x < 0;
@@ -234,6 +235,7 @@ Pair apPair(double a, double t, const TTState& st, double sensorHt) {
     const double translation = std::fabs(t * 2.0);
     double turns = std::fabs(angle / 2.54);
     if (turns > 2.0) turns = 2.0;
+    // Only an estimate near the largest double overflows here; advise nothing from it.
     if (!std::isfinite(translation) || !std::isfinite(turns)) return {0, lowWeightText(label)};
     const std::string millimetres = Globals::formatNumber(translation + 2.0, "0");
     const bool tooAnterior = angle < 0;
