@@ -393,6 +393,8 @@ TEST(TTAdvice, RulesAndBoundaries) {
       {.name = "a -5000 is a load", .a = -5000, .field = 2, .code = "1", .text = AP + adequate},
       {.name = "a NaN counts as low load", .a = kNaN, .field = 2, .text = AP + low},
       {.name = "t +inf counts as low load", .t = kInf, .field = 2, .text = AP + low},
+      {.name = "t whose length overflows", .t = 1e308, .field = 2, .text = AP + low},
+      {.name = "a height whose length overflows", .x = 80, .h = 1e308, .text = ML + low},
       {.name = "MinAP -35 of 100 adequate", .minAP = -35, .field = 2, .code = "1", .text = AP + adequate},
       {.name = "MinAP -35.1 posterior",
        .minAP = -35.1,
