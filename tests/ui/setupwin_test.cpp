@@ -346,3 +346,97 @@ TEST_F(SetupWinTest, Screenshots) {
 
 }  // namespace
 }  // namespace pivora
+
+#include "app/clock.h"
+#include "app/localizationstrings.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "support/recording_alerts.h"
+#include "ui/control/panelindicator.h"
+
+namespace pivora {
+namespace {
+
+// The setup window as the real control panel opens it, over an in-memory port.
+class SetupLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globals::master = &master;
+    Globals::prefs = &prefs;
+    Globals::LiveData = &live;
+    prefs.pUnits = 1;
+    panel = std::make_unique<cControlWin>();
+    Globals::ControlWin = panel.get();
+    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
+    memory->addPortName("/dev/pivora-test");
+    port = memory.get();
+    panel->Bluetooth()->setPort(std::move(memory));
+    port->open("/dev/pivora-test", panel->Bluetooth()->settings);
+    panel->Bluetooth()->connected = true;
+    panel->makeSetupHook = [] { return makeSetupWindow(nullptr); };
+  }
+  void TearDown() override {
+    delete panel->mySetup.data();
+    Globals::ControlWin = nullptr;
+  }
+  setupWin* window() { return static_cast<setupWin*>(panel->mySetup.data()); }
+  std::string sent() {
+    std::string s = port->written();
+    port->clearWritten();
+    return s;
+  }
+
+  testsupport::GlobalsScope globals;
+  VirtualClock virtualClock;
+  ScopedClock clockScope{virtualClock};
+  testsupport::ScriptedUiScope ui;
+  testsupport::RecordingAlertScope alerts;
+  cMaster master;
+  cPrefs prefs;
+  cData live;
+  std::unique_ptr<cControlWin> panel;
+  MemoryPort* port = nullptr;
+};
+
+TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAndCancel) {
+  master.startData(true);
+  sent();
+  panel->setupbtn_Action();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_TRUE(window()->isVisible());
+  EXPECT_NE(sent().find("SD0"), std::string::npos);
+  EXPECT_FALSE(master.isStreaming());
+  window()->ClientWtFld->setText("5");
+  window()->acceptbtn_Action();
+  EXPECT_FALSE(window()->isVisible());
+  EXPECT_EQ(sent(), "G\r");
+  EXPECT_EQ(live.bodywt, 40);  // the restarted steps raise a weight under 10 kg
+  EXPECT_EQ(panel->StatusSetup()->text().toStdString(), LocalizationStrings::ProsthesisDefStr());
+  EXPECT_TRUE(panel->prosthesissetup);
+
+  // Shown again while streaming, Cancel restarts too; a second showing while
+  // shown found the stream stopped and restarts nothing.
+  panel->setupbtn_Action();
+  panel->setupbtn_Action();
+  sent();
+  window()->cancelbtn_Action();
+  EXPECT_EQ(sent(), "");
+  EXPECT_FALSE(panel->prosthesissetup);
+}
+
+TEST_F(SetupLifecycleTest, TheCloseBoxDiscardsTheWindowAndRestartsNothing) {
+  master.startData(true);
+  panel->setupbtn_Action();
+  QPointer<setupWin> first = window();
+  sent();
+  first->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(panel->mySetup.isNull());
+  EXPECT_EQ(sent(), "");
+  panel->setupbtn_Action();
+  EXPECT_NE(window(), nullptr);
+}
+
+}  // namespace
+}  // namespace pivora
