@@ -85,7 +85,7 @@ constexpr std::array<Entry, 309> kTexts{{
     {"EditPortName", "Edit Port Name"},
     {"EmailStr", "Email Pivora Technical Support..."},
     {"enableAnalysisStr", "Enable Analysis"},
-    {"EnterNameStr", "Enter a name for this mwin.connection."},
+    {"EnterNameStr", "Enter a name for this connection."},
     {"EraseAllStr", "Erase All"},
     {"errStr0", "No Error"},
     {"errStr1", "Error"},

@@ -25,4 +25,13 @@ void drawTurnedPyramid(Graphics& g, std::int64_t orientation, double angleRadian
                 Globals::RadToDeg(turn));
 }
 
+void drawSetupAngleView(Graphics& g, std::int64_t orientation, double angleDegrees) {
+  g.setForeColor({255, 255, 255});
+  g.fillRect(0, 0, g.width(), g.height());
+  // The setup window has always turned by this rounded divisor, not 180/pi.
+  drawTurnedPyramid(g, orientation, angleDegrees / 57.2958);
+  g.setForeColor({0, 0, 255});
+  g.drawLine(g.width() / 2, 0, g.width() / 2, 7);
+}
+
 }  // namespace pivora::graphs

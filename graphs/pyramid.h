@@ -18,4 +18,8 @@ PictureRef pyramidPicture(std::int64_t orientation);
 // nothing.
 void drawTurnedPyramid(Graphics& g, std::int64_t orientation, double angleRadians);
 
+// The setup window's angle view: white, the pyramid turned by the typed angle
+// (degrees over 57.2958), a blue mark at the top centre.
+void drawSetupAngleView(Graphics& g, std::int64_t orientation, double angleDegrees);
+
 }  // namespace pivora::graphs

@@ -35,6 +35,7 @@
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
+#include "ui/setup/setupwin.h"
 
 namespace pivora {
 
@@ -117,6 +118,7 @@ void App::initApp() {
   controlWin_->move(place.topLeft());
   controlWin_->applyHeight(place.height());
   controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
+  controlWin_->makeSetupHook = [this] { return makeSetupWindow(mdi_); };
   Globals::ControlWin = controlWin_;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/app/splashwin.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/resources.h"
+#include "ui/setup/prefwin.h"
 
 namespace pivora {
 
@@ -203,7 +204,8 @@ bool App::_HelpAboutPivora_Action() {
 }
 
 bool App::_PrefMenu_Action() {
-  // The preferences window arrives with the setup and preferences windows.
+  if (Globals::ControlWin) Globals::ControlWin->PauseData();
+  showPreferences(frame_.get());
   return true;
 }
 

@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "app/globals.h"
+#include "app/prefs.h"
+#include "device/master.h"
+#include "graphs/pyramid.h"
+#include "support/devicedoubles.h"
+#include "support/globals_scope.h"
+#include "support/recording_graphics.h"
+#include "support/scripted_ui.h"
+#include "trial/cdata.h"
+#include "ui/common/resources.h"
+#include "ui/control/controlwin.h"
+#include "ui/setup/setuptransfer.h"
+#include "ui/setup/setupwin.h"
+
+namespace pivora {
+namespace {
+
+using testsupport::RecordingGraphics;
+
+constexpr char kSep = '\x1f';
+
+TEST(SetupTransfer, FillShowsTheUsersUnits) {
+  cData d;
+  d.bodywt = 150 / 2.2;
+  d.sensorHt = 5.08;
+  d.pyrAPOffset = 5.08;
+  d.pyrLROffset = -2.54;
+  d.gAngleCorrection = 0;
+  SetupForm us = setuptransfer::fill(d, 0);
+  EXPECT_EQ(us.weight, "150");
+  EXPECT_EQ(us.weightUnits, "lb");
+  EXPECT_EQ(us.height, "2.0");
+  EXPECT_EQ(us.apOffset, "2.0");
+  EXPECT_EQ(us.lrOffset, "-1.0");
+  EXPECT_EQ(us.lengthUnits, "in");
+  EXPECT_EQ(us.angle, "+0.0\u00B0");
+  SetupForm metric = setuptransfer::fill(d, 1);
+  EXPECT_EQ(metric.weight, "68");
+  EXPECT_EQ(metric.height, "5.1");
+  EXPECT_EQ(metric.weightUnits, "kg");
+  cData zero;
+  zero.bodywt = 0;
+  zero.sensorHt = 0;
+  EXPECT_EQ(setuptransfer::fill(zero, 1).weight, "0");
+  EXPECT_EQ(setuptransfer::fill(zero, 1).height, "0.0");
+  EXPECT_EQ(setuptransfer::fill(zero, 7).weightUnits, "lb");  // other codes act as US
+}
+
+TEST(SetupTransfer, EditedFieldsAreReadInTheirUnitsUntouchedOnesKeepTheirValues) {
+  cData d;
+  d.bodywt = 80;
+  d.sensorHt = 30;  // 11.8 in: shown rounded, must stay 30
+  d.pyrAPOffset = 1.25;
+  d.gAngleCorrection = 3.46;
+  const SetupForm filled = setuptransfer::fill(d, 0);
+  const SetupNumbers numbers = setuptransfer::numbersOf(d);
+  struct Case {
+    const char* field;
+    std::string text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"weight", "150", 150 / 2.2}, {"height", "2", 5.08},  {"ap", "2.0", 5.08},
+      {"angle", "+2.5\u00B0", 2.5}, {"angle", "-3", -3},    {"weight", "abc", 0},
+      {"ap", "1,5", 1.5 * 2.54},    {"height", "", 0},
+  };
+  for (const Case& c : cases) {
+    SetupForm shown = filled;
+    std::string field = c.field;
+    if (field == "weight") shown.weight = c.text;
+    if (field == "height") shown.height = c.text;
+    if (field == "ap") shown.apOffset = c.text;
+    if (field == "angle") shown.angle = c.text;
+    cData out;
+    out.bodywt = d.bodywt;
+    out.sensorHt = d.sensorHt;
+    out.pyrAPOffset = d.pyrAPOffset;
+    out.gAngleCorrection = d.gAngleCorrection;
+    setuptransfer::save(shown, filled, numbers, 0, out);
+    const double got = field == "weight" ? out.bodywt
+                       : field == "height" ? out.sensorHt
+                       : field == "ap"     ? out.pyrAPOffset
+                                           : out.gAngleCorrection;
+    EXPECT_NEAR(got, c.expected, 1e-12) << c.field << " " << c.text;
+    // Every other number keeps its stored value exactly.
+    if (field != "weight") {
+      EXPECT_EQ(out.bodywt, 80);
+    }
+    if (field != "height") {
+      EXPECT_EQ(out.sensorHt, 30);
+    }
+    if (field != "angle") {
+      EXPECT_EQ(out.gAngleCorrection, 3.46);
+    }
+  }
+}
+
+TEST(SetupTransfer, FreeTextAndDetailsReachTheRecord) {
+  cData d;
+  SetupForm f = setuptransfer::fill(d, 1);
+  f.id = "J\t12\r\n";
+  f.details.include = true;
+  f.details.foot = 3;
+  f.details.footBits = 5;
+  f.details.suspension = 3;
+  f.details.function = 2;
+  f.details.kneeNote = std::string("a") + kSep + "b";
+  setuptransfer::save(f, setuptransfer::fill(d, 1), setuptransfer::numbersOf(d), 1, d);
+  EXPECT_EQ(d.id, "J 12  ");
+  EXPECT_EQ(d.FLAGstring, "i");
+  EXPECT_EQ(d.FOOTstring, std::string("3") + kSep + "5" + kSep);
+  EXPECT_EQ(d.KNEEstring, std::string("0") + kSep + "0" + kSep + "a b");
+  EXPECT_EQ(d.SUSPENSIONstring, std::string("3") + kSep + kSep + "2");
+}
+
+TEST(SetupAngleView, TurnsTheTypedAngleByTheRoundedDivisor) {
+  struct Case {
+    int orientation;
+    double degrees;
+    const char* picture;
+    double turn;
+  };
+  const double ten = 10 / 57.2958 * 180 / M_PI;
+  const Case cases[] = {{0, 10, "PYRTOPSMALL", ten}, {1, 10, "PYRBOTTOMSMALL", -ten}, {0, 0, "PYRTOPSMALL", 0}};
+  for (const Case& c : cases) {
+    RecordingGraphics g(80, 80);
+    graphs::drawSetupAngleView(g, c.orientation, c.degrees);
+    ASSERT_EQ(g.callsOf("fillRect").size(), 1u);
+    EXPECT_EQ(g.callsOf("fillRect")[0].args, (std::vector<double>{0, 0, 80, 80}));
+    const auto pictures = g.callsOf("drawPicture");
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].text, c.picture);
+    EXPECT_NEAR(pictures[0].args[4], c.turn, 1e-9);
+    EXPECT_EQ(g.callsOf("drawLine")[0].args, (std::vector<double>{40, 0, 40, 7}));
+    EXPECT_EQ(g.callsOf("setForeColor").back().args, (std::vector<double>{0, 0, 255}));
+  }
+}
+
+class LoggingMaster : public cMaster {
+ public:
+  explicit LoggingMaster(std::vector<std::string>& log) : log_(log) {}
+  bool isStreaming() const override { return false; }
+  void stopData(bool, bool) override { log_.push_back("stopData"); }
+  void startData(bool update) override { log_.push_back(std::string("startData ") + (update ? "1" : "0")); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class SetupWinTest : public ::testing::Test {
+ protected:
+  testsupport::GlobalsScope globals;
+  testsupport::ScriptedUiScope ui;
+  std::vector<std::string> log;
+  cPrefs prefs;
+  cData live;
+  LoggingMaster master{log};
+  testsupport::RecordingControlPanel panel;
+
+  void SetUp() override {
+    Globals::prefs = &prefs;
+    Globals::master = &master;
+    Globals::ControlWin = &panel;
+    Globals::LiveData = &live;
+    prefs.pUnits = 1;
+    live.bodywt = 70;
+    live.sensorHt = 30;
+  }
+  void TearDown() override {
+    setupWin::measureAngleHook = nullptr;
+    setupWin::measureWeightHook = nullptr;
+  }
+  // As the control panel shows it.
+  static void showAsPanelDoes(setupWin* w, bool streaming) {
+    w->setProperty("wasstreaming", streaming);
+    w->show();
+  }
+};
+
+TEST_F(SetupWinTest, FillsFromTheLiveDataAndSavesBack) {
+  live.id = "J12";
+  live.amplevel = 1;
+  live.ampside = 1;
+  live.Porientation = 0;
+  live.gAngleCorrection = -1;
+  live.FLAGstring = "i";
+  live.KNEEstring = std::string("2") + kSep + "15" + kSep + "note";
+  auto* w = new setupWin;
+  EXPECT_EQ(w->windowTitle(), "Prosthesis Setup");
+  EXPECT_EQ(w->content->size(), QSize(646, 481));
+  EXPECT_EQ(w->idfld->text(), "J12");
+  EXPECT_EQ(w->levelpop->currentIndex(), 1);
+  EXPECT_EQ(w->sidepop->currentIndex(), 1);
+  EXPECT_TRUE(w->cDirBtnUp->isChecked());
+  EXPECT_EQ(w->canglefld->text(), "-1.0\u00B0");
+  EXPECT_EQ(w->ClientWtFld->text(), "70");
+  EXPECT_EQ(w->cHtFld->text(), "30.0");
+  EXPECT_EQ(w->wtunits->text(), "kg");
+  EXPECT_EQ(w->kneepop->currentIndex(), 2);
+  EXPECT_TRUE(w->boxElectronicControlKnee->isChecked());
+  EXPECT_EQ(w->kneenote->text(), "note");
+  EXPECT_EQ(w->htdiagram->picture(), "tflimbhtsmall");
+  EXPECT_FALSE(w->anglebtn->isEnabled());  // no good sensor link
+
+  w->ClientWtFld->setText("5");
+  w->cAPFld->setText("1.5");
+  showAsPanelDoes(w, true);
+  log.clear();
+  w->acceptbtn_Action();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(live.bodywt, 5);  // the live data's reset raises it when the steps restart
+  EXPECT_EQ(live.pyrAPOffset, 1.5);
+  EXPECT_EQ(live.sensorHt, 30);
+  EXPECT_EQ(live.gAngleCorrection, -1);
+  EXPECT_EQ(log, (std::vector<std::string>{"startData 1"}));
+  delete w;
+}
+
+TEST_F(SetupWinTest, IncludeAndLevelDecideWhatCanBeUsed) {
+  struct Case {
+    bool include;
+    int level;
+    bool group, knee;
+  };
+  const Case cases[] = {{false, 0, false, false}, {false, 1, false, false}, {true, 0, true, false}, {true, 1, true, true}};
+  for (const Case& c : cases) {
+    auto* w = new setupWin;
+    w->levelpop->setCurrentIndex(c.level);
+    w->includebox->setChecked(c.include);
+    EXPECT_EQ(w->GroupBox2->isEnabled(), c.group) << c.include << c.level;
+    for (QWidget* knee : std::initializer_list<QWidget*>{w->kneepop, w->boxManualLock, w->boxSwingAndStance,
+                                                          w->boxStanceFlexion, w->boxElectronicControlKnee,
+                                                          w->kneenote, w->kneenotehead})
+      EXPECT_EQ(knee->isEnabledTo(w->GroupBox2), c.knee) << c.include << c.level;
+    EXPECT_TRUE(w->StaticText12->isEnabledTo(w->GroupBox2));  // "Knee" is never disabled by itself
+    EXPECT_EQ(live.amplevel, c.level);
+    delete w;
+  }
+}
+
+TEST_F(SetupWinTest, MeasureButtonsFollowTheLinkAtEveryShowing) {
+  double measuredAngle = 3.46;
+  setupWin::measureAngleHook = [&] { live.gAngleCorrection = measuredAngle; };
+  setupWin::measureWeightHook = [&] { live.bodywt = 73.4; };
+  auto* w = new setupWin;
+  EXPECT_FALSE(w->anglebtn->isEnabled());
+  panel.sensor = 2;
+  showAsPanelDoes(w, false);
+  EXPECT_TRUE(w->anglebtn->isEnabled());
+  EXPECT_TRUE(w->weighbtn->isEnabled());
+  w->anglebtn_Action();
+  EXPECT_EQ(w->canglefld->text(), "+3.5");
+  w->weighbtn_Action();
+  EXPECT_EQ(w->ClientWtFld->text(), "73");
+  w->acceptbtn_Action();
+  EXPECT_EQ(live.gAngleCorrection, 3.46);  // the measured values, not their display
+  EXPECT_EQ(live.bodywt, 73.4);
+  panel.sensor = 1;
+  showAsPanelDoes(w, false);
+  EXPECT_FALSE(w->anglebtn->isEnabled());
+  delete w;
+}
+
+TEST_F(SetupWinTest, UnitsChangedWhileHiddenAreShownAndReadInTheNewUnits) {
+  live.bodywt = 150 / 2.2;
+  prefs.pUnits = 0;
+  auto* w = new setupWin;
+  EXPECT_EQ(w->ClientWtFld->text(), "150");
+  w->cancelbtn_Action();
+  prefs.pUnits = 1;
+  showAsPanelDoes(w, false);
+  EXPECT_EQ(w->ClientWtFld->text(), "68");
+  EXPECT_EQ(w->wtunits->text(), "kg");
+  w->acceptbtn_Action();
+  EXPECT_NEAR(live.bodywt, 150 / 2.2, 1e-12);  // never 150 kg
+  // An edit before the units change is carried over in its own units.
+  w->ClientWtFld->setText("100");
+  w->cancelbtn_Action();
+  prefs.pUnits = 0;
+  showAsPanelDoes(w, false);
+  EXPECT_EQ(w->ClientWtFld->text(), "220");
+  w->acceptbtn_Action();
+  EXPECT_NEAR(live.bodywt, 100, 1e-12);
+  delete w;
+}
+
+TEST_F(SetupWinTest, CancelAndCloseKeepTheImmediateFieldsOnly) {
+  live.amplevel = 0;
+  live.Porientation = 1;
+  auto* w = new setupWin;
+  w->idfld->setText("new id");
+  w->levelpop->setCurrentIndex(1);
+  w->cDirBtnUp->setChecked(true);
+  w->ClientWtFld->setText("99");
+  showAsPanelDoes(w, true);
+  log.clear();
+  w->cancelbtn_Action();
+  EXPECT_EQ(live.id, "new id");
+  EXPECT_EQ(live.amplevel, 1);
+  EXPECT_EQ(live.Porientation, 0);
+  EXPECT_EQ(live.bodywt, 70);
+  EXPECT_EQ(log, (std::vector<std::string>{"startData 1"}));
+  log.clear();
+  QPointer<setupWin> closed = w;
+  showAsPanelDoes(w, false);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SetupWinTest, Screenshots) {
+  ResourceFiles::setFolder(QStringLiteral(PIVORA_SOURCE_DIR) + "/resources");
+  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  auto* w = new setupWin;
+  EXPECT_TRUE(w->grab().save(dir + "/setup-metric.png"));
+  delete w;
+  prefs.pUnits = 0;
+  live.amplevel = 1;
+  live.FLAGstring = "i";
+  live.FOOTstring = std::string("3") + kSep + "5" + kSep + "carbon";
+  live.KNEEstring = std::string("4") + kSep + "3" + kSep;
+  live.gAngleCorrection = 12;
+  live.Porientation = 0;
+  w = new setupWin;
+  EXPECT_TRUE(w->grab().save(dir + "/setup-us-transfemoral.png"));
+  delete w;
+  ResourceFiles::setFolder({});
+}
+
+}  // namespace
+}  // namespace pivora
+
+#include "app/clock.h"
+#include "app/localizationstrings.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "support/recording_alerts.h"
+#include "ui/control/panelindicator.h"
+
+namespace pivora {
+namespace {
+
+// The setup window as the real control panel opens it, over an in-memory port.
+class SetupLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globals::master = &master;
+    Globals::prefs = &prefs;
+    Globals::LiveData = &live;
+    prefs.pUnits = 1;
+    panel = std::make_unique<cControlWin>();
+    Globals::ControlWin = panel.get();
+    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
+    memory->addPortName("/dev/pivora-test");
+    port = memory.get();
+    panel->Bluetooth()->setPort(std::move(memory));
+    port->open("/dev/pivora-test", panel->Bluetooth()->settings);
+    panel->Bluetooth()->connected = true;
+    panel->makeSetupHook = [] { return makeSetupWindow(nullptr); };
+  }
+  void TearDown() override {
+    delete panel->mySetup.data();
+    Globals::ControlWin = nullptr;
+  }
+  setupWin* window() { return static_cast<setupWin*>(panel->mySetup.data()); }
+  std::string sent() {
+    std::string s = port->written();
+    port->clearWritten();
+    return s;
+  }
+
+  testsupport::GlobalsScope globals;
+  VirtualClock virtualClock;
+  ScopedClock clockScope{virtualClock};
+  testsupport::ScriptedUiScope ui;
+  testsupport::RecordingAlertScope alerts;
+  cMaster master;
+  cPrefs prefs;
+  cData live;
+  std::unique_ptr<cControlWin> panel;
+  MemoryPort* port = nullptr;
+};
+
+TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAndCancel) {
+  master.startData(true);
+  sent();
+  panel->setupbtn_Action();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_TRUE(window()->isVisible());
+  EXPECT_NE(sent().find("SD0"), std::string::npos);
+  EXPECT_FALSE(master.isStreaming());
+  window()->ClientWtFld->setText("5");
+  window()->acceptbtn_Action();
+  EXPECT_FALSE(window()->isVisible());
+  EXPECT_EQ(sent(), "G\r");
+  EXPECT_EQ(live.bodywt, 40);  // the restarted steps raise a weight under 10 kg
+  EXPECT_EQ(panel->StatusSetup()->text().toStdString(), LocalizationStrings::ProsthesisDefStr());
+  EXPECT_TRUE(panel->prosthesissetup);
+
+  // Shown again while streaming, Cancel restarts too; a second showing while
+  // shown found the stream stopped and restarts nothing.
+  panel->setupbtn_Action();
+  panel->setupbtn_Action();
+  sent();
+  window()->cancelbtn_Action();
+  EXPECT_EQ(sent(), "");
+  EXPECT_FALSE(panel->prosthesissetup);
+}
+
+TEST_F(SetupLifecycleTest, TheCloseBoxDiscardsTheWindowAndRestartsNothing) {
+  master.startData(true);
+  panel->setupbtn_Action();
+  QPointer<setupWin> first = window();
+  sent();
+  first->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(panel->mySetup.isNull());
+  EXPECT_EQ(sent(), "");
+  panel->setupbtn_Action();
+  EXPECT_NE(window(), nullptr);
+}
+
+}  // namespace
+}  // namespace pivora

@@ -1,0 +1,512 @@
+#include "ui/setup/setupwin.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <vector>
+
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/helpers.h"
+#include "app/localizationstrings.h"
+#include "app/prefs.h"
+#include "device/master.h"
+#include "device/portlist.h"
+#include "graphs/pyramid.h"
+#include "trial/cdata.h"
+#include "ui/app/windowmenu.h"
+#include "ui/common/qpaintergraphics.h"
+#include "ui/control/controlwin.h"
+#include "ui/control/panelindicator.h"
+
+namespace pivora {
+
+namespace LS = LocalizationStrings;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+std::string text(const QLineEdit* field) { return field->text().toStdString(); }
+
+constexpr int kWidth = 646;
+constexpr int kHeight = 481;
+// Notes stay short enough that each record string fits the binary file's
+// 255 bytes, so the cut there never drops the function level behind them.
+constexpr int kNoteLength = 80;
+
+// Controls are designed in window coordinates, also inside a group box.
+template <class W>
+W* placed(W* widget, QWidget* container, const QRect& windowRect) {
+  QPoint origin;
+  for (QWidget* w = container; w && !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+    if (w->property("setupContent").toBool()) break;
+    origin += w->pos();
+  }
+  widget->setGeometry(windowRect.translated(-origin));
+  return widget;
+}
+
+QLabel* label(QWidget* container, const QRect& rect, const std::string& caption, Qt::Alignment align,
+              int points = 0, bool wrap = false) {
+  auto* l = placed(new QLabel(qs(caption), container), container, rect);
+  l->setAlignment(align | Qt::AlignVCenter);
+  l->setWordWrap(wrap);
+  if (points > 0) {
+    QFont f = l->font();
+    f.setPointSize(points);
+    l->setFont(f);
+  }
+  return l;
+}
+
+void setPoints(QWidget* w, int points) {
+  QFont f = w->font();
+  f.setPointSize(points);
+  w->setFont(f);
+}
+
+// Only the box's caption is bold, not the controls inside it.
+void setBoldCaption(QGroupBox* box) { box->setStyleSheet("QGroupBox { font-weight: bold; }"); }
+
+// A pop-up row from a stored code: a code no row stands for shows no row.
+void selectRow(QComboBox* pop, std::int64_t code) {
+  pop->setCurrentIndex(code >= 0 && code < pop->count() ? static_cast<int>(code) : -1);
+}
+
+std::int64_t bitsOf(std::initializer_list<const QCheckBox*> boxes) {
+  std::int64_t bits = 0;
+  std::int64_t value = 1;
+  for (const QCheckBox* box : boxes) {
+    if (box->isChecked()) bits += value;
+    value *= 2;
+  }
+  return bits;
+}
+
+void setBits(std::int64_t bits, std::initializer_list<QCheckBox*> boxes) {
+  int n = 0;
+  for (QCheckBox* box : boxes) box->setChecked(prosthesisrecord::bit(bits, n++));
+}
+
+cControlWin* panelWindow() { return dynamic_cast<cControlWin*>(Globals::ControlWin); }
+
+// The turned pyramid of the angle field, drawn through the shared drawer.
+class SetupAngleCanvas : public QWidget {
+ public:
+  SetupAngleCanvas(QWidget* parent, QLineEdit* angleField) : QWidget(parent), angle_(angleField) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QPainterGraphics g(painter, width(), height());
+    const std::int64_t orientation = Globals::LiveData ? Globals::LiveData->Porientation : 1;
+    graphs::drawSetupAngleView(g, orientation, setuptransfer::readNumber(angle_->text().toStdString()));
+  }
+
+ private:
+  QLineEdit* angle_;
+};
+
+}  // namespace
+
+setupWin::setupWin(QWidget* parent) : QMdiSubWindow(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(qs(LS::prosetupstr()));
+  content = new QWidget;
+  content->setProperty("setupContent", true);
+  content->setFixedSize(kWidth, kHeight);
+  setWidget(content);
+  createControls();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  int panelWidth = 0;
+  if (auto* panel = dynamic_cast<QWidget*>(Globals::ControlWin)) panelWidth = panel->frameGeometry().width();
+  move(panelWidth + 50, 100);
+  hide();
+  updateprosthesis();
+}
+
+std::string setupWin::htpicture(std::int64_t level) {
+  if (level == 0) return "ttlimbhtsmall";
+  if (level == 1) return "tflimbhtsmall";
+  return {};
+}
+
+void setupWin::createControls() {
+  QWidget* w = content;
+  acceptbtn = placed(new QPushButton(qs(LS::savebtnstr()), w), w, {539, 452, 96, 20});
+  cancelbtn = placed(new QPushButton(qs(LS::Cancelstr()), w), w, {438, 452, 90, 20});
+  acceptbtn->setDefault(true);
+
+  GroupBox1 = placed(new QGroupBox(qs(LS::RequiredInfoStr()), w), w, {9, 2, 304, 475});
+  setBoldCaption(GroupBox1);
+  QWidget* g1 = GroupBox1;
+  StaticText9 = label(g1, {9, 28, 101, 15}, LS::IDStr(), Qt::AlignHCenter, 0, true);
+  idfld = placed(new QLineEdit("Client ID", g1), g1, {122, 26, 184, 22});
+  wtunits = label(g1, {183, 54, 18, 20}, "lb", Qt::AlignLeft);
+  ClientWtFld = placed(new QLineEdit("100", g1), g1, {123, 54, 53, 22});
+  ClientWtFld->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), ClientWtFld));
+  ClientWtFld->setAlignment(Qt::AlignCenter);
+  setPoints(ClientWtFld, 12);
+  weighbtn = placed(new QPushButton(qs(LS::MeasureStr()), g1), g1, {226, 54, 73, 22});
+  weighbtn->setToolTip(qs(LS::WeighStr()));
+  weighbtn->setFocusPolicy(Qt::NoFocus);
+  weighbtn->setEnabled(false);
+  StaticText8 = label(g1, {9, 46, 103, 34}, LS::BodyWtStr(), Qt::AlignHCenter, 0, true);
+  StaticText6 = label(g1, {20, 112, 90, 20}, LS::sideStr(), Qt::AlignHCenter);
+  levelpop = placed(new QComboBox(g1), g1, {122, 82, 177, 20});
+  levelpop->addItems({qs(LS::ttStr()), qs(LS::tfStr())});
+  StaticText5 = label(g1, {9, 82, 101, 20}, LS::levelStr(), Qt::AlignHCenter);
+  sidepop = placed(new QComboBox(g1), g1, {122, 111, 131, 20});
+  sidepop->addItems({qs(LS::LeftStr()), qs(LS::rightstr())});
+  StaticText1 = label(g1, {27, 143, 272, 20}, LS::spMountStr(), Qt::AlignLeft);
+  QFont bold = StaticText1->font();
+  bold.setBold(true);
+  StaticText1->setFont(bold);
+  pyramidupdn = placed(new PictureCanvas(g1), g1, {27, 168, 79, 44});
+  pyramidupdn->setPicture("frontDnsmall2");
+  cDirBtnUp = placed(new QRadioButton(qs(LS::PyrUpStr()), g1), g1, {126, 166, 180, 22});
+  cDirBtnDn = placed(new QRadioButton(qs(LS::PyrDnStr()), g1), g1, {126, 194, 180, 18});
+  setPoints(cDirBtnUp, 10);
+  setPoints(cDirBtnDn, 10);
+  cDirBtnDn->setChecked(true);
+  anglebtn = placed(new QPushButton(qs(LS::MeasureStr()), g1), g1, {226, 262, 73, 22});
+  anglebtn->setToolTip(qs(LS::measureHelpStr()));
+  anglebtn->setEnabled(false);
+  anglebtn->setFocusPolicy(Qt::NoFocus);
+  htunits1 = label(g1, {175, 262, 43, 20}, LS::DegStr(), Qt::AlignLeft);
+  canglefld = placed(new QLineEdit("+0", g1), g1, {122, 262, 49, 22});
+  canglefld->setAlignment(Qt::AlignCenter);
+  setPoints(canglefld, 12);
+  StaticText7 = label(g1, {122, 234, 180, 26}, LS::AngleToLOPStr(), Qt::AlignLeft, 10, true);
+  cSensorAngleGraph = placed(new SetupAngleCanvas(g1, canglefld), g1, {27, 218, 80, 80});
+  StaticText4 = label(g1, {194, 303, 112, 41}, LS::SPHtStr(), Qt::AlignLeft, 10, true);
+  htdiagram = placed(new PictureCanvas(g1), g1, {28, 303, 80, 174});
+  htdiagram->setPicture("ttlimbhtsmall");
+  cHtFld = placed(new QLineEdit("10", g1), g1, {122, 305, 49, 22});
+  cHtFld->setAlignment(Qt::AlignCenter);
+  htunits = label(g1, {175, 304, 26, 20}, "in", Qt::AlignLeft);
+  cAPFld = placed(new QLineEdit("0", g1), g1, {122, 349, 49, 22});
+  cAPFld->setPlaceholderText("(-)= Posterior");
+  cAPFld->setAlignment(Qt::AlignCenter);
+  APunits = label(g1, {175, 348, 26, 20}, "in", Qt::AlignLeft);
+  StaticText41 = label(g1, {194, 347, 112, 41}, LS::APPyrOffsetStr(), Qt::AlignLeft, 10, true);
+  cLRFld = placed(new QLineEdit("0", g1), g1, {122, 392, 49, 22});
+  cLRFld->setPlaceholderText("(-)= Left");
+  cLRFld->setAlignment(Qt::AlignCenter);
+  StaticText411 = label(g1, {194, 390, 112, 41}, LS::MLPyrOffsetStr(), Qt::AlignLeft, 10, true);
+  // Details
+  LRUnits = label(g1, {175, 391, 26, 20}, "in", Qt::AlignLeft);
+  GroupBox2 = placed(new QGroupBox(qs(LS::proDetailStr()), w), w, {331, 2, 304, 446});
+  setBoldCaption(GroupBox2);
+  GroupBox2->setEnabled(false);
+  includebox = placed(new QCheckBox(qs(LS::includeStr()), w), w, {331, 452, 87, 17});
+  setPoints(includebox, 10);
+  QWidget* g2 = GroupBox2;
+  StaticText10 = label(g2, {331, 25, 66, 20}, LS::FootShortStr(), Qt::AlignRight);
+  boxVerticalShock = placed(new QCheckBox(qs(LS::VSStr()), g2), g2, {413, 54, 207, 20});
+  suspensionpop = placed(new QComboBox(g2), g2, {428, 325, 198, 20});
+  suspensionpop->addItems({qs(LS::AnatStr()), qs(LS::strapStr()), qs(LS::SleeveStr()), qs(LS::PinStr()),
+                           qs(LS::SuctionStr()), qs(LS::VacStr())});
+  footpop = placed(new QComboBox(g2), g2, {404, 24, 216, 20});
+  footpop->addItems({qs(LS::SACHStr()), qs(LS::SAStr()), qs(LS::MAStr()), qs(LS::DYnStr())});
+  StaticText12 = label(g2, {340, 175, 61, 20}, LS::kneeStr(), Qt::AlignRight);
+  StaticText13 = label(g2, {340, 326, 79, 20}, LS::SuspensionStr(), Qt::AlignRight);
+  StaticText14 = label(g2, {350, 391, 271, 21}, LS::FunctionLevelStr(), Qt::AlignLeft);
+  boxDynamicPylon = placed(new QCheckBox(qs(LS::DynPylStr()), g2), g2, {413, 96, 202, 20});
+  kneepop = placed(new QComboBox(g2), g2, {409, 175, 216, 20});
+  kneepop->addItems({qs(LS::SAFStr()), qs(LS::SAPStr()), qs(LS::SAHStr()), qs(LS::PFStr()), qs(LS::PPStr()),
+                     qs(LS::PHStr())});
+  boxStanceFlexion = placed(new QCheckBox(qs(LS::StanceFlexStr()), g2), g2, {413, 240, 212, 20});
+  boxTorsionAdapter = placed(new QCheckBox(qs(LS::TorStr()), g2), g2, {413, 75, 207, 20});
+  boxElectronicControlKnee = placed(new QCheckBox(qs(LS::ECStr()), g2), g2, {413, 259, 212, 20});
+  boxElectronicControlFoot = placed(new QCheckBox(qs(LS::ECStr()), g2), g2, {413, 117, 207, 20});
+  boxManualLock = placed(new QCheckBox(qs(LS::ManLockStr()), g2), g2, {413, 202, 212, 20});
+  boxSwingAndStance = placed(new QCheckBox(qs(LS::SNSStr()), g2), g2, {413, 221, 212, 20});
+  functionpop = placed(new QComboBox(g2), g2, {341, 417, 285, 20});
+  functionpop->addItems({qs(LS::k1str()), qs(LS::k2Str()), qs(LS::k3Str()), qs(LS::k4Str())});
+  footnote = placed(new QLineEdit(g2), g2, {430, 141, 195, 22});
+  StaticText15 = label(g2, {349, 142, 69, 20}, LS::NotesStr(), Qt::AlignRight);
+  kneenotehead = label(g2, {349, 288, 69, 20}, LS::NotesStr(), Qt::AlignRight);
+  kneenote = placed(new QLineEdit(g2), g2, {430, 287, 195, 22});
+  StaticText17 = label(g2, {349, 357, 69, 20}, LS::NotesStr(), Qt::AlignRight);
+  suspensionNote = placed(new QLineEdit(g2), g2, {430, 356, 195, 22});
+  for (QLineEdit* note : {footnote, kneenote, suspensionNote}) note->setMaxLength(kNoteLength);
+  setKneeControlsEnabled(false);
+
+  connect(acceptbtn, &QPushButton::clicked, this, [this] { acceptbtn_Action(); });
+  connect(cancelbtn, &QPushButton::clicked, this, [this] { cancelbtn_Action(); });
+  connect(idfld, &QLineEdit::textChanged, this, [](const QString& t) {
+    if (Globals::LiveData) Globals::LiveData->id = portlist::cleanUserText(t.toStdString());
+  });
+  connect(levelpop, &QComboBox::currentIndexChanged, this, [this](int) { levelpop_Change(); });
+  connect(cDirBtnUp, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) cDirBtnUp_Action();
+  });
+  connect(cDirBtnDn, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) cDirBtnDn_Action();
+  });
+  connect(anglebtn, &QPushButton::clicked, this, [this] { anglebtn_Action(); });
+  connect(weighbtn, &QPushButton::clicked, this, [this] { weighbtn_Action(); });
+  connect(canglefld, &QLineEdit::textChanged, this, [this] { cSensorAngleGraph->update(); });
+  connect(includebox, &QCheckBox::toggled, this, [this] { includebox_Action(); });
+}
+
+void setupWin::setKneeControlsEnabled(bool enabled) {
+  for (QWidget* knee : std::initializer_list<QWidget*>{kneepop, boxManualLock, boxSwingAndStance, boxStanceFlexion,
+                                                        boxElectronicControlKnee, kneenote, kneenotehead})
+    knee->setEnabled(enabled);
+}
+
+void setupWin::levelpop_Change() {
+  const int row = levelpop->currentIndex();
+  if (row != 0 && row != 1) return;
+  if (Globals::LiveData) Globals::LiveData->amplevel = row;
+  htdiagram->setPicture(htpicture(row));
+  setKneeControlsEnabled(row == 1 && includebox->isChecked());
+  if (cControlWin* panel = panelWindow()) {
+    panel->greenzoneenabled = true;
+    if (QCheckBox* box = panel->showgreenbox()) {
+      box->setChecked(panel->showgreen);
+      box->setEnabled(true);
+    }
+  }
+}
+
+void setupWin::cDirBtnUp_Action() {
+  pyramidupdn->setPicture("frontUpsmall2");
+  if (Globals::LiveData) Globals::LiveData->Porientation = 0;
+  cSensorAngleGraph->update();
+}
+
+void setupWin::cDirBtnDn_Action() {
+  pyramidupdn->setPicture("frontDnsmall2");
+  if (Globals::LiveData) Globals::LiveData->Porientation = 1;
+  cSensorAngleGraph->update();
+}
+
+void setupWin::includebox_Action() {
+  const bool include = includebox->isChecked();
+  GroupBox2->setEnabled(include);
+  const std::int64_t level = Globals::LiveData ? Globals::LiveData->amplevel : -1;
+  if (level == 1) setKneeControlsEnabled(include);
+  if (level == 0) setKneeControlsEnabled(false);
+}
+
+void setupWin::measureangle() {
+  if (measureAngleHook) measureAngleHook();
+}
+
+void setupWin::anglebtn_Action() {
+  measureangle();
+  if (!Globals::LiveData) return;
+  const std::string shown = Globals::formatNumber(Globals::LiveData->gAngleCorrection, "+0.0");
+  canglefld->setText(qs(shown));
+  // The field now shows the stored angle: Save keeps it exactly.
+  filled_.angle = shown;
+  filledNumbers_.angle = Globals::LiveData->gAngleCorrection;
+  cSensorAngleGraph->update();
+}
+
+void setupWin::weighbtn_Action() {
+  if (measureWeightHook) measureWeightHook();
+  if (!Globals::LiveData) return;
+  filledNumbers_.bodywt = Globals::LiveData->bodywt;
+  SetupForm shown = form();
+  setuptransfer::showNumbers(shown, filledNumbers_, filledUnits_);
+  ClientWtFld->setText(qs(shown.weight));
+  filled_.weight = shown.weight;
+}
+
+SetupForm setupWin::form() const {
+  SetupForm f;
+  f.id = text(idfld);
+  f.weight = text(ClientWtFld);
+  f.height = text(cHtFld);
+  f.apOffset = text(cAPFld);
+  f.lrOffset = text(cLRFld);
+  f.angle = text(canglefld);
+  f.weightUnits = wtunits->text().toStdString();
+  f.lengthUnits = htunits->text().toStdString();
+  f.level = levelpop->currentIndex();
+  f.side = sidepop->currentIndex();
+  f.pointsDown = cDirBtnDn->isChecked();
+  f.details.include = includebox->isChecked();
+  f.details.foot = footpop->currentIndex();
+  f.details.footBits = bitsOf({boxVerticalShock, boxTorsionAdapter, boxDynamicPylon, boxElectronicControlFoot});
+  f.details.footNote = text(footnote);
+  f.details.knee = kneepop->currentIndex();
+  f.details.kneeBits = bitsOf({boxManualLock, boxSwingAndStance, boxStanceFlexion, boxElectronicControlKnee});
+  f.details.kneeNote = text(kneenote);
+  f.details.suspension = suspensionpop->currentIndex();
+  f.details.suspensionNote = text(suspensionNote);
+  f.details.function = functionpop->currentIndex();
+  return f;
+}
+
+void setupWin::showForm(const SetupForm& f) {
+  idfld->setText(qs(f.id));
+  selectRow(levelpop, f.level);
+  levelpop_Change();  // the picture and knee enabling, also when the row did not change
+  htdiagram->setPicture(htpicture(f.level));
+  selectRow(sidepop, f.side);
+  // Set explicitly: a radio button already chosen emits nothing.
+  if (f.pointsDown) {
+    cDirBtnDn->setChecked(true);
+    cDirBtnDn_Action();
+  } else {
+    cDirBtnUp->setChecked(true);
+    cDirBtnUp_Action();
+  }
+  canglefld->setText(qs(f.angle));
+  cHtFld->setText(qs(f.height));
+  cAPFld->setText(qs(f.apOffset));
+  cLRFld->setText(qs(f.lrOffset));
+  ClientWtFld->setText(qs(f.weight));
+  wtunits->setText(qs(f.weightUnits));
+  htunits->setText(qs(f.lengthUnits));
+  APunits->setText(qs(f.lengthUnits));
+  LRUnits->setText(qs(f.lengthUnits));
+  includebox->setChecked(f.details.include);
+  includebox_Action();
+  if (f.details.include) {
+    selectRow(footpop, f.details.foot);
+    setBits(f.details.footBits, {boxVerticalShock, boxTorsionAdapter, boxDynamicPylon, boxElectronicControlFoot});
+    footnote->setText(qs(f.details.footNote));
+    selectRow(kneepop, f.details.knee);
+    setBits(f.details.kneeBits, {boxManualLock, boxSwingAndStance, boxStanceFlexion, boxElectronicControlKnee});
+    kneenote->setText(qs(f.details.kneeNote));
+    selectRow(suspensionpop, f.details.suspension);
+    suspensionNote->setText(qs(f.details.suspensionNote));
+    selectRow(functionpop, f.details.function);
+  }
+}
+
+void setupWin::updateprosthesis() {
+  if (!Globals::LiveData) return;
+  filledUnits_ = Globals::prefs ? Globals::prefs->unitsCode() : 0;
+  filled_ = setuptransfer::fill(*Globals::LiveData, filledUnits_);
+  filledNumbers_ = setuptransfer::numbersOf(*Globals::LiveData);
+  // A detail record that is not included leaves the detail controls as built.
+  SetupForm shown = filled_;
+  if (!shown.details.include) shown.details = ProsthesisForm{};
+  showForm(shown);
+  filled_ = form();
+  reshown();
+}
+
+void setupWin::showNumbersIn(std::int64_t units) {
+  const SetupNumbers numbers = setuptransfer::readNumbers(form(), filled_, filledNumbers_, filledUnits_);
+  SetupForm shown = form();
+  setuptransfer::showNumbers(shown, numbers, units);
+  ClientWtFld->setText(qs(shown.weight));
+  cHtFld->setText(qs(shown.height));
+  cAPFld->setText(qs(shown.apOffset));
+  cLRFld->setText(qs(shown.lrOffset));
+  wtunits->setText(qs(shown.weightUnits));
+  htunits->setText(qs(shown.lengthUnits));
+  APunits->setText(qs(shown.lengthUnits));
+  LRUnits->setText(qs(shown.lengthUnits));
+  filled_.weight = shown.weight;
+  filled_.height = shown.height;
+  filled_.apOffset = shown.apOffset;
+  filled_.lrOffset = shown.lrOffset;
+  filledNumbers_.bodywt = numbers.bodywt;
+  filledNumbers_.sensorHt = numbers.sensorHt;
+  filledNumbers_.apOffset = numbers.apOffset;
+  filledNumbers_.lrOffset = numbers.lrOffset;
+  filledUnits_ = units;
+}
+
+void setupWin::reshown() {
+  const bool linked = Globals::ControlWin && Globals::ControlWin->getSensorLink() == 2;
+  anglebtn->setEnabled(linked);
+  weighbtn->setEnabled(linked);
+  const std::int64_t units = Globals::prefs ? Globals::prefs->unitsCode() : 0;
+  if (units != filledUnits_) showNumbersIn(units);
+}
+
+bool setupWin::wasstreaming() const { return property("wasstreaming").toBool(); }
+
+bool setupWin::event(QEvent* e) {
+  // The control panel marks every showing by setting "wasstreaming"; a
+  // hidden window shown again also passes through showEvent.
+  if (e->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "wasstreaming")
+    reshown();
+  return QMdiSubWindow::event(e);
+}
+
+void setupWin::showEvent(QShowEvent* e) {
+  reshown();
+  QMdiSubWindow::showEvent(e);
+}
+
+void setupWin::mysaveSetup() {
+  if (!Globals::LiveData) return;
+  setuptransfer::save(form(), filled_, filledNumbers_, filledUnits_, *Globals::LiveData);
+  if (Globals::PivoraLiveWin && liveAngleUpdateHook) liveAngleUpdateHook();
+}
+
+void setupWin::acceptbtn_Action() {
+  mysaveSetup();
+  hide();
+  if (cControlWin* panel = panelWindow()) {
+    if (panel->setupindicator()) panel->setupindicator()->set(1, 0);
+    if (panel->StatusSetup()) panel->StatusSetup()->setText(qs(LS::ProsthesisDefStr()));
+    panel->prosthesissetup = true;
+  }
+  if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
+  // What the fields show now is what the live data holds.
+  if (Globals::LiveData) {
+    filled_ = form();
+    filledNumbers_ = setuptransfer::numbersOf(*Globals::LiveData);
+  }
+  if (wasstreaming() && Globals::master) Globals::master->startData(true);
+}
+
+void setupWin::cancelbtn_Action() {
+  hide();
+  if (cControlWin* panel = panelWindow()) panel->prosthesissetup = false;
+  if (wasstreaming() && Globals::master) Globals::master->startData(true);
+}
+
+void setupWin::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      acceptbtn_Action();
+      return;
+    case Qt::Key_Escape:
+      cancelbtn_Action();
+      return;
+    default:
+      QMdiSubWindow::keyPressEvent(e);
+  }
+}
+
+QWidget* makeSetupWindow(QMdiArea* area) {
+  auto* window = new setupWin;
+  if (area) {
+    area->addSubWindow(window);
+    markDocumentWindow(window);
+  }
+  window->hide();
+  return window;
+}
+
+}  // namespace pivora

@@ -1,0 +1,140 @@
+#pragma once
+// The prosthesis setup window: the client and prosthesis description that the
+// next walking trials carry, edited on the live trial data.  A document window
+// of the frame's MDI area, made by the control panel on first use, hidden by
+// Save and Cancel and shown again as it was; its close box discards it.
+#include <QMdiSubWindow>
+#include <cstdint>
+#include <functional>
+
+#include "ui/setup/setuptransfer.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace pivora {
+
+class PictureCanvas;
+
+class setupWin : public QMdiSubWindow {
+ public:
+  // The measuring dialogs, set by the application: run the pyramid angle
+  // dialog modally (it stores a measured angle in the live data), and stop the
+  // stream keeping the laser and run the weighing dialog (it stores the
+  // weight).  Unset, the buttons measure nothing.
+  static inline std::function<void()> measureAngleHook;
+  static inline std::function<void()> measureWeightHook;
+  // Brings the live window's angle gauge up to date after Save.
+  static inline std::function<void()> liveAngleUpdateHook;
+
+  explicit setupWin(QWidget* parent = nullptr);
+
+  // The height diagram of a level: "ttlimbhtsmall", "tflimbhtsmall" or none.
+  static std::string htpicture(std::int64_t level);
+
+  void updateprosthesis();
+  void mysaveSetup();
+  void acceptbtn_Action();
+  void cancelbtn_Action();
+  void levelpop_Change();
+  void cDirBtnUp_Action();
+  void cDirBtnDn_Action();
+  void anglebtn_Action();
+  void weighbtn_Action();
+  void includebox_Action();
+  void measureangle();
+
+  // The form as its controls hold it now.
+  SetupForm form() const;
+  bool wasstreaming() const;
+
+  QWidget* content = nullptr;
+  QPushButton* acceptbtn = nullptr;
+  QPushButton* cancelbtn = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* StaticText9 = nullptr;
+  QLineEdit* idfld = nullptr;
+  QLabel* wtunits = nullptr;
+  QLineEdit* ClientWtFld = nullptr;
+  QPushButton* weighbtn = nullptr;
+  QLabel* StaticText8 = nullptr;
+  QLabel* StaticText6 = nullptr;
+  QComboBox* levelpop = nullptr;
+  QLabel* StaticText5 = nullptr;
+  QComboBox* sidepop = nullptr;
+  QLabel* StaticText1 = nullptr;
+  PictureCanvas* pyramidupdn = nullptr;
+  QRadioButton* cDirBtnUp = nullptr;
+  QRadioButton* cDirBtnDn = nullptr;
+  QPushButton* anglebtn = nullptr;
+  QLabel* htunits1 = nullptr;
+  QLineEdit* canglefld = nullptr;
+  QLabel* StaticText7 = nullptr;
+  QWidget* cSensorAngleGraph = nullptr;
+  QLabel* StaticText4 = nullptr;
+  PictureCanvas* htdiagram = nullptr;
+  QLineEdit* cHtFld = nullptr;
+  QLabel* htunits = nullptr;
+  QLineEdit* cAPFld = nullptr;
+  QLabel* APunits = nullptr;
+  QLabel* StaticText41 = nullptr;
+  QLineEdit* cLRFld = nullptr;
+  QLabel* StaticText411 = nullptr;
+  QLabel* LRUnits = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QCheckBox* includebox = nullptr;
+  QLabel* StaticText10 = nullptr;
+  QCheckBox* boxVerticalShock = nullptr;
+  QComboBox* suspensionpop = nullptr;
+  QComboBox* footpop = nullptr;
+  QLabel* StaticText12 = nullptr;
+  QLabel* StaticText13 = nullptr;
+  QLabel* StaticText14 = nullptr;
+  QCheckBox* boxDynamicPylon = nullptr;
+  QComboBox* kneepop = nullptr;
+  QCheckBox* boxStanceFlexion = nullptr;
+  QCheckBox* boxTorsionAdapter = nullptr;
+  QCheckBox* boxElectronicControlKnee = nullptr;
+  QCheckBox* boxElectronicControlFoot = nullptr;
+  QCheckBox* boxManualLock = nullptr;
+  QCheckBox* boxSwingAndStance = nullptr;
+  QComboBox* functionpop = nullptr;
+  QLineEdit* footnote = nullptr;
+  QLabel* StaticText15 = nullptr;
+  QLabel* kneenotehead = nullptr;
+  QLineEdit* kneenote = nullptr;
+  QLabel* StaticText17 = nullptr;
+  QLineEdit* suspensionNote = nullptr;
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void createControls();
+  void showForm(const SetupForm& form);
+  void setKneeControlsEnabled(bool enabled);
+  void showNumbersIn(std::int64_t units);
+  // Each showing: the Measure buttons follow the sensor link, and numbers
+  // filled in other units are shown again in the units now chosen.
+  void reshown();
+
+  // What the number fields were filled with, the values behind them and
+  // their units, so untouched fields keep their values exactly.
+  SetupForm filled_;
+  SetupNumbers filledNumbers_;
+  std::int64_t filledUnits_ = 0;
+};
+
+// What the control panel's setup hook makes: a new window in the frame's MDI
+// area, marked as a document window.
+QWidget* makeSetupWindow(class QMdiArea* area);
+
+}  // namespace pivora
