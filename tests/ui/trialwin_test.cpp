@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <typeinfo>
@@ -27,6 +29,7 @@
 #include "trial/cdata.h"
 #include "trial/prosthesisrecord.h"
 #include "trial/trialident.h"
+#include "ui/common/resources.h"
 #include "ui/trial/window/trialopeners.h"
 
 namespace pivora {
@@ -806,6 +809,83 @@ TEST_F(ProcessTest, RecordingTheWriterRefusesLeavesNoWindow) {
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
   EXPECT_EQ(alerts.messages().back(), "Error trying to create a walking Trial from Live Pivora data.");
   EXPECT_EQ(panel.resets, 0);
+}
+
+}  // namespace
+}  // namespace pivora
+
+namespace pivora {
+namespace {
+
+// A plausible walking trial of five steps for looking at the window.
+void walkingTrial(cData& d, std::int64_t level, std::int64_t side) {
+  d.id = level == 0 ? "TT-Left" : "TF-Right";
+  d.amplevel = level;
+  d.ampside = side;
+  d.bodywt = 78;
+  d.sensorHt = 32;
+  d.gAngleCorrection = 7.5;
+  d.StanceComplete = 5;
+  d.initincludelist();
+  d.MAXAXmax = 81.26;
+  d.MAXAPmax = 26;
+  d.MAXLRmax = 10;
+  d.LRstanding = 2.0;
+  d.APstanding = -3.0;
+  d.AXstanding = 70;
+  d.FLAGstring = "i";
+  d.FOOTstring = "3\x1f" "5\x1f" "carbon";
+  d.KNEEstring = "2\x1f" "4\x1f";
+  d.SUSPENSIONstring = "3\x1f" "pin lock\x1f" "2";
+  for (int s = 1; s <= 5; ++s) {
+    const int stance = 58 + s, swing = 38 + s % 3;
+    d.dataIndex[s] = {stance, swing};
+    d.STANCEindex[s] = stance;
+    d.SWINGindex[s] = swing;
+    for (int i = 1; i <= stance + swing; ++i) {
+      const double x = i <= stance ? static_cast<double>(i) / stance : 0;
+      const double k = 1 + 0.05 * (s - 3);
+      d.APstepdata[s][i] = k * (-12 * std::sin(3.14159 * x * 2) * (1 - x) + 25 * std::sin(3.14159 * x) * x);
+      d.LRstepdata[s][i] = k * 9 * std::sin(3.14159 * x);
+      d.AXstepdata[s][i] = k * (70 * std::sin(3.14159 * x) + 10 * std::sin(3 * 3.14159 * x));
+      d.GYROstepdata[s][i] = 0;
+    }
+  }
+  d.logsymmetry();
+}
+
+TEST_F(TrialWinTest, Screenshots) {
+  const char* out = std::getenv("PIVORA_SCREENSHOTS");
+  if (!out || !*out) GTEST_SKIP() << "set PIVORA_SCREENSHOTS to a folder";
+  ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
+  const struct {
+    std::int64_t level, side;
+    const char* tag;
+  } trials[] = {{0, 0, "transtibial-left"}, {1, 1, "transfemoral-right"}};
+  for (const auto& tr : trials) {
+    cWin w;
+    walkingTrial(w.trialData(), tr.level, tr.side);
+    w.DateFld()->setText(QString::fromStdString(trialident::dateLabel(3792493800.0)));
+    w.setWindowTitle(QString("Unsaved ") + w.trialData().id.c_str() + "-1");
+    w.trialData().updateincludelist({true, false, true, true, true, false});
+    w.Update();
+    w.show();
+    for (QSize size : {QSize(800, 525), QSize(500, 300)}) {
+      w.resize(size);
+      for (int page : {2, 1, 0}) {
+        w.modePanel()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        w.grab();  // the first drawing reports its extremes
+        w.updateGraphs();
+        const QString name = QString("%1/trialwin-%2-page%3-%4x%5.png")
+                                 .arg(out, tr.tag)
+                                 .arg(page)
+                                 .arg(size.width())
+                                 .arg(size.height());
+        EXPECT_TRUE(w.grab().save(name));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -67,6 +67,19 @@ void setTextColor(QWidget* w, const QColor& color) {
   w->setPalette(p);
 }
 
+// A wrapped caption whose text would not fit its box at the designed size is
+// set smaller, so no line is cut off.
+void fitCaption(QLabel* l) {
+  QFont font = l->font();
+  while (font.pointSize() > 7) {
+    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, l->width(), 10000),
+                                                          int(l->alignment()) | Qt::TextWordWrap, l->text());
+    if (needed.height() <= l->height() && needed.width() <= l->width()) break;
+    font.setPointSize(font.pointSize() - 1);
+  }
+  l->setFont(font);
+}
+
 void fillCombo(QComboBox* box, std::initializer_list<std::string> rows) {
   for (const std::string& row : rows) box->addItem(qs(row));
   box->setCurrentIndex(0);
@@ -170,13 +183,20 @@ void cWin::CreateControls() {
   _CreateControls0();
   _CreateControls1();
   _CreateControls2();
+  for (QLabel* l : {StaticText1_, StaticText5_, StaticText51_, StaticText511_, StaticText9_, StaticText13_, StaticText12_})
+    fitCaption(l);
   showPage(modePanel_->currentIndex());
 }
 
 void cWin::_CreateControls0() {
   modePanel_ = make(new QTabWidget(this), "modePanel");
   for (const std::string& page : {LS::SetupStr(), LS::StandingStr(), LS::WalkingStr()}) {
-    modePanel_->addTab(new QWidget, qs(page));
+    auto* sheet = new QWidget;
+    sheet->setAutoFillBackground(true);
+    QPalette white = sheet->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    sheet->setPalette(white);
+    modePanel_->addTab(sheet, qs(page));
   }
   QFont tabs = modePanel_->tabBar()->font();
   tabs.setBold(true);
@@ -536,10 +556,15 @@ void cWin::showPage(int page) {
 void cWin::placePeakLabels() {
   APfld_->move(APfld_->x(), prosthCanvas_->y() - APfld_->height());
   APMinFld_->move(APMinFld_->x(), prosthCanvas_->y() + prosthCanvas_->height() + APMinFld_->height());
-  // Both coronal peaks stay readable: side by side about the graph's middle.
+  // Both coronal peaks stay readable: side by side about the graph's middle,
+  // each as wide as its value needs and centred where the design puts it.
   const int centre = static_cast<int>(std::trunc(lrgraph_->x() + lrgraph_->width() * 0.5));
-  lrfld_->move(centre - kCoronalLabelOffset, lrfld_->y());
-  lrMinfld_->move(centre + kCoronalLabelOffset, lrMinfld_->y());
+  const auto place = [](QLabel* l, int left) {
+    const int width = std::max(kCoronalLabelWidth, l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    l->setGeometry(left + (kCoronalLabelWidth - width) / 2, l->y(), width, l->height());
+  };
+  place(lrfld_, centre - kCoronalLabelOffset);
+  place(lrMinfld_, centre + kCoronalLabelOffset);
 }
 
 void cWin::Event_Resized() {
@@ -657,6 +682,7 @@ void cWin::writePeakLabels() {
   writeMoment(APMinFld_, apgraph_->plotAPMin);
   writeMoment(lrfld_, lrgraph_->plotLRMax);
   writeMoment(lrMinfld_, lrgraph_->plotLRMin);
+  placePeakLabels();
 }
 
 void cWin::updateGraphs() {
@@ -716,6 +742,7 @@ void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plot
   QLabel* low = which == MomentGraphKind::sagittal ? APMinFld_ : lrMinfld_;
   writeMoment(high, plotMax);
   writeMoment(low, plotMin);
+  if (which == MomentGraphKind::coronal) placePeakLabels();
 }
 
 void cWin::angleTextChanged(const std::string& text) { anglefld_->setText(qs(text)); }

@@ -65,6 +65,7 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   static constexpr int kMinHeight = 300;
   // The coronal peak labels stand this far either side of the graph's middle.
   static constexpr int kCoronalLabelOffset = 59;
+  static constexpr int kCoronalLabelWidth = 42;
 
   // Builds the frame and the 83 controls, then runs the constructor's steps.
   explicit cWin(QWidget* parent = nullptr);
