@@ -639,6 +639,43 @@ TEST_F(TrialWinTest, ActivationAndClosingDriveThePanel) {
   QCoreApplication::processEvents();
 }
 
+// One trial window in front of the frame.
+class OneWindowStack final : public WindowStack {
+ public:
+  cWin* front = nullptr;
+  int windowCount() override { return front ? 1 : 0; }
+  bool isDocumentWindow(int) override { return true; }
+  std::string title(int) override { return front->windowTitle().toStdString(); }
+  void restore(int) override {}
+  void place(int, const WindowRect&) override {}
+  ScreenArea availableArea() override { return {0, 0, 1000, 700}; }
+  TrialWindow* trialWindowAt(int) override { return front; }
+};
+
+TEST_F(TrialWinTest, AfterACloseTheWindowInFrontDecidesAnalyzeAgain) {
+  OneWindowStack stack;
+  WindowStack* before = Globals::windowStack;
+  Globals::windowStack = &stack;
+  const struct {
+    std::int64_t frontSteps;
+    bool preference, analysis;
+  } cases[] = {{4, true, true}, {4, false, false}, {3, true, false}};
+  for (const auto& c : cases) {
+    prefs.pEnableAnalyze = c.preference;
+    cWin other;
+    other.trialData().StanceComplete = c.frontSteps;
+    stack.front = &other;
+    cWin closing;
+    panel.analysis = true;
+    closing.close();
+    EXPECT_FALSE(panel.analysis);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.analysis, c.analysis) << c.frontSteps << c.preference;
+    stack.front = nullptr;
+  }
+  Globals::windowStack = before;
+}
+
 // --- Openers ---
 
 struct Opened {
