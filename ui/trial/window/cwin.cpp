@@ -185,6 +185,15 @@ void cWin::CreateControls() {
   _CreateControls2();
   for (QLabel* l : {StaticText1_, StaticText5_, StaticText51_, StaticText511_, StaticText9_, StaticText13_, StaticText12_})
     fitCaption(l);
+  // Keyboard focus on the Setup page: the required information, then the
+  // details from the bottom row up, then the include box.
+  QWidget* const order[] = {idfld_, ClientWtFld_, canglefld_, cDirBtnUp_, cDirBtnDn_, cHtFld_, levelpop_,
+                            sidepop_, PushButton1_, capfld_, cLRFld_, functionpop_, suspensionNote_,
+                            suspensionpop_, kneenote_, boxStanceFlexion_, boxElectronicControlKnee_,
+                            boxManualLock_, boxSwingAndStance_, kneepop_, boxVerticalShock_, boxTorsionAdapter_,
+                            boxDynamicPylon_, boxElectronicControlFoot_, footpop_, footnote_, includebox_};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   showPage(modePanel_->currentIndex());
 }
 
