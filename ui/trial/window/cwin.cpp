@@ -687,10 +687,14 @@ void writeMoment(QLabel* label, double value) {
 }  // namespace
 
 void cWin::writePeakLabels() {
-  writeMoment(APfld_, apgraph_->plotAPMax);
-  writeMoment(APMinFld_, apgraph_->plotAPMin);
-  writeMoment(lrfld_, lrgraph_->plotLRMax);
-  writeMoment(lrMinfld_, lrgraph_->plotLRMin);
+  if (sagittalPeaks_.known) {
+    writeMoment(APfld_, sagittalPeaks_.max);
+    writeMoment(APMinFld_, sagittalPeaks_.min);
+  }
+  if (coronalPeaks_.known) {
+    writeMoment(lrfld_, coronalPeaks_.max);
+    writeMoment(lrMinfld_, coronalPeaks_.min);
+  }
   placePeakLabels();
 }
 
@@ -746,12 +750,8 @@ void cWin::updateGraphs() {
 }
 
 void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plotMin) {
-  // The labels follow the drawing on screen, never an export picture.
-  QLabel* high = which == MomentGraphKind::sagittal ? APfld_ : lrfld_;
-  QLabel* low = which == MomentGraphKind::sagittal ? APMinFld_ : lrMinfld_;
-  writeMoment(high, plotMax);
-  writeMoment(low, plotMin);
-  if (which == MomentGraphKind::coronal) placePeakLabels();
+  (which == MomentGraphKind::sagittal ? sagittalPeaks_ : coronalPeaks_) = {true, plotMax, plotMin};
+  writePeakLabels();
 }
 
 void cWin::angleTextChanged(const std::string& text) { anglefld_->setText(qs(text)); }
