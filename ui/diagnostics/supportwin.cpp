@@ -190,9 +190,13 @@ SupportWin* SupportWin::instance(QMdiArea* area) {
   auto* window = new SupportWin;
   window->Event_Open();
   if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    // Close and minimise boxes, no maximise.
+    const Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                  Qt::WindowMinimizeButtonHint;
+    QMdiSubWindow* sub = area->addSubWindow(window, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(sub->sizeHint());
     markDocumentWindow(sub);
     const auto* panel = dynamic_cast<const QWidget*>(Globals::ControlWin);
     sub->move((panel ? panel->width() : 0) + 50, 100);

@@ -25,6 +25,9 @@ class SupportWin : public QWidget {
   // The existing window, or nullptr.
   static SupportWin* existing();
 
+  // The designed content size, which the sub-window opens at.
+  QSize sizeHint() const override { return {690, 446}; }
+
   void Event_Open();
   void UpdateMaster();
   void UpdateSP();
