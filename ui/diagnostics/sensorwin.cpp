@@ -22,6 +22,7 @@
 #include "trial/cdata.h"
 #include "ui/app/app.h"
 #include "ui/common/anchoredlayout.h"
+#include "ui/common/catchboundary.h"
 
 namespace pivora {
 
@@ -161,11 +162,11 @@ void sensorWin::CreateControls() {
     layout->add(w, c.x, c.y, c.w, c.h, 0);
     if (!c.visible) w->setVisible(false);
   }
-  connect(readadcbtn(), &QPushButton::clicked, this, [this] { readadcbtn_Action(); });
-  connect(nulloffbtn(), &QPushButton::clicked, this, [this] { nulloffbtn_Action(); });
-  connect(readoffbtn(), &QPushButton::clicked, this, [this] { readoffbtn_Action(); });
-  connect(changeTCbtn(), &QPushButton::clicked, this, [this] { changeTCbtn_Action(); });
-  connect(PushButton1(), &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+  connect(readadcbtn(), &QPushButton::clicked, this, [this] { guarded([this] { readadcbtn_Action(); }); });
+  connect(nulloffbtn(), &QPushButton::clicked, this, [this] { guarded([this] { nulloffbtn_Action(); }); });
+  connect(readoffbtn(), &QPushButton::clicked, this, [this] { guarded([this] { readoffbtn_Action(); }); });
+  connect(changeTCbtn(), &QPushButton::clicked, this, [this] { guarded([this] { changeTCbtn_Action(); }); });
+  connect(PushButton1(), &QPushButton::clicked, this, [this] { guarded([this] { PushButton1_Action(); }); });
 }
 
 QLineEdit* sensorWin::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
