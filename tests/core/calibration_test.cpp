@@ -295,6 +295,10 @@ struct Sequence {
   std::vector<std::pair<std::size_t, std::size_t>> units;
   // Units written as one group (indexes into units), all old or all new together.
   std::vector<std::size_t> group;
+  // What tells the user that the first unit or the group ended old.
+  const char* failText = "Error writing";
+  // Also swept with a second fault after the first (the slowest sweep).
+  bool twoFaults = true;
 };
 
 enum class Kind { refuse, corrupt, partial, silent };
@@ -359,11 +363,14 @@ void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceA
   // coefficient healed it and everything is new.
   const bool allNew = std::all_of(state.begin(), state.end(), [](int s) { return s == 1; });
   EXPECT_TRUE(allNew || !boxes.empty() || !rig.alerts.messages().empty());
-  // A group that ended old was reported by its slot's box.
-  if (!seq.group.empty() && state[seq.group[0]] == 0) {
-    bool slotBox = false;
-    for (const auto& b : boxes) slotBox = slotBox || b.rfind("Error writing", 0) == 0;
-    EXPECT_TRUE(slotBox);
+  // A first unit or group that ended old was reported: its slot's box, the
+  // identity's box, or the temperature compensation's alert.
+  if (state[0] == 0) {
+    Strings said = boxes;
+    for (const auto& a : rig.alerts.messages()) said.push_back(a);
+    bool reported = false;
+    for (const auto& m : said) reported = reported || m.rfind(seq.failText, 0) == 0;
+    EXPECT_TRUE(reported) << seq.failText;
   }
 }
 
@@ -376,10 +383,12 @@ std::vector<Sequence> sequences() {
     }
   };
   return {
-      {"update", 2, 2, update, {{15, 5}}, {}},
+      {"update", 2, 2, update, {{15, 5}}, {}, "Error Saving to Tolvek"},
       {"eeprom m1 v1", 1, 1, eeprom, {{20, 7}, {28, 7}, {50, 7}, {80, 7}, {10, 1}, {8, 2}}, {0, 1, 2, 3}},
       {"eeprom m2 v2", 2, 2, eeprom, {{20, 7}, {30, 7}, {40, 7}, {50, 7}, {10, 1}, {8, 2}}, {0, 1, 2, 3}},
-      {"null", 2, 2, [] { calibration::nullOffsets(); }, {{8, 2}}, {}},
+      {"eeprom m1 v2", 1, 2, eeprom, {{20, 7}, {30, 7}, {40, 7}, {50, 7}, {10, 1}, {8, 2}}, {0, 1, 2, 3}, "Error writing", false},
+      {"eeprom m2 v1", 2, 1, eeprom, {{20, 7}, {28, 7}, {50, 7}, {80, 7}, {10, 1}, {8, 2}}, {0, 1, 2, 3}, "Error writing", false},
+      {"null", 2, 2, [] { calibration::nullOffsets(); }, {{8, 2}}, {}, "Unable to set temperature compensation."},
   };
 }
 
@@ -408,6 +417,7 @@ TEST(CalibrationFaults, FaultsThatStrikeTheUndoWritesToo) {
   // A refused write starts the undo; a second fault of another kind strikes
   // one of the writes that follow, the undo's own among them.
   for (const auto& seq : sequences()) {
+    if (!seq.twoFaults) continue;
     const auto [clean, total] = cleanRun(seq);
     for (int k = 1; k <= total; ++k) {
       for (int d = 1; d <= 8; ++d) {
