@@ -248,8 +248,10 @@ TEST_F(SupportMenu, TheMenuShowsOneWindowWithItsFirstValues) {
   EXPECT_EQ(text(first, "masterbattfld"), "100");
 
   master_.battReading = 50;
+  sub->showMinimized();
   choose();
   EXPECT_EQ(SupportWin::existing(), first);
+  EXPECT_FALSE(sub->isMinimized());
   EXPECT_EQ(text(first, "masterbattfld"), "100");
   EXPECT_EQ(panel_.windowExistedAtPause, (std::vector<bool>{false, true}));
 

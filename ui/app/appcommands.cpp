@@ -214,7 +214,11 @@ bool App::_PivoraSupportWinMenu_Action() {
   pause();
   SupportWin* window = SupportWin::instance(mdi_);
   QWidget* shown = window->subWindow() ? static_cast<QWidget*>(window->subWindow()) : window;
-  shown->show();
+  if (shown->isMinimized()) {
+    shown->showNormal();
+  } else {
+    shown->show();
+  }
   shown->raise();
   if (QMdiSubWindow* sub = window->subWindow()) mdi_->setActiveSubWindow(sub);
   return true;
