@@ -26,6 +26,7 @@
 #include "ui/app/app.h"
 #include "ui/app/menudispatch.h"
 #include "ui/app/windowmenu.h"
+#include "ui/diagnostics/sensorwin.h"
 
 namespace pivora {
 namespace {
@@ -270,6 +271,21 @@ TEST_F(SupportMenu, TheMenuShowsOneWindowWithItsFirstValues) {
   const QString dir = QStringLiteral(PIVORA_SOURCE_DIR) + "/screenshots";
   QDir().mkpath(dir);
   EXPECT_TRUE(reopened->subWindow()->grab().save(dir + "/supportwin.png"));
+}
+
+// The sensor window lives beside it: a top-level window of the frame, never a
+// document window, one more for every opening.
+TEST_F(SupportMenu, TheSensorWindowIsATopLevelWindowOfTheFrame) {
+  QPointer<sensorWin> a = showSensorPropertiesWindow();
+  QPointer<sensorWin> b = showSensorPropertiesWindow();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->parentWidget(), pivora.frame());
+  EXPECT_TRUE(a->isWindow());
+  EXPECT_EQ(pivora.mdiArea()->subWindowList().size(), 0);
+  a->close();
+  b->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(a.isNull());
 }
 
 }  // namespace
