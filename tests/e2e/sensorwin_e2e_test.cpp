@@ -2,6 +2,8 @@
 // pseudo-terminal, in real time: connect, open the window with the calibration
 // controls, read the properties, write the calibration, and find exactly the
 // expected bytes in the memory image the simulator dumps.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "app/globals.h"
 #include "app/prefs.h"
@@ -89,7 +90,8 @@ TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMem
 
   QTimer confirm;
   QObject::connect(&confirm, &QTimer::timeout, [&] {
-    if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) dialog->PushButton1()->click();
+    if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget()))
+      dialog->PushButton1()->click();
   });
   confirm.start(50);
   panel.connectbtn()->click();

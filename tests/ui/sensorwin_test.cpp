@@ -4,14 +4,14 @@
 // the reads that fail.
 #include "ui/diagnostics/sensorwin.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/clock.h"
@@ -231,8 +231,8 @@ TEST_F(SensorWindow, ReadPropertiesTranscriptAndItsThreeIndependentReads) {
   waitTicks(sensorWin::kLockoutTicks);
   sent();
   w->readoffbtn_Action();
-  EXPECT_EQ(sent(), (Strings{"KF 0", "K10 0", "K11 0", "K12 1", "E0", "E1", "E2", "E3", "E6", "E7", "E8", "E9", "EA",
-                             "K14 6", "K1E 6", "K28 6", "K32 6"}));
+  EXPECT_EQ(sent(), (Strings{"KF 0", "K10 0", "K11 0", "K12 1", "E0", "E1", "E2", "E3", "E6", "E7", "E8",
+                             "E9", "EA", "K14 6", "K1E 6", "K28 6", "K32 6"}));
   EXPECT_EQ(text(w, "serialnum"), "04660");
   EXPECT_EQ(text(w, "lrfld"), "+2000");
   EXPECT_EQ(text(w, "lrfldA"), "+.0500");
@@ -277,8 +277,8 @@ TEST_F(SensorWindow, NullTranscriptAndTheSensorLightAfterwards) {
   waitTicks(sensorWin::kLockoutTicks);
   sent();
   w->nulloffbtn_Action();
-  EXPECT_EQ(sent(), (Strings{"S", "T", "E0", "E1", "E2", "E3", "E6", "E7", "E8", "E9", "EA", "T", "K8 1", "W08 17",
-                             "W09 B3", "K8 1", "S", "T", "T", "S", "T", "M"}));
+  EXPECT_EQ(sent(), (Strings{"S", "T",    "E0",     "E1",     "E2",   "E3", "E6", "E7", "E8", "E9", "EA",
+                             "T", "K8 1", "W08 17", "W09 B3", "K8 1", "S",  "T",  "T",  "S",  "T",  "M"}));
   EXPECT_EQ(panel_.sensorState, Globals::good);
   EXPECT_EQ(panel_.sensorText, "Tolvek Ready");
   EXPECT_EQ(text(w, "tempfld"), "+23.700");

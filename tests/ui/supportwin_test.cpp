@@ -3,6 +3,8 @@
 // Help menu command brings forward.
 #include "ui/diagnostics/supportwin.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
@@ -11,7 +13,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <gtest/gtest.h>
 
 #include "app/controlpanel.h"
 #include "app/globals.h"
@@ -77,25 +78,73 @@ TEST_F(SupportWindow, TheSixtySevenControlsWithTheirStartTexts) {
     const char* text;
   };
   const Control controls[] = {
-      {"StaticText1", 'L', "Software"}, {"StaticText2", 'L', "Master"}, {"StaticText3", 'L', "Tolvek"},
-      {"versionfld", 'L', "Unknown"}, {"mstrVersionFld", 'L', "Unknown"}, {"masterbattfld", 'L', "Unknown"},
-      {"MasterIDFld", 'L', "Unknown"}, {"tcfield", 'F', ""}, {"tempfld", 'F', ""}, {"StaticText4", 'L', "Temp"},
-      {"axfld", 'F', ""}, {"StaticText5", 'L', "Ax"}, {"apfld", 'F', ""}, {"StaticText6", 'L', "APM"},
-      {"lrfld", 'F', ""}, {"StaticText7", 'L', "LRM"}, {"StaticText8", 'L', "Zero Pt."}, {"axfldA", 'F', ""},
-      {"apfldA", 'F', ""}, {"lrfldA", 'F', ""}, {"StaticText9", 'L', "Coeff. A"}, {"axfldB", 'F', ""},
-      {"apfldB", 'F', ""}, {"lrfldB", 'F', ""}, {"StaticText10", 'L', "Correction"}, {"StaticText11", 'L', "Raw"},
-      {"StaticText12", 'L', "Temp"}, {"StaticText13", 'L', "Ax"}, {"StaticText14", 'L', "APM"},
-      {"StaticText15", 'L', "LRM"}, {"StaticText16", 'L', "Skew"}, {"tempval", 'F', ""}, {"TempRaw", 'F', ""},
-      {"AXRaw", 'F', ""}, {"APRaw", 'F', ""}, {"LRRaw", 'F', ""}, {"axVal", 'F', ""}, {"apVal", 'F', ""},
-      {"lrVal", 'F', ""}, {"StaticText17", 'L', "Real"}, {"lrunits", 'L', "*"}, {"apunits", 'L', "*"},
-      {"axunits", 'L', "*"}, {"tempunits", 'L', "*"}, {"StaticText18", 'L', "Serial Number"},
-      {"StaticText20", 'L', "Rev"}, {"StaticText21", 'L', "Cal"}, {"revnum", 'F', ""}, {"calnum", 'F', ""},
-      {"skewfld", 'F', ""}, {"Separator1", 'S', ""}, {"modelnum", 'F', ""}, {"serialnum", 'F', ""},
-      {"locationfld", 'L', "Unknown"}, {"StaticText22", 'L', "App Location"}, {"StaticText23", 'L', "Version"},
-      {"StaticText24", 'L', "Created"}, {"creationfld", 'L', "Unknown"}, {"StaticText25", 'L', "ID"},
-      {"StaticText26", 'L', "Version"}, {"StaticText27", 'L', "Battery"}, {"StaticText28", 'L', "Firmware"},
-      {"StaticText29", 'L', "Serial Port Count"}, {"serialportfld", 'L', "Unknown"},
-      {"Firmwarefld", 'L', "Unknown"}, {"portnamefld", 'L', "Unknown"}, {"StaticText30", 'L', "Serial Port Name"},
+      {"StaticText1", 'L', "Software"},
+      {"StaticText2", 'L', "Master"},
+      {"StaticText3", 'L', "Tolvek"},
+      {"versionfld", 'L', "Unknown"},
+      {"mstrVersionFld", 'L', "Unknown"},
+      {"masterbattfld", 'L', "Unknown"},
+      {"MasterIDFld", 'L', "Unknown"},
+      {"tcfield", 'F', ""},
+      {"tempfld", 'F', ""},
+      {"StaticText4", 'L', "Temp"},
+      {"axfld", 'F', ""},
+      {"StaticText5", 'L', "Ax"},
+      {"apfld", 'F', ""},
+      {"StaticText6", 'L', "APM"},
+      {"lrfld", 'F', ""},
+      {"StaticText7", 'L', "LRM"},
+      {"StaticText8", 'L', "Zero Pt."},
+      {"axfldA", 'F', ""},
+      {"apfldA", 'F', ""},
+      {"lrfldA", 'F', ""},
+      {"StaticText9", 'L', "Coeff. A"},
+      {"axfldB", 'F', ""},
+      {"apfldB", 'F', ""},
+      {"lrfldB", 'F', ""},
+      {"StaticText10", 'L', "Correction"},
+      {"StaticText11", 'L', "Raw"},
+      {"StaticText12", 'L', "Temp"},
+      {"StaticText13", 'L', "Ax"},
+      {"StaticText14", 'L', "APM"},
+      {"StaticText15", 'L', "LRM"},
+      {"StaticText16", 'L', "Skew"},
+      {"tempval", 'F', ""},
+      {"TempRaw", 'F', ""},
+      {"AXRaw", 'F', ""},
+      {"APRaw", 'F', ""},
+      {"LRRaw", 'F', ""},
+      {"axVal", 'F', ""},
+      {"apVal", 'F', ""},
+      {"lrVal", 'F', ""},
+      {"StaticText17", 'L', "Real"},
+      {"lrunits", 'L', "*"},
+      {"apunits", 'L', "*"},
+      {"axunits", 'L', "*"},
+      {"tempunits", 'L', "*"},
+      {"StaticText18", 'L', "Serial Number"},
+      {"StaticText20", 'L', "Rev"},
+      {"StaticText21", 'L', "Cal"},
+      {"revnum", 'F', ""},
+      {"calnum", 'F', ""},
+      {"skewfld", 'F', ""},
+      {"Separator1", 'S', ""},
+      {"modelnum", 'F', ""},
+      {"serialnum", 'F', ""},
+      {"locationfld", 'L', "Unknown"},
+      {"StaticText22", 'L', "App Location"},
+      {"StaticText23", 'L', "Version"},
+      {"StaticText24", 'L', "Created"},
+      {"creationfld", 'L', "Unknown"},
+      {"StaticText25", 'L', "ID"},
+      {"StaticText26", 'L', "Version"},
+      {"StaticText27", 'L', "Battery"},
+      {"StaticText28", 'L', "Firmware"},
+      {"StaticText29", 'L', "Serial Port Count"},
+      {"serialportfld", 'L', "Unknown"},
+      {"Firmwarefld", 'L', "Unknown"},
+      {"portnamefld", 'L', "Unknown"},
+      {"StaticText30", 'L', "Serial Port Name"},
   };
   ASSERT_EQ(std::size(controls), 67u);
   // Created in this order, which is also the tab order.
@@ -144,7 +193,8 @@ TEST_F(SupportWindow, ResizingChangesNoControlsSize) {
     w.resize(s);
     QApplication::processEvents();
     std::size_t i = 0;
-    for (QWidget* c : w.findChildren<QWidget*>()) EXPECT_EQ(c->size(), sizes[i++]) << c->objectName().toStdString();
+    for (QWidget* c : w.findChildren<QWidget*>())
+      EXPECT_EQ(c->size(), sizes[i++]) << c->objectName().toStdString();
   }
   // The software and master columns keep their place.
   EXPECT_EQ(w.label("MasterIDFld")->pos(), QPoint(201, 58));
@@ -198,15 +248,20 @@ TEST_F(SupportWindow, SnapshotValuesInBothUnits) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "MasterIDFld", "PM2-0417"}, {0, "mstrVersionFld", "2"},    {0, "masterbattfld", "228"},
-      {0, "Firmwarefld", "Firmware 2.04"}, {0, "serialnum", "01234"}, {0, "lrfld", "+0037"},
-      {0, "apfld", "-0012"},          {0, "lrfldB", "+1.5000"},      {1, "lrfldB", "+1.5000"},
-      {0, "tcfield", "123"},          {0, "tempfld", "+77.000"},     {1, "tempfld", "+25.000"},
-      {0, "TempRaw", "20.000"},       {0, "tempval", "68.000"},      {1, "tempval", "20.000"},
-      {0, "LRRaw", "2050"},           {0, "lrVal", "+7.4"},          {1, "lrVal", "+10.0"},
-      {0, "axVal", "+110.0"},         {1, "axVal", "+50.0"},         {0, "lrunits", "ft-lb"},
-      {0, "apunits", "ft-lb"},        {0, "axunits", "lb"},          {0, "tempunits", "°F"},
-      {1, "lrunits", "Nm"},           {1, "axunits", "KgF"},         {1, "tempunits", "°C"},
+      {0, "MasterIDFld", "PM2-0417"}, {0, "mstrVersionFld", "2"},
+      {0, "masterbattfld", "228"},    {0, "Firmwarefld", "Firmware 2.04"},
+      {0, "serialnum", "01234"},      {0, "lrfld", "+0037"},
+      {0, "apfld", "-0012"},          {0, "lrfldB", "+1.5000"},
+      {1, "lrfldB", "+1.5000"},       {0, "tcfield", "123"},
+      {0, "tempfld", "+77.000"},      {1, "tempfld", "+25.000"},
+      {0, "TempRaw", "20.000"},       {0, "tempval", "68.000"},
+      {1, "tempval", "20.000"},       {0, "LRRaw", "2050"},
+      {0, "lrVal", "+7.4"},           {1, "lrVal", "+10.0"},
+      {0, "axVal", "+110.0"},         {1, "axVal", "+50.0"},
+      {0, "lrunits", "ft-lb"},        {0, "apunits", "ft-lb"},
+      {0, "axunits", "lb"},           {0, "tempunits", "°F"},
+      {1, "lrunits", "Nm"},           {1, "axunits", "KgF"},
+      {1, "tempunits", "°C"},
   };
   for (const auto& c : cases) {
     prefs_.pUnits = c.units;

@@ -169,7 +169,9 @@ void sensorWin::CreateControls() {
   connect(PushButton1(), &QPushButton::clicked, this, [this] { guarded([this] { PushButton1_Action(); }); });
 }
 
-QLineEdit* sensorWin::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* sensorWin::field(const char* name) const {
+  return findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 QLabel* sensorWin::label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
 QPushButton* sensorWin::button(const char* name) const {
   return findChild<QPushButton*>(QString::fromLatin1(name));
@@ -179,7 +181,8 @@ void sensorWin::Constructor() {
   const auto* panel = dynamic_cast<const QWidget*>(Globals::ControlWin);
   const int panelWidth = panel ? panel->width() : 0;
   QPoint origin;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) origin = screen->availableGeometry().topLeft();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    origin = screen->availableGeometry().topLeft();
   move(origin + QPoint(panelWidth + 50, 50));
 }
 

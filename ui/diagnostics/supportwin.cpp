@@ -173,7 +173,9 @@ SupportWin::SupportWin(QWidget* parent) : QWidget(parent) {
 }
 
 QLabel* SupportWin::label(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
-QLineEdit* SupportWin::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* SupportWin::field(const char* name) const {
+  return findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 
 QString SupportWin::text(const char* name) const {
   if (const QLabel* l = label(name)) return l->text();
