@@ -364,6 +364,7 @@ TEST_F(SensorWindow, WriteEepromAndUpdateFromTheFields) {
   refused->PushButton1_Action();
   EXPECT_EQ(ui_.messages().back(), "Error Saving to Tolvek");
   EXPECT_EQ(sim_->device().memory()[19], 0x34);
+  EXPECT_EQ(sensor_.id, 1234);  // the sensor object takes only a verified identity
 }
 
 TEST_F(SensorWindow, Screenshots) {
