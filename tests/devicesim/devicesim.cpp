@@ -92,7 +92,7 @@ void Device::opened(std::int64_t now) {
   now_ = now;
   lastAdvance_ = now;
   credit_ = 0;
-  if (!config_.faults.silence) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
+  if (!config_.faults.silence && !silenced_) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
 }
 
 void Device::closed() {
@@ -113,11 +113,7 @@ void Device::receive(std::string_view bytes) {
       body_.append(bytes.substr(i, take));
       bodyLeft_ -= take;
       i += take - 1;
-      if (bodyLeft_ == 0) {
-        std::copy(body_.begin(), body_.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
-        body_.clear();
-        if (!config_.faults.endless) queue(")\r\n");
-      }
+      if (bodyLeft_ == 0) blockBodyDone();
       continue;
     }
     const char c = bytes[i];
@@ -145,7 +141,7 @@ void Device::sensorFault() {
 void Device::command(const std::string& line) {
   commands_.push_back(line);
   const Faults& faults = config_.faults;
-  if (faults.silence || !powered_) return;
+  if (faults.silence || silenced_ || !powered_) return;
   if (streaming_) {
     // A streaming master listens only for the stop commands.
     if (line == "SD0" || line == "SF0") {
@@ -215,8 +211,7 @@ void Device::command(const std::string& line) {
         address >= kMemorySize || value > 255) {
       queue("?\r\n>");
     } else {
-      memory_[address] = static_cast<std::uint8_t>(value);
-      replyDone();
+      singleByteWrite(address, static_cast<std::uint8_t>(value));
     }
   } else if (line[0] == 'K') {
     blockRead(line);
@@ -251,14 +246,78 @@ void Device::blockWrite(const std::string& line) {
     queue("?\r\n");
     return;
   }
+  const WriteFault fault = nextWriteFault();
+  if (fault == WriteFault::silent) return;
+  if (fault == WriteFault::refuse) {
+    queue("?\r\n");
+    return;
+  }
   if (config_.faults.endless) {
     queue("(");
     return;
   }
+  bodyFault_ = fault;
   bodyAddress_ = address;
   bodyLeft_ = last + 1;
   body_.clear();
   queue("(\r\n");
+}
+
+// ---- memory writes and their faults ----
+
+Device::WriteFault Device::nextWriteFault() {
+  const std::int64_t n = ++memoryWrites_;
+  const Faults& faults = config_.faults;
+  if (silenced_ || (faults.silentFromWrite > 0 && n >= faults.silentFromWrite)) {
+    silenced_ = true;
+    return WriteFault::silent;
+  }
+  if (n == faults.refuseWrite) return WriteFault::refuse;
+  if (n == faults.corruptWrite) return WriteFault::corrupt;
+  if (n == faults.partialWrite) return WriteFault::partial;
+  return WriteFault::none;
+}
+
+void Device::singleByteWrite(std::size_t address, std::uint8_t value) {
+  switch (nextWriteFault()) {
+    case WriteFault::silent:
+      return;
+    case WriteFault::refuse:
+    case WriteFault::partial:  // half of one byte is nothing
+      queue("?\r\n>");
+      return;
+    case WriteFault::corrupt:
+      value ^= 0xFF;
+      break;
+    case WriteFault::none:
+      break;
+  }
+  memory_[address] = value;
+  memoryChanged();
+  replyDone();
+}
+
+void Device::blockBodyDone() {
+  WriteFault fault = nextWriteFault();
+  if (fault == WriteFault::none) fault = bodyFault_;
+  bodyFault_ = WriteFault::none;
+  std::string body;
+  body.swap(body_);
+  if (fault == WriteFault::silent) return;
+  if (fault == WriteFault::refuse) {
+    queue("?\r\n");
+    return;
+  }
+  if (fault == WriteFault::partial) body.resize(body.size() / 2);
+  if (fault == WriteFault::corrupt && !body.empty()) body[0] = static_cast<char>(body[0] ^ 0xFF);
+  std::copy(body.begin(), body.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
+  if (!body.empty()) memoryChanged();
+  if (config_.faults.endless) return;
+  queue(fault == WriteFault::partial ? "?\r\n" : ")\r\n");
+}
+
+void Device::memoryChanged() {
+  if (onMemoryWritten) onMemoryWritten();
 }
 
 std::string Device::nextFrame() {

@@ -36,6 +36,8 @@
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
+#include "ui/diagnostics/sensorwin.h"
+#include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
@@ -122,6 +124,8 @@ void App::initApp() {
   controlWin_->applyHeight(place.height());
   controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
   controlWin_->makeSetupHook = [this] { return makeSetupWindow(mdi_); };
+  // The sensor window belongs to the frame, not to the preferences window that may close first.
+  prefWin::openSensorWindowHook = [](QWidget*) { showSensorPropertiesWindow(); };
   controlWin_->processHook = [] { processLiveRecording(); };
   controlWin_->trialWindowsHook = [] {
     std::vector<TrialWindow*> windows;

@@ -4,6 +4,7 @@
 // of the program that does the work.
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "app/alerts.h"
 #include "app/arrange.h"
@@ -25,6 +26,7 @@
 #include "ui/common/resources.h"
 #include "ui/setup/prefwin.h"
 #include "ui/trial/window/cwin.h"
+#include "ui/diagnostics/supportwin.h"
 
 namespace pivora {
 
@@ -213,7 +215,17 @@ bool App::_PrefMenu_Action() {
 }
 
 bool App::_PivoraSupportWinMenu_Action() {
-  // The support information window arrives with the diagnostics windows.
+  // The stream stops first, so the snapshot shows one moment.
+  pause();
+  SupportWin* window = SupportWin::instance(mdi_);
+  QWidget* shown = window->subWindow() ? static_cast<QWidget*>(window->subWindow()) : window;
+  if (shown->isMinimized()) {
+    shown->showNormal();
+  } else {
+    shown->show();
+  }
+  shown->raise();
+  if (QMdiSubWindow* sub = window->subWindow()) mdi_->setActiveSubWindow(sub);
   return true;
 }
 
