@@ -88,7 +88,7 @@ TEST_F(AlignWinTest, BuiltHiddenEmptyAndAsDesigned) {
   EXPECT_TRUE(win.debug()->isHidden());
   for (QLabel* label : {win.resultfld1(), win.resultfld2(), win.resultfld3()}) EXPECT_EQ(text(label), "");
   for (BackdropCanvas* icon : {win.result1icon(), win.result2icon(), win.result3icon()}) {
-    EXPECT_EQ(icon->backdrop(), nullptr);
+    EXPECT_EQ(icon->backdrop(), "");
     EXPECT_EQ(icon->focusPolicy(), Qt::NoFocus);
   }
   EXPECT_EQ(win.okbtn()->text(), "Done");
@@ -116,9 +116,9 @@ TEST_F(AlignWinTest, TranstibialRunFillsRowsIconsStatusAndDebug) {
             "Plantar-Dorsiflexion: The measurements indicate that the prosthesis may be adequately aligned.\n");
   for (QLabel* label : {win->resultfld1(), win->resultfld2(), win->resultfld3()})
     EXPECT_FALSE(label->text().contains('\r'));
-  EXPECT_EQ(win->result1icon()->backdrop(), tools48());
-  EXPECT_EQ(win->result2icon()->backdrop(), tools48());
-  EXPECT_EQ(win->result3icon()->backdrop(), ok48());
+  EXPECT_EQ(win->result1icon()->backdrop(), "tools48");
+  EXPECT_EQ(win->result2icon()->backdrop(), "tools48");
+  EXPECT_EQ(win->result3icon()->backdrop(), "ok48");
   ASSERT_NE(ok48(), nullptr);
   screenshot(win, "alignwin_transtibial.png");
 }
@@ -141,9 +141,9 @@ TEST_F(AlignWinTest, TransfemoralRunSetsItsStatusAndLeavesDebug) {
   EXPECT_EQ(text(win->resultfld2()),
             "Medial Lateral: The measurements indicate that the prosthesis may be adequately aligned.");
   EXPECT_TRUE(text(win->resultfld3()).starts_with("Knee: \"The knee has a flexion moment in early stance."));
-  EXPECT_EQ(win->result1icon()->backdrop(), tools48());
-  EXPECT_EQ(win->result2icon()->backdrop(), ok48());
-  EXPECT_EQ(win->result3icon()->backdrop(), tools48());
+  EXPECT_EQ(win->result1icon()->backdrop(), "tools48");
+  EXPECT_EQ(win->result2icon()->backdrop(), "ok48");
+  EXPECT_EQ(win->result3icon()->backdrop(), "tools48");
   EXPECT_EQ(ui_.count("beep"), 1);
   screenshot(win, "alignwin_transfemoral.png");
 }
@@ -157,7 +157,7 @@ TEST_F(AlignWinTest, AnUnknownLevelShowsNoAdvice) {
   EXPECT_EQ(text(win->debug()), "*");
   for (QLabel* label : {win->resultfld1(), win->resultfld2(), win->resultfld3()}) EXPECT_EQ(text(label), "");
   for (BackdropCanvas* icon : {win->result1icon(), win->result2icon(), win->result3icon()})
-    EXPECT_EQ(icon->backdrop(), nullptr);
+    EXPECT_EQ(icon->backdrop(), "");
   EXPECT_EQ(ui_.count("beep"), 1);
   EXPECT_TRUE(alerts_.shown.empty());
   screenshot(win, "alignwin_unknown_level.png");
@@ -183,7 +183,7 @@ TEST_F(AlignWinTest, AFailingFeatureRoutineEndsTheRunWithItsAlert) {
     EXPECT_EQ(text(win->debug()), "*");
     for (QLabel* label : {win->resultfld1(), win->resultfld2(), win->resultfld3()}) EXPECT_EQ(text(label), "");
     for (BackdropCanvas* icon : {win->result1icon(), win->result2icon(), win->result3icon()})
-      EXPECT_EQ(icon->backdrop(), tools48());
+      EXPECT_EQ(icon->backdrop(), "tools48");
     // The alert's own beep, then the window's.
     EXPECT_EQ(ui_.count("beep"), 2);
     EXPECT_TRUE(win->isVisible());

@@ -22,6 +22,7 @@
 #include "support/recording_graphics.h"
 #include "support/scripted_ui.h"
 #include "trial/cdata.h"
+#include "ui/common/backdropcanvas.h"
 #include "ui/common/resources.h"
 #include "ui/control/controlwin.h"
 #include "ui/setup/setuptransfer.h"
@@ -214,7 +215,7 @@ TEST_F(SetupWinTest, FillsFromTheLiveDataAndSavesBack) {
   EXPECT_EQ(w->kneepop->currentIndex(), 2);
   EXPECT_TRUE(w->boxElectronicControlKnee->isChecked());
   EXPECT_EQ(w->kneenote->text(), "note");
-  EXPECT_EQ(w->htdiagram->picture(), "tflimbhtsmall");
+  EXPECT_EQ(w->htdiagram->backdrop(), "tflimbhtsmall");
   EXPECT_FALSE(w->anglebtn->isEnabled());  // no good sensor link
 
   w->ClientWtFld->setText("5");

@@ -27,6 +27,7 @@
 #include "graphs/pyramid.h"
 #include "trial/cdata.h"
 #include "ui/app/windowmenu.h"
+#include "ui/common/backdropcanvas.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
@@ -177,8 +178,8 @@ void setupWin::createControls() {
   QFont bold = StaticText1->font();
   bold.setBold(true);
   StaticText1->setFont(bold);
-  pyramidupdn = placed(new PictureCanvas(g1), g1, {27, 168, 79, 44});
-  pyramidupdn->setPicture("frontDnsmall2");
+  pyramidupdn = placed(new BackdropCanvas(g1), g1, {27, 168, 79, 44});
+  pyramidupdn->setBackdrop("frontDnsmall2");
   cDirBtnUp = placed(new QRadioButton(qs(LS::PyrUpStr()), g1), g1, {126, 166, 180, 22});
   cDirBtnDn = placed(new QRadioButton(qs(LS::PyrDnStr()), g1), g1, {126, 194, 180, 18});
   setPoints(cDirBtnUp, 10);
@@ -195,8 +196,8 @@ void setupWin::createControls() {
   StaticText7 = label(g1, {122, 234, 180, 26}, LS::AngleToLOPStr(), Qt::AlignLeft, 10, true);
   cSensorAngleGraph = placed(new SetupAngleCanvas(g1, canglefld), g1, {27, 218, 80, 80});
   StaticText4 = label(g1, {194, 303, 112, 41}, LS::SPHtStr(), Qt::AlignLeft, 10, true);
-  htdiagram = placed(new PictureCanvas(g1), g1, {28, 303, 80, 174});
-  htdiagram->setPicture("ttlimbhtsmall");
+  htdiagram = placed(new BackdropCanvas(g1), g1, {28, 303, 80, 174});
+  htdiagram->setBackdrop("ttlimbhtsmall");
   cHtFld = placed(new QLineEdit("10", g1), g1, {122, 305, 49, 22});
   cHtFld->setAlignment(Qt::AlignCenter);
   htunits = label(g1, {175, 304, 26, 20}, "in", Qt::AlignLeft);
@@ -276,7 +277,7 @@ void setupWin::levelpop_Change() {
   const int row = levelpop->currentIndex();
   if (row != 0 && row != 1) return;
   if (Globals::LiveData) Globals::LiveData->amplevel = row;
-  htdiagram->setPicture(htpicture(row));
+  htdiagram->setBackdrop(htpicture(row));
   setKneeControlsEnabled(row == 1 && includebox->isChecked());
   if (cControlWin* panel = panelWindow()) {
     panel->greenzoneenabled = true;
@@ -288,13 +289,13 @@ void setupWin::levelpop_Change() {
 }
 
 void setupWin::cDirBtnUp_Action() {
-  pyramidupdn->setPicture("frontUpsmall2");
+  pyramidupdn->setBackdrop("frontUpsmall2");
   if (Globals::LiveData) Globals::LiveData->Porientation = 0;
   cSensorAngleGraph->update();
 }
 
 void setupWin::cDirBtnDn_Action() {
-  pyramidupdn->setPicture("frontDnsmall2");
+  pyramidupdn->setBackdrop("frontDnsmall2");
   if (Globals::LiveData) Globals::LiveData->Porientation = 1;
   cSensorAngleGraph->update();
 }
@@ -362,7 +363,7 @@ void setupWin::showForm(const SetupForm& f) {
   idfld->setText(qs(f.id));
   selectRow(levelpop, f.level);
   levelpop_Change();  // the picture and knee enabling, also when the row did not change
-  htdiagram->setPicture(htpicture(f.level));
+  htdiagram->setBackdrop(htpicture(f.level));
   selectRow(sidepop, f.side);
   // Set explicitly: a radio button already chosen emits nothing.
   if (f.pointsDown) {

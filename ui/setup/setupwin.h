@@ -20,7 +20,7 @@ class QRadioButton;
 
 namespace pivora {
 
-class PictureCanvas;
+class BackdropCanvas;
 
 class setupWin : public QMdiSubWindow {
  public:
@@ -69,7 +69,7 @@ class setupWin : public QMdiSubWindow {
   QLabel* StaticText5 = nullptr;
   QComboBox* sidepop = nullptr;
   QLabel* StaticText1 = nullptr;
-  PictureCanvas* pyramidupdn = nullptr;
+  BackdropCanvas* pyramidupdn = nullptr;
   QRadioButton* cDirBtnUp = nullptr;
   QRadioButton* cDirBtnDn = nullptr;
   QPushButton* anglebtn = nullptr;
@@ -78,7 +78,7 @@ class setupWin : public QMdiSubWindow {
   QLabel* StaticText7 = nullptr;
   QWidget* cSensorAngleGraph = nullptr;
   QLabel* StaticText4 = nullptr;
-  PictureCanvas* htdiagram = nullptr;
+  BackdropCanvas* htdiagram = nullptr;
   QLineEdit* cHtFld = nullptr;
   QLabel* htunits = nullptr;
   QLineEdit* cAPFld = nullptr;

@@ -25,16 +25,16 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-const QImage* pictureFor(AlignmentSymbol symbol) {
+std::string pictureFor(AlignmentSymbol symbol) {
   switch (symbol) {
     case AlignmentSymbol::ok48:
-      return ok48();
+      return "ok48";
     case AlignmentSymbol::tools48:
-      return tools48();
+      return "tools48";
     case AlignmentSymbol::none:
       break;
   }
-  return nullptr;
+  return {};
 }
 
 QLabel* resultLabel(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -55,22 +55,6 @@ BackdropCanvas* iconCanvas(QWidget* parent, const char* name, int left, int top,
 }
 
 }  // namespace
-
-BackdropCanvas::BackdropCanvas(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void BackdropCanvas::setBackdrop(const QImage* picture) {
-  backdrop_ = picture;
-  update();
-}
-
-void BackdropCanvas::paintEvent(QPaintEvent*) {
-  if (!backdrop_) return;
-  QPainter painter(this);
-  painter.drawImage(0, 0, *backdrop_);
-}
 
 alignWin::alignWin(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

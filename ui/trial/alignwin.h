@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <string>
 
+#include "ui/common/backdropcanvas.h"
+
 class QImage;
 class QLabel;
 class QPushButton;
@@ -18,22 +20,6 @@ namespace pivora {
 
 class cData;
 class VidWin;
-
-// A canvas that draws its backdrop picture unscaled from its top-left corner;
-// without one the window behind shows through.
-class BackdropCanvas : public QWidget {
- public:
-  explicit BackdropCanvas(QWidget* parent = nullptr);
-  // The picture is not owned (the named pictures live for the whole run).
-  void setBackdrop(const QImage* picture);
-  const QImage* backdrop() const { return backdrop_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  const QImage* backdrop_ = nullptr;
-};
 
 class alignWin : public QDialog {
  public:

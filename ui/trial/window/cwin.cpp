@@ -107,27 +107,6 @@ QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// BackdropCanvas
-
-void BackdropCanvas::setBackdrop(const std::string& name) {
-  backdrop_ = name;
-  update();
-}
-
-void BackdropCanvas::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QPainterGraphics g(painter, width(), height());
-  if (paintHandler) {
-    guarded([&] { paintHandler(g); });
-    return;
-  }
-  if (backdrop_.empty()) return;
-  const QImage* image = pictureByName(backdrop_);
-  if (image == nullptr || image->isNull()) return;
-  g.drawPicture(PictureRef{backdrop_, image->width(), image->height()}, 0, 0, image->width(), image->height());
-}
-
-// ---------------------------------------------------------------------------
 // Building
 
 cWin::cWin(QWidget* parent) : QWidget(parent) {

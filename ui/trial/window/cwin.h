@@ -26,6 +26,7 @@
 #include "app/windowlist.h"
 #include "app/windows.h"
 #include "trial/prosthesisrecord.h"
+#include "ui/common/backdropcanvas.h"
 #include "ui/trial/graphs/canglegraph.h"
 #include "ui/trial/graphs/capgraph.h"
 #include "ui/trial/graphs/caxgraph.h"
@@ -40,22 +41,6 @@ namespace pivora {
 
 class AnchoredLayout;
 class cData;
-
-// A canvas that shows a named picture as its backdrop, at its own size.
-class BackdropCanvas : public QWidget {
- public:
-  explicit BackdropCanvas(QWidget* parent = nullptr) : QWidget(parent) {}
-  void setBackdrop(const std::string& name);
-  const std::string& backdrop() const { return backdrop_; }
-  // Paints through the window's handler instead of a backdrop.
-  std::function<void(Graphics&)> paintHandler;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  std::string backdrop_;
-};
 
 class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
  public:
