@@ -33,6 +33,7 @@
 #include "ui/common/qtuiservices.h"
 #include "device/streamer.h"
 #include "ui/control/controlwin.h"
+#include "ui/live/livewin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
 
@@ -117,6 +118,7 @@ void App::initApp() {
   controlWin_->move(place.topLeft());
   controlWin_->applyHeight(place.height());
   controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
+  controlWin_->openLiveWindowHook = [this] { openLiveWindow(mdi_); };
   Globals::ControlWin = controlWin_;
 }
 
