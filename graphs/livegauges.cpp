@@ -81,13 +81,13 @@ void drawLoadShare(Graphics& g, const LoadShareInput& in) {
   g.drawRect(0, 0, W, H);
 }
 
-void drawAngleGauge(Graphics& g, std::int64_t orientation, double displayangle) {
+void drawAngleGauge(Graphics& g, std::int64_t orientation, double displayangle, Color frame) {
   if (!drawable(g)) return;
   const int W = g.width(), H = g.height();
   g.setForeColor(kWhite);
   g.fillRect(0, 0, W, H);
   drawTurnedPyramid(g, orientation, displayangle);
-  g.setForeColor(kGrid);
+  g.setForeColor(frame);
   g.drawRect(0, 0, W, H);
   g.setForeColor(kBlue);
   g.drawLine(W / 2, 0, W / 2, 7);

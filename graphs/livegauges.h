@@ -29,8 +29,9 @@ struct LoadShareInput {
 void drawLoadShare(Graphics& g, const LoadShareInput& in);
 
 // The pyramid turned by its angle (radians) over a white square, with frame
-// and index mark.
-void drawAngleGauge(Graphics& g, std::int64_t orientation, double displayangle);
+// and index mark.  The live gauge's frame is dark grey; the angle dialog's
+// picture passes the system's dark bevel colour.
+void drawAngleGauge(Graphics& g, std::int64_t orientation, double displayangle, Color frame = {0x4D, 0x4D, 0x4D});
 // The readout beside it: whole degrees with a sign and the degree sign.
 std::string angleCaption(double displayangle);
 
