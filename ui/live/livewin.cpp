@@ -205,7 +205,13 @@ cLiveWin::cLiveWin(QWidget* parent) : QWidget(parent) {
   handlers_.add("filecontinuousdata", [this] { return _filecontinuousdata_Action(); });
 
   try {
-    modePanel_->setCurrentIndex(kWalking);
+    {
+      // Selected by the form, not by the user: the readouts keep their form
+      // texts until the first redraw.
+      const QSignalBlocker quiet(modePanel_);
+      modePanel_->setCurrentIndex(kWalking);
+      showPageControls(kWalking);
+    }
     applyPlacement();
     cData& data = live();
     data.MAXLRmax = 4.0;
