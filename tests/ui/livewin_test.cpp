@@ -36,6 +36,8 @@ class LiveWinTest : public ::testing::Test {
     rig.master.sampleTime = 1.0 / 150;
     rig.prefs.pUnits = Globals::metric;
     rig.live.bodywt = 70;
+    ASSERT_TRUE(rig.com.initPort(DeviceRig::kPortName));
+    ASSERT_TRUE(rig.com.connect());
   }
   void TearDown() override {
     delete window;
@@ -302,6 +304,7 @@ TEST_F(LiveWinTest, ClosingStopsAStreamResetsTheStepsAndEmptiesTheGlobal) {
     else expected = {"ResetSteps"};
     EXPECT_EQ(rig.panel.log, expected);
     EXPECT_FALSE(rig.poller.running);
+    EXPECT_EQ(rig.unit.commands, streaming ? std::vector<std::string>{"SD0"} : std::vector<std::string>{});
     EXPECT_FALSE(rig.master.isStreaming());
     EXPECT_EQ(Globals::PivoraLiveWin, nullptr);
     delete window;
@@ -358,6 +361,7 @@ TEST_F(LiveWinTest, InitStepsClearsTheReadoutAndTheRecording) {
   testing::ScopedFakeMenuBar menus;
   cLiveWin& w = open();
   menus.bar.at("FileSaveRecord").setEnabled(true);
+  rig.panel.log.clear();
   w.ProFld()->setText("50%");
   rig.live.StanceComplete = 4;
   w.initSteps();
