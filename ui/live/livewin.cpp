@@ -263,7 +263,7 @@ void cLiveWin::CreateControls() {
   const QString navy = "color: rgb(0, 0, 128);";
   auto standingLabel = [&](QLabel* l) {
     l->setAutoFillBackground(true);
-    l->setStyleSheet(black);
+    l->setStyleSheet("background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);");
   };
   auto walkingLabel = [&](QLabel* l, const QString& colour) {
     l->setAttribute(Qt::WA_TranslucentBackground);
@@ -370,6 +370,8 @@ void cLiveWin::CreateControls() {
   momentfld_->setAlignment(Qt::AlignCenter);
   standingLabel(momentfld_);
   COPGraph_ = place(new GaugeCanvas(this), "COPGraph", 370, 125, 397, 411, L | T | R | B, kStanding);
+  // It paints only its square (and the foot below it): the rest shows the page.
+  COPGraph_->setAttribute(Qt::WA_OpaquePaintEvent, false);
   maxsizetimer_ = new QTimer(this);
   maxsizetimer_->setObjectName("maxsizetimer");
   maxsizetimer_->setSingleShot(true);
@@ -427,8 +429,10 @@ void cLiveWin::CreateControls() {
     graphs::drawLoadShare(g, in);
   });
 
-  // Page controls lie over the tab panel.
+  // Page controls lie over the tab panel, the charts' readouts over the charts.
   for (auto& [w, page] : pageControls_) w->raise();
+  APfld_->raise();
+  lrfld_->raise();
 
   connect(modePanel_, &QTabWidget::currentChanged, this, [this](int page) {
     showPageControls(page);

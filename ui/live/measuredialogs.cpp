@@ -1,5 +1,6 @@
 #include "ui/live/measuredialogs.h"
 
+#include <QFontMetrics>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -71,6 +72,11 @@ gyroWin::gyroWin(QWidget* parent) : QDialog(parent) {
   instruction_ = makeLabel(this, "instruction", 11, 8, 276, 82, LS::alignspinstructions());
   QFont big = font();
   big.setPointSize(12);
+  // 12 points where the system font lets the text fit its 276 x 82 box, smaller where not.
+  while (big.pointSize() > 7 &&
+         QFontMetrics(big).boundingRect(QRect(0, 0, 276, 1000), Qt::TextWordWrap, instruction_->text()).height() > 82) {
+    big.setPointSize(big.pointSize() - 1);
+  }
   instruction_->setFont(big);
   instruction_->setWordWrap(true);
   instruction_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
