@@ -103,3 +103,23 @@ BENCHMARK(BM_LiveWalkingPacketAndRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pivora
+
+namespace pivora {
+namespace {
+
+void BM_LiveStandingRepaintPerPacket(benchmark::State& state) {
+  LiveBench bench(800, 600);
+  bench.window->modePanel()->setCurrentIndex(0);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.nextPacket();
+    bench.window->RTUpdate();
+    state.ResumeTiming();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_LiveStandingRepaintPerPacket)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pivora

@@ -175,17 +175,38 @@ std::optional<std::string> loadBarsCaption(const LoadBarsInput& in) {
   return std::nullopt;
 }
 
+namespace {
+struct Square {
+  int d = 0, xo = 0, yo = 0;
+  double r = 0, cx = 0, cy = 0;
+};
+Square squareOf(const Graphics& g) {
+  const int W = g.width(), H = g.height();
+  Square q;
+  if (H < W) {
+    q.d = H;
+    q.xo = (W - H) / 2;
+  } else {
+    q.d = W;
+    q.yo = (W - q.d) / 2;
+  }
+  q.r = q.d * 0.5;
+  q.cx = q.xo + q.r;
+  q.cy = q.yo + q.r;
+  return q;
+}
+}  // namespace
+
 void drawLoadPoint(Graphics& g, const LoadPointInput& in) {
+  drawLoadPointBackdrop(g, in);
+  drawLoadPointMarks(g, in);
+}
+
+void drawLoadPointBackdrop(Graphics& g, const LoadPointInput& in) {
   if (!drawable(g)) return;
   const int W = g.width(), H = g.height();
-  int d = 0, xo = 0, yo = 0;
-  if (H < W) {
-    d = H;
-    xo = (W - H) / 2;
-  } else {
-    d = W;
-    yo = (W - d) / 2;
-  }
+  const Square q = squareOf(g);
+  const int d = q.d, xo = q.xo, yo = q.yo;
   g.setForeColor(kWhite);
   g.fillRoundRect(xo, yo, d, d, 10, 10);
 
@@ -199,8 +220,7 @@ void drawLoadPoint(Graphics& g, const LoadPointInput& in) {
     }
   }
 
-  const double r = d * 0.5;
-  const double cx = xo + r, cy = yo + r;
+  const double r = q.r, cx = q.cx, cy = q.cy;
   g.setPenWidth(2);
   g.setPenHeight(2);
   g.setForeColor(kBlue);
@@ -214,7 +234,12 @@ void drawLoadPoint(Graphics& g, const LoadPointInput& in) {
   g.drawOval(xo + 5, yo + 5, outer, outer);
   const int inner = livePixel(r - 10).value_or(0);
   g.drawOval(livePixel(r * 0.5 + 5 + xo).value_or(0), livePixel(r * 0.5 + 5 + yo).value_or(0), inner, inner);
+}
 
+void drawLoadPointMarks(Graphics& g, const LoadPointInput& in) {
+  if (!drawable(g)) return;
+  const Square q = squareOf(g);
+  const double r = q.r, cx = q.cx, cy = q.cy;
   const bool scaled = std::isfinite(in.MAXAPmax) && in.MAXAPmax > 0;
   const double k = scaled ? r / in.MAXAPmax : 0.0;
   auto dot = [&](double m, double a) {
@@ -240,7 +265,7 @@ void drawLoadPoint(Graphics& g, const LoadPointInput& in) {
   g.setPenWidth(5);
   g.setPenHeight(5);
   g.setForeColor(in.bevel);
-  g.drawRoundRect(xo, yo, d, d, 10, 10);
+  g.drawRoundRect(q.xo, q.yo, q.d, q.d, 10, 10);
 }
 
 }  // namespace pivora::graphs

@@ -66,6 +66,11 @@ struct LoadPointInput {
   int footHeight = 0;
 };
 void drawLoadPoint(Graphics& g, const LoadPointInput& in);
+// The same in two parts: what stays while the data change (background, foot,
+// target), then the snapshot, trail and live dots and the frame over it.  A
+// host may keep the first part as a picture for its size, side and foot.
+void drawLoadPointBackdrop(Graphics& g, const LoadPointInput& in);
+void drawLoadPointMarks(Graphics& g, const LoadPointInput& in);
 
 // The axial load in per cent of body weight: "0%" for a negative or
 // non-numeric ratio and for a body weight that is not a positive number.

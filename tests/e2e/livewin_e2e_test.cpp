@@ -242,10 +242,17 @@ TEST(LiveWindowCpu, DISABLED_SixtySecondsAt150) {
   const double baseline = measure(20000);
   run.streamer.setUpdate(true);
   w.modePanel()->setCurrentIndex(1);
+  const int charted = w.apgraph()->PlotArea()->packetsDrawn();
+  const int shares = w.stanceGraph()->paints();
   const double walking = measure(20000);
+  const int charts = w.apgraph()->PlotArea()->packetsDrawn() - charted;
+  const int sharePaints = w.stanceGraph()->paints() - shares;
   w.modePanel()->setCurrentIndex(0);
+  const int points = w.COPGraph()->paints();
   const double standing = measure(20000);
   std::printf("live window cpu: baseline %.2f%% walking %.2f%% standing %.2f%%\n", baseline, walking, standing);
+  std::printf("(walking: %d packets charted, %d load share paints; standing: %d load point paints)\n", charts,
+              sharePaints, w.COPGraph()->paints() - points);
   EXPECT_GT(run.live.packets, 0);
 }
 

@@ -76,9 +76,23 @@ GaugeCanvas::GaugeCanvas(QWidget* parent) : QWidget(parent) {
 void GaugeCanvas::paintEvent(QPaintEvent*) {
   ++paints_;
   if (!drawer_ || width() < 1 || height() < 1) return;
+  const Color bevel = toColor(palette().color(QPalette::Dark));
   QPainter painter(this);
+  if (backdrop_) {
+    const QString key = QString("%1x%2 %3 %4").arg(width()).arg(height()).arg(backdropKey_ ? backdropKey_() : "")
+                            .arg(palette().color(QPalette::Dark).rgb());
+    if (key != backdropFor_ || backdropImage_.isNull()) {
+      backdropImage_ = QImage(size(), QImage::Format_RGB32);
+      backdropImage_.fill(Qt::white);
+      QPainter cache(&backdropImage_);
+      QPainterGraphics cg(cache, width(), height());
+      backdrop_(cg, bevel);
+      backdropFor_ = key;
+    }
+    painter.drawImage(0, 0, backdropImage_);
+  }
   QPainterGraphics g(painter, width(), height());
-  drawer_(g, toColor(palette().color(QPalette::Dark)));
+  drawer_(g, bevel);
 }
 
 cAngleGraphLIVE::cAngleGraphLIVE(QWidget* parent) : GaugeCanvas(parent) {
@@ -370,8 +384,6 @@ void cLiveWin::CreateControls() {
   momentfld_->setAlignment(Qt::AlignCenter);
   standingLabel(momentfld_);
   COPGraph_ = place(new GaugeCanvas(this), "COPGraph", 370, 125, 397, 411, L | T | R | B, kStanding);
-  // It paints only its square (and the foot below it): the rest shows the page.
-  COPGraph_->setAttribute(Qt::WA_OpaquePaintEvent, false);
   maxsizetimer_ = new QTimer(this);
   maxsizetimer_->setObjectName("maxsizetimer");
   maxsizetimer_->setSingleShot(true);
@@ -396,7 +408,9 @@ void cLiveWin::CreateControls() {
     in.contraStr = LS::ContralateralAbbrev();
     graphs::drawLoadBars(g, in);
   });
-  COPGraph_->setDrawer([](Graphics& g, Color bevel) {
+  // The load point's square, foot and target change only with the size and
+  // the side: kept as a picture, with the dots drawn over it on every paint.
+  auto loadPointInput = [](Color bevel) {
     const cData& data = live();
     graphs::LoadPointInput in;
     in.LRval = data.LRval;
@@ -415,8 +429,16 @@ void cLiveWin::CreateControls() {
       in.footWidth = foot->width();
       in.footHeight = foot->height();
     }
-    graphs::drawLoadPoint(g, in);
-  });
+    return in;
+  };
+  COPGraph_->setBackdrop(
+      [loadPointInput](Graphics& g, Color bevel) { graphs::drawLoadPointBackdrop(g, loadPointInput(bevel)); },
+      [] {
+        const QImage* foot = TopLtFoot();
+        return QString("%1 %2").arg(live().ampside).arg(foot != nullptr ? foot->cacheKey() : 0);
+      });
+  COPGraph_->setDrawer(
+      [loadPointInput](Graphics& g, Color bevel) { graphs::drawLoadPointMarks(g, loadPointInput(bevel)); });
   stanceGraph_->setDrawer([](Graphics& g, Color bevel) {
     const cData& data = live();
     graphs::LoadShareInput in;

@@ -40,6 +40,12 @@ class GaugeCanvas : public QWidget {
   using Drawer = std::function<void(Graphics&, Color bevel)>;
   explicit GaugeCanvas(QWidget* parent = nullptr);
   void setDrawer(Drawer drawer) { drawer_ = std::move(drawer); }
+  // A part that changes only with `key` (besides the size): drawn once into a
+  // picture over the window's white and shown under the drawer's part.
+  void setBackdrop(Drawer backdrop, std::function<QString()> key) {
+    backdrop_ = std::move(backdrop);
+    backdropKey_ = std::move(key);
+  }
   // How often it painted (tests).
   int paints() const { return paints_; }
 
@@ -48,6 +54,10 @@ class GaugeCanvas : public QWidget {
 
  private:
   Drawer drawer_;
+  Drawer backdrop_;
+  std::function<QString()> backdropKey_;
+  QImage backdropImage_;
+  QString backdropFor_;
   int paints_ = 0;
 };
 
