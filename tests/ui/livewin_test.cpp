@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QThread>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +24,7 @@
 #include "trial/cdata.h"
 #include "trial/streampacket.h"
 #include "ui/common/resources.h"
+#include "ui/app/windowmenu.h"
 #include "ui/live/livewin.h"
 
 namespace pivora {
@@ -369,6 +374,44 @@ TEST_F(LiveWinTest, InitStepsClearsTheReadoutAndTheRecording) {
   EXPECT_EQ(rig.live.StanceComplete, 0);
   EXPECT_FALSE(menus.bar.at("FileSaveRecord").enabled());
   EXPECT_EQ(rig.panel.log, (std::vector<std::string>{"EnableProcess 0"}));
+}
+
+TEST_F(LiveWinTest, OneDocumentWindowInTheMdiAreaReplacedAfterAMaximise) {
+  QMdiArea area;
+  area.resize(1100, 800);
+  area.show();
+  QApplication::processEvents();
+  openLiveWindow(&area);
+  auto* w = dynamic_cast<cLiveWin*>(Globals::PivoraLiveWin);
+  ASSERT_NE(w, nullptr);
+  openLiveWindow(&area);  // one is open: nothing more
+  ASSERT_EQ(area.subWindowList().size(), 1);
+  QMdiSubWindow* sub = area.subWindowList().front();
+  EXPECT_TRUE(hasDocumentFrame(sub));
+  EXPECT_EQ(sub->widget(), w);
+  const QRect placed = cLiveWin::placement(QRect(QPoint(0, 0), area.viewport()->size()));
+  EXPECT_EQ(QRect(w->mapTo(area.viewport(), QPoint(0, 0)), w->size()), placed)
+      << area.viewport()->width() << "x" << area.viewport()->height() << " sub " << sub->x() << "," << sub->y() << " "
+      << sub->width() << "x" << sub->height() << " w " << w->x() << "," << w->y() << " min " << sub->minimumWidth()
+      << " max " << sub->maximumWidth() << "x" << sub->maximumHeight();
+
+  sub->showMaximized();
+  EXPECT_TRUE(w->maxsizetimer()->isActive());
+  QElapsedTimer timer;
+  timer.start();
+  while (sub->isMaximized() && timer.elapsed() < 5000) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
+  EXPECT_FALSE(sub->isMaximized());
+  QApplication::processEvents();
+  EXPECT_EQ(QRect(w->mapTo(area.viewport(), QPoint(0, 0)), w->size()), placed)
+      << area.viewport()->width() << "x" << area.viewport()->height() << " sub " << sub->width() << "x" << sub->height();
+
+  sub->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Globals::PivoraLiveWin, nullptr);
+  EXPECT_TRUE(area.subWindowList().isEmpty() || area.subWindowList().front()->isHidden());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -486,10 +487,11 @@ void cLiveWin::applyPlacement() {
   if (sub != nullptr && sub->mdiArea() != nullptr) {
     const QWidget* viewport = sub->mdiArea()->viewport();
     const QRect r = placement(QRect(0, 0, viewport->width(), viewport->height()));
-    // The rectangle is the content; frame and title bar go around it.
-    const int extraW = sub->width() - width();
-    const int extraH = sub->height() - height();
-    sub->setGeometry(r.left() - x(), r.top() - y(), r.width() + extraW, r.height() + extraH);
+    // The rectangle is the content; the frame goes around it, as wide on the
+    // right and bottom as on the left, with the title bar above.
+    if (sub->layout() != nullptr) sub->layout()->activate();
+    const int frame = x();
+    sub->setGeometry(r.left() - frame, r.top() - y(), r.width() + 2 * frame, r.height() + y() + frame);
     return;
   }
   QRect available(0, 0, 1024, 768);
