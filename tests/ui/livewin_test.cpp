@@ -25,6 +25,7 @@
 #include "trial/streampacket.h"
 #include "ui/common/resources.h"
 #include "ui/app/windowmenu.h"
+#include "ui/control/controlwin.h"
 #include "ui/live/livewin.h"
 
 namespace pivora {
@@ -374,6 +375,18 @@ TEST_F(LiveWinTest, InitStepsClearsTheReadoutAndTheRecording) {
   EXPECT_EQ(rig.live.StanceComplete, 0);
   EXPECT_FALSE(menus.bar.at("FileSaveRecord").enabled());
   EXPECT_EQ(rig.panel.log, (std::vector<std::string>{"EnableProcess 0"}));
+}
+
+TEST_F(LiveWinTest, ActivationRedrawsAndTurnsThePanelToItsLiveTab) {
+  cControlWin panel;
+  Globals::ControlWin = &panel;
+  panel.setControlTab(1);
+  cLiveWin& w = open();
+  rig.live.gAngleCorrection = -3;
+  w.Event_Activate();
+  EXPECT_EQ(panel.controltabs()->currentIndex(), 0);
+  EXPECT_EQ(w.anglefld()->text().toStdString(), "-3\xC2\xB0");
+  Globals::ControlWin = &rig.panel;
 }
 
 TEST_F(LiveWinTest, OneDocumentWindowInTheMdiAreaReplacedAfterAMaximise) {

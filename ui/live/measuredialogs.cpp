@@ -100,6 +100,11 @@ gyroWin::gyroWin(QWidget* parent) : QDialog(parent) {
   pyramidangle_->setGeometry(65, 138, 80, 80);
   pyramidangle_->setDrawer([this](Graphics& g, Color bevel) {
     const std::int64_t orientation = Globals::LiveData != nullptr ? Globals::LiveData->Porientation : 0;
+    if (orientation != 0 && orientation != 1) {
+      // No view for an unknown orientation: only the canvas's backdrop shows.
+      g.drawPicture(PictureRef{"topsmall", 80, 80}, 0, 0, g.width(), g.height());
+      return;
+    }
     graphs::drawAngleGauge(g, orientation, Globals::DegToRad(newangle), bevel);
   });
   debug_ = makeLabel(this, "debug", 7, 269, 27, 20, "*");
@@ -153,8 +158,10 @@ void gyroWin::angletimer_Action() {
   if (n <= 3) {
     newangle = Globals::RadToDeg(data.GYROval[0]);
     tempanglefld_->setText(qs(Globals::formatNumber(newangle, "+0.0") + kDegree));
-    pyramidangle_->update();
+    tempanglefld_->repaint();
+    pyramidangle_->repaint();
     debug_->setText(QString::number(n));
+    debug_->repaint();
     return;
   }
   const int s = Globals::Downness(data.Porientation);
@@ -166,8 +173,9 @@ void gyroWin::angletimer_Action() {
   };
   tempangle = 0.5 * (s * midStance(n - 2) + s * midStance(n - 1));
   tempanglefld_->setText(qs(Globals::formatNumber(tempangle, "+0.0") + kDegree));
+  tempanglefld_->repaint();
   newangle = tempangle;
-  pyramidangle_->update();
+  pyramidangle_->repaint();
   angletimer_->stop();
   data.trackgyro = false;
   master().toggleLaser();
