@@ -146,6 +146,18 @@ TEST_F(LiveWinTest, BuiltState) {
   EXPECT_FALSE(w.maxsizetimer()->isActive());
 }
 
+TEST_F(LiveWinTest, WithoutLiveDataTheConstructorReportsAndStillBuildsTheForm) {
+  Globals::LiveData = nullptr;
+  cLiveWin& w = open();
+  // (Halting for the alert misses the live data too and says so first.)
+  ASSERT_GE(rig.alerts.shown.size(), 1u);
+  EXPECT_EQ(rig.alerts.shown.back().message, "Error: Object not defined in window constructor.");
+  EXPECT_EQ(w.modePanel()->currentIndex(), 1);
+  delete window;
+  window = nullptr;
+  Globals::LiveData = &rig.live;
+}
+
 TEST_F(LiveWinTest, TrackBoxFollowsTheLiveDataWithoutBeepingAndThenActsOnClicks) {
   rig.live.trackgyro = true;
   cLiveWin& w = open();
