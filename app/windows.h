@@ -18,6 +18,12 @@ class LiveWindow : public MenuTarget {
   virtual void Show() {}
   // Closes the window, running its close handling.
   virtual void Close() {}
+  // Restarts step recording and clears the window's load readout.
+  virtual void initSteps() {}
+  // Redraws the page shown.
+  virtual void Update() {}
+  // The pyramid angle gauge again from the live data (the setup's save).
+  virtual void updateAngle() {}
 };
 
 class TrialWindow : public MenuTarget {

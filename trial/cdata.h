@@ -199,6 +199,9 @@ class cData {
   // Asks for the spool file and writes its header; false when cancelled or
   // when the file cannot be written (then no continuous recording may start).
   bool startSpoolFile();
+  enum class SpoolStart { cancelled, failed, started };
+  // The same, telling a cancelled dialog from a file that could not be made.
+  SpoolStart startSpool();
   // Opens spoolfile for appending (closing any stream held before); false
   // when there is no spool file or it cannot be opened.  Used at stream start.
   bool openSpoolForAppend();

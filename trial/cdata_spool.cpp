@@ -82,20 +82,22 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-bool cData::startSpoolFile() {
+bool cData::startSpoolFile() { return startSpool() == SpoolStart::started; }
+
+cData::SpoolStart cData::startSpool() {
   Globals::trialID = Globals::trialID + 1;
   const std::string suggested = id + "-" + std::to_string(Globals::trialID) + ".xls";
   PivoraFiles::Initialize();
   const std::string chosen = ui().saveFile({}, suggested, {PivoraFiles::textdatafile()->filter()});
   spoolfile.clear();
-  if (chosen.empty()) return false;
+  if (chosen.empty()) return SpoolStart::cancelled;
 
   // The stream of an earlier spool file is closed first, so no row of this
   // recording can reach it.
   closeSpool();
   const std::filesystem::path target = std::filesystem::u8path(chosen);
   auto stream = std::make_unique<std::ofstream>(target, std::ios::binary | std::ios::trunc);
-  if (!stream->is_open()) return false;  // the caller stays out of continuous recording
+  if (!stream->is_open()) return SpoolStart::failed;  // the caller stays out of continuous recording
   stream->imbue(std::locale::classic());
   spoolfile = target;
 
@@ -123,10 +125,10 @@ bool cData::startSpoolFile() {
   out.flush();
   if (!out) {
     spoolfile.clear();
-    return false;
+    return SpoolStart::failed;
   }
   spoolTOS = std::move(stream);
-  return true;
+  return SpoolStart::started;
 }
 
 bool cData::openSpoolForAppend() {

@@ -34,6 +34,8 @@
 #include "ui/common/qtuiservices.h"
 #include "device/streamer.h"
 #include "ui/control/controlwin.h"
+#include "ui/live/livewin.h"
+#include "ui/live/measuredialogs.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
 #include "ui/diagnostics/sensorwin.h"
@@ -131,6 +133,12 @@ void App::initApp() {
     std::vector<TrialWindow*> windows;
     for (cWin* w : openTrialWindows()) windows.push_back(w);
     return windows;
+  };
+  controlWin_->openLiveWindowHook = [this] { openLiveWindow(mdi_); };
+  setupWin::measureAngleHook = [this] { measureAngle(frame_.get()); };
+  setupWin::measureWeightHook = [this] { measureWeight(frame_.get()); };
+  setupWin::liveAngleUpdateHook = [] {
+    if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->updateAngle();
   };
   Globals::ControlWin = controlWin_;
 }

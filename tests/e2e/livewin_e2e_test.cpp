@@ -1,0 +1,262 @@
+// The live window against the simulated device executable on a real
+// pseudo-terminal, at the highest sample rate with frames arriving six at a
+// time: connect, the window opens right of the panel and both charts advance
+// by exactly the packets decoded; screenshots of both pages and both
+// measurement dialogs.  A disabled test measures what the window costs.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "app/alerts.h"
+#include "app/globals.h"
+#include "app/prefs.h"
+#include "device/master.h"
+#include "device/sensor.h"
+#include "device/streamer.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "trial/cdata.h"
+#include "ui/common/resources.h"
+#include "ui/control/connectdialog.h"
+#include "ui/control/controlwin.h"
+#include "ui/control/panelindicator.h"
+#include "ui/live/livewin.h"
+#include "ui/live/measuredialogs.h"
+
+namespace pivora {
+namespace {
+
+using namespace testsupport;
+
+#ifdef PIVORA_DEVICESIM_EXE
+
+bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+void serveFor(int milliseconds) {
+  serveUntil([] { return false; }, milliseconds);
+}
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void save(QWidget* widget, const char* name) {
+  QDir().mkpath(PIVORA_SOURCE_DIR "/screenshots");
+  widget->grab().save(QString(PIVORA_SOURCE_DIR "/screenshots/") + name);
+}
+
+class Simulator {
+ public:
+  explicit Simulator(const QStringList& arguments) {
+    process_.start(PIVORA_DEVICESIM_EXE, arguments);
+    if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000)) {
+      port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
+    }
+  }
+  ~Simulator() {
+    process_.kill();
+    process_.waitForFinished(2000);
+  }
+  const std::string& port() const { return port_; }
+
+ private:
+  QProcess process_;
+  std::string port_;
+};
+
+// The program's start-up objects, a frame with its MDI area and the panel,
+// connected to the simulator through the connect dialog.
+class LiveRun {
+ public:
+  explicit LiveRun(const QStringList& simulatorArguments)
+      : simulator(simulatorArguments),
+        documents("PIVORA_SHARED_DOCUMENTS", folder.path()),
+        preferences("PIVORA_PREFERENCES", folder.path()),
+        shared("PIVORA_SHARED_PREFERENCES", folder.path()),
+        ports("PIVORA_EXTRA_PORTS", simulator.port()) {
+    ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
+    prefs.pPortname = simulator.port();
+    prefs.pSampleRate = Globals::rate150;
+    prefs.pUnits = Globals::metric;
+    Globals::master = &master;
+    Globals::prefs = &prefs;
+    Globals::sensor = &sensor;
+    Globals::LiveData = &live;
+    Globals::streamer = &streamer;
+    Globals::flasher = &flasher;
+    frame.resize(1280, 900);
+    frame.setCentralWidget(mdi);
+    frame.show();
+    panel = new cControlWin(&frame);
+    panel->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    panel->openLiveWindowHook = [this] { openLiveWindow(mdi); };
+    Globals::ControlWin = panel;
+    panel->show();
+  }
+  ~LiveRun() {
+    if (Globals::PivoraLiveWin != nullptr) Globals::PivoraLiveWin->Close();
+    if (master.isStreaming()) master.stopData(false, false);
+    Globals::ControlWin = nullptr;
+    ResourceFiles::setFolder({});
+  }
+  bool connect() {
+    QTimer confirm;
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+      if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) dialog->PushButton1()->click();
+    });
+    confirm.start(50);
+    panel->connectbtn()->click();
+    confirm.stop();
+    return master.isStreaming();
+  }
+  cLiveWin* window() const { return dynamic_cast<cLiveWin*>(Globals::PivoraLiveWin); }
+
+  Simulator simulator;
+  TempFolder folder;
+  ScopedEnv documents, preferences, shared, ports;
+  GlobalsScope globals;
+  ScriptedUiScope ui;
+  RecordingAlertScope alerts;
+  cMaster master;
+  cPrefs prefs;
+  cSensor sensor;
+  cData live;
+  cStreamer streamer;
+  cFlasher flasher;
+  QMainWindow frame;
+  QMdiArea* mdi = new QMdiArea;
+  cControlWin* panel = nullptr;
+};
+
+TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEveryPacketOnceInBursts) {
+  LiveRun run({});
+  ASSERT_FALSE(run.simulator.port().empty());
+  ASSERT_TRUE(run.connect()) << "not streaming";
+  ASSERT_NE(run.window(), nullptr);
+  cLiveWin& w = *run.window();
+  auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->mapTo(run.mdi->viewport(), w.pos()).x(), 216);
+  EXPECT_EQ(w.mapTo(run.mdi->viewport(), QPoint(0, 0)), QPoint(216, 32));
+  EXPECT_EQ(run.master.sampleTime, 1.0 / 150);
+  EXPECT_EQ(w.modePanel()->currentIndex(), 1);
+
+  ScrollArea* ap = w.apgraph()->PlotArea();
+  ScrollArea* lr = w.lrgraph()->PlotArea();
+  ASSERT_TRUE(serveUntil([&] { return ap->packetsDrawn() > 100; }, 20000)) << ap->packetsDrawn() << " packets " << run.live.packets << " streaming " << run.master.isStreaming()
+      << " alerts " << (run.alerts.messages().empty() ? "" : run.alerts.messages()[0]) << " W " << ap->width()
+      << " st " << run.master.sampleTime << " N " << ap->chart.samples;
+  serveFor(5000);
+  // Every decoded packet from the third on reached both charts, none twice.
+  EXPECT_EQ(ap->packetsDrawn(), run.live.packets - 2) << run.live.packets;
+  EXPECT_EQ(lr->packetsDrawn(), run.live.packets - 2);
+  EXPECT_NE(w.APfld()->text(), "APM  ");
+  EXPECT_NE(w.lrfld()->text(), "LRM");
+  save(sub, "live-walking.png");
+
+  w.modePanel()->setCurrentIndex(0);
+  const int drawn = ap->packetsDrawn();
+  w.snapshotbtn()->click();
+  serveFor(1500);
+  EXPECT_EQ(ap->packetsDrawn(), drawn);
+  save(sub, "live-standing.png");
+  w.modePanel()->setCurrentIndex(1);
+
+  // The dialogs: a screenshot once they have had a few readings, then Done.
+  auto shootAndFinish = [](const char* name, int afterMs) {
+    QTimer::singleShot(afterMs, [name] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        save(d, name);
+        d->accept();
+      }
+    });
+  };
+  shootAndFinish("angle-dialog.png", 3000);
+  measureAngle(&run.frame);
+  EXPECT_FALSE(run.master.isStreaming());
+  shootAndFinish("weigh-dialog.png", 6000);
+  measureWeight(&run.frame);
+  EXPECT_FALSE(run.master.isStreaming());
+  EXPECT_EQ(run.alerts.messages(), std::vector<std::string>{});
+
+  // Closing the window while streaming stops the stream.
+  run.panel->playbtn()->click();
+  ASSERT_TRUE(run.master.isStreaming());
+  w.Close();
+  EXPECT_FALSE(run.master.isStreaming());
+  EXPECT_EQ(Globals::PivoraLiveWin, nullptr);
+}
+
+// Six frames at a time: whatever the poller decodes is drawn once, no more.
+// (A tick that finds a whole burst waiting drops it as a backlog.)
+TEST(LiveWindowEndToEnd, BurstsDrawWhatIsDecodedOnce) {
+  LiveRun run({"--fault", "burst"});
+  ASSERT_TRUE(run.connect());
+  ASSERT_NE(run.window(), nullptr);
+  ScrollArea* ap = run.window()->apgraph()->PlotArea();
+  serveFor(5000);
+  EXPECT_EQ(ap->packetsDrawn(), std::max<std::int64_t>(0, run.live.packets - 2));
+  EXPECT_EQ(run.window()->lrgraph()->PlotArea()->packetsDrawn(), ap->packetsDrawn());
+  std::printf("burst: %lld packets decoded in 5 s\n", static_cast<long long>(run.live.packets));
+}
+
+TEST(LiveWindowCpu, DISABLED_SixtySecondsAt150) {
+  LiveRun run({});
+  ASSERT_TRUE(run.connect());
+  ASSERT_NE(run.window(), nullptr);
+  cLiveWin& w = *run.window();
+  auto measure = [](int ms) {
+    const double cpu = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    serveFor(ms);
+    return 100.0 * (processCpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
+  };
+  serveFor(2000);
+  // Panel only: the window hidden behind the frame's back is still drawn, so
+  // the baseline runs with display updates off.
+  run.streamer.setUpdate(false);
+  const double baseline = measure(20000);
+  run.streamer.setUpdate(true);
+  w.modePanel()->setCurrentIndex(1);
+  const int charted = w.apgraph()->PlotArea()->packetsDrawn();
+  const int shares = w.stanceGraph()->paints();
+  const double walking = measure(20000);
+  const int charts = w.apgraph()->PlotArea()->packetsDrawn() - charted;
+  const int sharePaints = w.stanceGraph()->paints() - shares;
+  w.modePanel()->setCurrentIndex(0);
+  const int points = w.COPGraph()->paints();
+  const double standing = measure(20000);
+  std::printf("live window cpu: baseline %.2f%% walking %.2f%% standing %.2f%%\n", baseline, walking, standing);
+  std::printf("(walking: %d packets charted, %d load share paints; standing: %d load point paints)\n", charts,
+              sharePaints, w.COPGraph()->paints() - points);
+  EXPECT_GT(run.live.packets, 0);
+}
+
+#endif
+
+}  // namespace
+}  // namespace pivora
