@@ -16,6 +16,7 @@
 #include "app/alerts.h"
 #include "app/filetypes.h"
 #include "app/globals.h"
+#include "app/helpers.h"
 #include "app/launchline.h"
 #include "app/localizationstrings.h"
 #include "app/opie.h"
@@ -153,7 +154,8 @@ void App::Event_OpenDocument(const std::string& item, const std::string& command
 }
 
 void App::parseLaunchLine(const std::string& commandLine) {
-  if (commandLine == OPIE::OPIESetupStr) return;
+  // The same line again (letter case aside) is the one already taken over.
+  if (Globals::sameText(commandLine, OPIE::OPIESetupStr)) return;
   OPIE::OPIESetupStr = commandLine;
   // Field 1 as the scratch values keep it: the text after its first blank.
   s = commandLine.substr(0, commandLine.find('/'));
