@@ -37,6 +37,7 @@
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
+#include "ui/report/printreport.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
 
@@ -248,6 +249,8 @@ int runPivora(int argc, char** argv) {
   ScopedUiServices servicesScope(services);
   // Long transfers of the sensor's memory show their progress window.
   installTransferProgressWindow();
+  // The trial windows' Print and Save to OPIE commands.
+  installReportCommands();
   App pivora;
   int result = 0;
   guarded([&] {
