@@ -179,7 +179,7 @@ TEST(AxialGraph, WithoutStepsOnlyBandAndAxes) {
 }
 
 TEST(AxialGraph, WithoutABodyWeightOnlyBackgroundFrameAndGrid) {
-  for (double weight : {0.0, -80.0, kNaN, kInf}) {
+  for (double weight : {0.0, -80.0, kNaN, kInf, std::numeric_limits<double>::max()}) {
     cData t;
     t.bodywt = weight;
     t.AXstanding = 40;

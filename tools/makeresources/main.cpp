@@ -350,10 +350,11 @@ int main(int argc, char** argv) {
   out = QDir(QString::fromLocal8Bit(argv[1]));
 
   // Height diagrams and moment diagrams.
-  save(draw(120, 200, Qt::white, [](QPainter& p) { limbHeight(p, 120, 200, true); }), "tflimbhtsmall.jpg");
-  save(draw(120, 200, Qt::white, [](QPainter& p) { limbHeight(p, 120, 200, false); }), "ttlimbhtsmall.jpg");
-  save(draw(160, 260, Qt::white, [](QPainter& p) { momentDiagram(p, 160, 260, false); }), "TT Moment.png");
-  save(draw(160, 260, Qt::white, [](QPainter& p) { momentDiagram(p, 160, 260, true); }), "TFMoment.png");
+  // Each at the size of the trial window's canvas that shows it.
+  save(draw(80, 174, Qt::white, [](QPainter& p) { limbHeight(p, 80, 174, true); }), "tflimbhtsmall.jpg");
+  save(draw(80, 174, Qt::white, [](QPainter& p) { limbHeight(p, 80, 174, false); }), "ttlimbhtsmall.jpg");
+  save(draw(124, 212, Qt::white, [](QPainter& p) { momentDiagram(p, 124, 212, false); }), "TT Moment.png");
+  save(draw(124, 212, Qt::white, [](QPainter& p) { momentDiagram(p, 124, 212, true); }), "TFMoment.png");
 
   // Alert pictures.
   save(alertPicture([](QPainter& p) {  // a traffic cone: cannot be done
@@ -428,9 +429,9 @@ int main(int argc, char** argv) {
 
   // Sensor pictures.
   save(draw(100, 100, Qt::white, [](QPainter& p) { pyramidTop(p, QRectF(5, 5, 90, 90), false); }), "top small.jpg");
-  save(draw(100, 100, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(5, 5, 90, 90), true); }),
+  save(draw(79, 44, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(2, 2, 75, 40), true); }),
        "front Up small2.jpg");
-  save(draw(100, 100, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(5, 5, 90, 90), false); }),
+  save(draw(79, 44, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(2, 2, 75, 40), false); }),
        "front Dn small2.jpg");
   save(draw(80, 80, Qt::white, [](QPainter& p) { pyramidTop(p, QRectF(2, 2, 76, 76), false); }), "PYRTOPSMALL.jpg");
   save(draw(80, 80, Qt::white, [](QPainter& p) { pyramidTop(p, QRectF(2, 2, 76, 76), true); }), "PYRBOTTOMSMALL.jpg");
