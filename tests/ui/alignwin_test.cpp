@@ -87,7 +87,7 @@ TEST_F(AlignWinTest, BuiltHiddenEmptyAndAsDesigned) {
   EXPECT_EQ(text(win.debug()), "*");
   EXPECT_TRUE(win.debug()->isHidden());
   for (QLabel* label : {win.resultfld1(), win.resultfld2(), win.resultfld3()}) EXPECT_EQ(text(label), "");
-  for (BackdropCanvas* icon : {win.result1icon(), win.result2icon(), win.result3icon()}) {
+  for (ResultIconCanvas* icon : {win.result1icon(), win.result2icon(), win.result3icon()}) {
     EXPECT_EQ(icon->backdrop(), nullptr);
     EXPECT_EQ(icon->focusPolicy(), Qt::NoFocus);
   }
@@ -156,7 +156,7 @@ TEST_F(AlignWinTest, AnUnknownLevelShowsNoAdvice) {
   EXPECT_EQ(text(win->statusfld()), "Gait Analysis");
   EXPECT_EQ(text(win->debug()), "*");
   for (QLabel* label : {win->resultfld1(), win->resultfld2(), win->resultfld3()}) EXPECT_EQ(text(label), "");
-  for (BackdropCanvas* icon : {win->result1icon(), win->result2icon(), win->result3icon()})
+  for (ResultIconCanvas* icon : {win->result1icon(), win->result2icon(), win->result3icon()})
     EXPECT_EQ(icon->backdrop(), nullptr);
   EXPECT_EQ(ui_.count("beep"), 1);
   EXPECT_TRUE(alerts_.shown.empty());
@@ -182,7 +182,7 @@ TEST_F(AlignWinTest, AFailingFeatureRoutineEndsTheRunWithItsAlert) {
     EXPECT_EQ(text(win->statusfld()), "Gait Analysis");
     EXPECT_EQ(text(win->debug()), "*");
     for (QLabel* label : {win->resultfld1(), win->resultfld2(), win->resultfld3()}) EXPECT_EQ(text(label), "");
-    for (BackdropCanvas* icon : {win->result1icon(), win->result2icon(), win->result3icon()})
+    for (ResultIconCanvas* icon : {win->result1icon(), win->result2icon(), win->result3icon()})
       EXPECT_EQ(icon->backdrop(), tools48());
     // The alert's own beep, then the window's.
     EXPECT_EQ(ui_.count("beep"), 2);

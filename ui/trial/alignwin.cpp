@@ -47,8 +47,8 @@ QLabel* resultLabel(QWidget* parent, const char* name, int left, int top, int wi
   return label;
 }
 
-BackdropCanvas* iconCanvas(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* canvas = new BackdropCanvas(parent);
+ResultIconCanvas* iconCanvas(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* canvas = new ResultIconCanvas(parent);
   canvas->setObjectName(name);
   canvas->setGeometry(left, top, width, height);
   return canvas;
@@ -56,17 +56,17 @@ BackdropCanvas* iconCanvas(QWidget* parent, const char* name, int left, int top,
 
 }  // namespace
 
-BackdropCanvas::BackdropCanvas(QWidget* parent) : QWidget(parent) {
+ResultIconCanvas::ResultIconCanvas(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BackdropCanvas::setBackdrop(const QImage* picture) {
+void ResultIconCanvas::setBackdrop(const QImage* picture) {
   backdrop_ = picture;
   update();
 }
 
-void BackdropCanvas::paintEvent(QPaintEvent*) {
+void ResultIconCanvas::paintEvent(QPaintEvent*) {
   if (!backdrop_) return;
   QPainter painter(this);
   painter.drawImage(0, 0, *backdrop_);
@@ -161,7 +161,7 @@ alignWin* showAlignmentAnalysis(const cData& trial, QWidget* parent) {
   if (out.fillsResults) {
     if (!out.debug.empty()) win->debug()->setText(qs(out.debug));
     QLabel* const labels[] = {win->resultfld1(), win->resultfld2(), win->resultfld3()};
-    BackdropCanvas* const icons[] = {win->result1icon(), win->result2icon(), win->result3icon()};
+    ResultIconCanvas* const icons[] = {win->result1icon(), win->result2icon(), win->result3icon()};
     for (int row = 0; row < 3; ++row) {
       labels[row]->setText(alignWin::displayText(resultField(out.result, 2 * row + 2)));
       labels[row]->repaint();

@@ -21,9 +21,9 @@ class VidWin;
 
 // A canvas that draws its backdrop picture unscaled from its top-left corner;
 // without one the window behind shows through.
-class BackdropCanvas : public QWidget {
+class ResultIconCanvas : public QWidget {
  public:
-  explicit BackdropCanvas(QWidget* parent = nullptr);
+  explicit ResultIconCanvas(QWidget* parent = nullptr);
   // The picture is not owned (the named pictures live for the whole run).
   void setBackdrop(const QImage* picture);
   const QImage* backdrop() const { return backdrop_; }
@@ -42,11 +42,11 @@ class alignWin : public QDialog {
   QLabel* resultfld1() const { return resultfld1_; }
   QLabel* statusfld() const { return statusfld_; }
   QLabel* resultfld2() const { return resultfld2_; }
-  BackdropCanvas* result1icon() const { return result1icon_; }
-  BackdropCanvas* result2icon() const { return result2icon_; }
+  ResultIconCanvas* result1icon() const { return result1icon_; }
+  ResultIconCanvas* result2icon() const { return result2icon_; }
   QLabel* debug() const { return debug_; }
   QLabel* resultfld3() const { return resultfld3_; }
-  BackdropCanvas* result3icon() const { return result3icon_; }
+  ResultIconCanvas* result3icon() const { return result3icon_; }
   QPushButton* okbtn() const { return okbtn_; }
 
   void okbtn_Action();
@@ -67,11 +67,11 @@ class alignWin : public QDialog {
   QLabel* resultfld1_ = nullptr;
   QLabel* statusfld_ = nullptr;
   QLabel* resultfld2_ = nullptr;
-  BackdropCanvas* result1icon_ = nullptr;
-  BackdropCanvas* result2icon_ = nullptr;
+  ResultIconCanvas* result1icon_ = nullptr;
+  ResultIconCanvas* result2icon_ = nullptr;
   QLabel* debug_ = nullptr;
   QLabel* resultfld3_ = nullptr;
-  BackdropCanvas* result3icon_ = nullptr;
+  ResultIconCanvas* result3icon_ = nullptr;
   QPushButton* okbtn_ = nullptr;
 };
 
