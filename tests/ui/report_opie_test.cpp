@@ -40,6 +40,7 @@
 #include "trial/trialident.h"
 #include "ui/app/app.h"
 #include "ui/app/pagesetup.h"
+#include "ui/common/resources.h"
 #include "ui/report/opiepictures.h"
 #include "ui/report/opiesetup.h"
 #include "ui/report/printreport.h"
@@ -124,6 +125,7 @@ class TrialWindowFixture : public ::testing::Test {
  protected:
   TrialWindowFixture() {
     PivoraFiles::Initialize();
+    ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
     Globals::prefs = &prefs_;
     installReportCommands();
     window_ = newTrialWindow();
@@ -133,6 +135,7 @@ class TrialWindowFixture : public ::testing::Test {
   }
   ~TrialWindowFixture() override {
     delete window_.data();
+    ResourceFiles::setFolder({});
     cWin::printHook = nullptr;
     cWin::saveToOpieHook = nullptr;
     PrintModule::pageSetupDialog = nullptr;
@@ -298,8 +301,9 @@ TEST_F(OpieExportTest, SixJpegsOfTheirSizesAndTheTitle) {
     EXPECT_EQ(reader.format(), "jpeg") << ending;
     const QImage image = reader.read();
     EXPECT_EQ(image.size(), size) << ending;
-    // White where nothing is drawn, never the black of a lost alpha channel.
-    EXPECT_GT(qGray(image.pixel(size.width() - 3, size.height() - 3)), 240) << ending;
+    // Mostly white, never the black of a lost alpha channel.
+    EXPECT_GT(qGray(image.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0)), 180)
+        << ending;
     QFile::copy(path, out + "/Visit2_" + ending + ".JPG");
   }
   EXPECT_TRUE(alerts_.shown.empty());

@@ -1,14 +1,17 @@
 #include "ui/report/opiepictures.h"
 
 #include <QPainter>
-#include <QPalette>
 #include <QSaveFile>
 #include <QString>
 
 #include "report/opieexport.h"
 #include "trial/cdata.h"
 #include "ui/common/qpaintergraphics.h"
-#include "ui/trial/graphs/trialgraphowner.h"
+#include "ui/trial/graphs/capgraph.h"
+#include "ui/trial/graphs/caxgraph.h"
+#include "ui/trial/graphs/ccopgraph.h"
+#include "ui/trial/graphs/clrgraph.h"
+#include "ui/trial/graphs/cstancegraph.h"
 #include "ui/trial/window/cwin.h"
 
 namespace pivora {
@@ -38,13 +41,18 @@ bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw, 
 }
 
 report::TrialGraphDrawers graphDrawersOf(cWin& window) {
-  graphs::TrialGraphInput in;
-  in.trial = &window.trialData();
-  in.settings = currentTrialGraphSettings();
-  const QColor dark = window.palette().color(QPalette::Dark);
-  in.settings.darkBevel = Color{std::uint8_t(dark.red()), std::uint8_t(dark.green()), std::uint8_t(dark.blue())};
-  const std::int64_t axMode = window.axgraph() ? window.axgraph()->displaymode : 0;
-  return report::trialGraphDrawers(in, axMode);
+  // The window's own graph objects, each drawing its phase whatever the
+  // window shows; the window outlives the command that draws them.
+  report::TrialGraphDrawers d;
+  cWin* w = &window;
+  d.sagittalStance = [w](Graphics& g) { w->apgraph()->stanceMe(g); };
+  d.sagittalSwing = [w](Graphics& g) { w->apgraph()->swingMe(g); };
+  d.coronalStance = [w](Graphics& g) { w->lrgraph()->stanceMe(g); };
+  d.coronalSwing = [w](Graphics& g) { w->lrgraph()->SwingMe(g); };
+  d.loadLine = [w](Graphics& g) { w->COPGraph()->stanceme(g); };
+  d.axialLoad = [w](Graphics& g) { w->axgraph()->stanceme(g); };
+  d.stanceShare = [w](Graphics& g) { w->stanceGraph()->stanceme(g); };
+  return d;
 }
 
 void saveTrialWindowToOpie(cWin& window) {
