@@ -5,7 +5,7 @@
 // angle graphs at their design sizes (budget 8 ms).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -24,9 +24,9 @@ void ensureApplication() {
   static int argc = 1;
   static char name[] = "pivora_bench";
   static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance() == nullptr) {
+  if (QApplication::instance() == nullptr) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
     ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
   }
 }

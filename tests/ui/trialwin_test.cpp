@@ -19,7 +19,12 @@
 #include "app/localizationstrings.h"
 #include "app/opie.h"
 #include "app/prefs.h"
+#include "app/clock.h"
 #include "core/trialfiles_fixtures.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
+#include "devicesim/devicesim.h"
 #include "core/trialfiles_testutil.h"
 #include "support/fakemenus.h"
 #include "support/globals_scope.h"
@@ -51,12 +56,14 @@ class RecordingPanel : public ControlPanel {
   void setControlTab(int page) override { tab = page; }
   void EnableShowGreen(bool on) override { green = on; }
   void ResetSteps() override { ++resets; }
+  cCom* Bluetooth() override { return link; }
   std::int64_t getMasterLink() const override { return master; }
   std::int64_t getSensorLink() const override { return sensor; }
   bool analysis = false, save = false, print = true, green = true;
   std::string file = "before", notes;
   int tab = 0, resets = 0;
   std::int64_t master = 0, sensor = 0;
+  cCom* link = nullptr;
 };
 
 class TrialWinTest : public ::testing::Test {
@@ -639,6 +646,43 @@ TEST_F(TrialWinTest, ActivationAndClosingDriveThePanel) {
   QCoreApplication::processEvents();
 }
 
+// One trial window in front of the frame.
+class OneWindowStack final : public WindowStack {
+ public:
+  cWin* front = nullptr;
+  int windowCount() override { return front ? 1 : 0; }
+  bool isDocumentWindow(int) override { return true; }
+  std::string title(int) override { return front->windowTitle().toStdString(); }
+  void restore(int) override {}
+  void place(int, const WindowRect&) override {}
+  ScreenArea availableArea() override { return {0, 0, 1000, 700}; }
+  TrialWindow* trialWindowAt(int) override { return front; }
+};
+
+TEST_F(TrialWinTest, AfterACloseTheWindowInFrontDecidesAnalyzeAgain) {
+  OneWindowStack stack;
+  WindowStack* before = Globals::windowStack;
+  Globals::windowStack = &stack;
+  const struct {
+    std::int64_t frontSteps;
+    bool preference, analysis;
+  } cases[] = {{4, true, true}, {4, false, false}, {3, true, false}};
+  for (const auto& c : cases) {
+    prefs.pEnableAnalyze = c.preference;
+    cWin other;
+    other.trialData().StanceComplete = c.frontSteps;
+    stack.front = &other;
+    cWin closing;
+    panel.analysis = true;
+    closing.close();
+    EXPECT_FALSE(panel.analysis);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.analysis, c.analysis) << c.frontSteps << c.preference;
+    stack.front = nullptr;
+  }
+  Globals::windowStack = before;
+}
+
 // --- Openers ---
 
 struct Opened {
@@ -790,6 +834,47 @@ TEST_F(ProcessTest, TurnsTheRecordingIntoAnUnsavedWindow) {
   w = processLiveRecording();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle().toStdString(), "Unsaved -0");
+  discardTrialWindow(w);
+}
+
+TEST_F(ProcessTest, ASimulatedWalkProcessedOnTheVirtualClock) {
+  VirtualClock clock;
+  ScopedClock scopedClock{clock};
+  auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+  MemoryPort* port = owned.get();
+  cCom com(std::move(owned));
+  devicesim::InProcessDevice device(clock, *port, {});
+  panel.link = &com;
+  cData recording;
+  Globals::LiveData = &recording;
+  recording.id = "J12";
+  Globals::datamode = Globals::stepRecording;
+  ASSERT_TRUE(com.initPort("/dev/sim0"));
+  ASSERT_TRUE(com.connect());
+  ASSERT_TRUE(com.cmd("R6"));
+  port->flush();
+  com.SendMessage("G");
+  cStreamer streamer;
+  streamer.setTimerRunning(true);
+  // The patient walks until six steps are in, within a generous minute.
+  for (int tick = 0; tick < 600 && recording.StanceComplete < 6; ++tick) {
+    clock.advance(100'000);
+    if (streamer.timerRunning()) streamer.Event_Action();
+  }
+  ASSERT_EQ(recording.StanceComplete, 6);
+  streamer.setTimerRunning(false);
+
+  cWin* w = processLiveRecording();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Unsaved J12-3");
+  const cData& t = w->trialData();
+  EXPECT_EQ(t.StanceComplete, 6);
+  EXPECT_EQ(w->stepMarks(), (std::vector<bool>{false, false, true, true, true, true, false}));
+  for (std::size_t s = 1; s <= 6; ++s) EXPECT_EQ(t.STANCEindex[s], recording.STANCEindex[s]) << s;
+  EXPECT_TRUE(fs::exists(dir.file("pivoraxfer.tmp")));
+  EXPECT_TRUE(panel.analysis);
+  EXPECT_EQ(panel.resets, 1);
+  EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
   discardTrialWindow(w);
 }
 
