@@ -41,6 +41,7 @@
 #include "ui/app/app.h"
 #include "ui/app/pagesetup.h"
 #include "ui/common/resources.h"
+#include "ui/control/controlwin.h"
 #include "ui/report/opiepictures.h"
 #include "ui/report/opiesetup.h"
 #include "ui/report/printreport.h"
@@ -355,6 +356,9 @@ class OpieLaunchTest : public ::testing::Test {
   void TearDown() override {
     cWin::printHook = nullptr;
     cWin::saveToOpieHook = nullptr;
+    PrintModule::pageSetupDialog = nullptr;
+    PrintModule::printDialog = nullptr;
+    PrintModule::discardPrinter();
   }
   OpieSettingsScope saved_;
   TempFolder folder_;
@@ -389,6 +393,20 @@ TEST_F(OpieLaunchTest, LaunchFillsTheLiveTrialAndItsTrialsOfferTheExport) {
   EXPECT_EQ(trial->trialData().prescriptionID, 57);
   trial->Event_EnableMenuItems();
   EXPECT_TRUE(Menu::FileSavetoOPIE().enabled());
+  EXPECT_TRUE(Menu::FilePrint().enabled());
+
+  // The panel's Print button prints the trial window in front, over it.
+  std::vector<QWidget*> parents;
+  PrintModule::pageSetupDialog = [](QPrinter&) { return false; };
+  PrintModule::printDialog = [&parents](QPrinter&, QWidget* parent) {
+    parents.push_back(parent);
+    return false;
+  };
+  auto* panel = dynamic_cast<cControlWin*>(Globals::ControlWin);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->Printbtn()->isEnabled());
+  panel->Printbtn_Action();
+  EXPECT_EQ(parents, std::vector<QWidget*>{trial});
 
   // A line equal to the one being taken over, letter case aside, is left alone.
   Globals::LiveData->id = "kept";
