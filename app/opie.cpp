@@ -16,7 +16,9 @@ namespace pivora::OPIE {
 
 namespace {
 
-std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 void applyLine(std::string_view line) {
   // A line without "#" is its key with an empty value.
@@ -65,7 +67,8 @@ bool OpieCheck() {
     if (end == std::string::npos) end = contents.size();
     const std::string_view line(contents.data() + start, end - start);
     start = end + 1;
-    if (end < contents.size() && contents[end] == '\r' && start < contents.size() && contents[start] == '\n') {
+    if (end < contents.size() && contents[end] == '\r' && start < contents.size() &&
+        contents[start] == '\n') {
       ++start;
     }
     if (!line.empty()) applyLine(line);

@@ -27,7 +27,9 @@ std::size_t findNoCase(std::string_view text, std::string_view needle) {
   return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
 }
 
-std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string utf8(const std::filesystem::path& path) {
   const std::u8string s = path.u8string();
@@ -36,12 +38,18 @@ std::string utf8(const std::filesystem::path& path) {
 
 const report::GraphDrawer& drawerOf(const report::TrialGraphDrawers& graphs, ExportGraph graph) {
   switch (graph) {
-    case ExportGraph::sagittalStance: return graphs.sagittalStance;
-    case ExportGraph::sagittalSwing: return graphs.sagittalSwing;
-    case ExportGraph::coronalStance: return graphs.coronalStance;
-    case ExportGraph::coronalSwing: return graphs.coronalSwing;
-    case ExportGraph::loadLine: return graphs.loadLine;
-    case ExportGraph::axialLoad: break;
+    case ExportGraph::sagittalStance:
+      return graphs.sagittalStance;
+    case ExportGraph::sagittalSwing:
+      return graphs.sagittalSwing;
+    case ExportGraph::coronalStance:
+      return graphs.coronalStance;
+    case ExportGraph::coronalSwing:
+      return graphs.coronalSwing;
+    case ExportGraph::loadLine:
+      return graphs.loadLine;
+    case ExportGraph::axialLoad:
+      break;
   }
   return graphs.axialLoad;
 }
@@ -80,11 +88,14 @@ std::string momentUnits(std::int64_t pUnits) { return pUnits == 1 ? " (Nm)" : " 
 std::string exportCaption(ExportGraph graph, std::int64_t pUnits) {
   switch (graph) {
     case ExportGraph::sagittalStance:
-    case ExportGraph::sagittalSwing: return LS::sagittalstr() + momentUnits(pUnits);
+    case ExportGraph::sagittalSwing:
+      return LS::sagittalstr() + momentUnits(pUnits);
     case ExportGraph::coronalStance:
-    case ExportGraph::coronalSwing: return LS::CoronalStr() + momentUnits(pUnits);
+    case ExportGraph::coronalSwing:
+      return LS::CoronalStr() + momentUnits(pUnits);
     case ExportGraph::loadLine:
-    case ExportGraph::axialLoad: break;
+    case ExportGraph::axialLoad:
+      break;
   }
   return {};
 }
@@ -124,8 +135,8 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
   const PivoraFiles::FileType* binary = PivoraFiles::binarydatafile();
   std::vector<FileFilter> filters;
   if (binary) filters.push_back(binary->filter());
-  const std::string chosen =
-      ui().saveFile("Saving to OPIE Database...", "Trial Name", filters, utf8(folder), "Name The Pivora Trial");
+  const std::string chosen = ui().saveFile("Saving to OPIE Database...", "Trial Name", filters, utf8(folder),
+                                           "Name The Pivora Trial");
   if (chosen.empty()) {
     ui().beep();
     return;
@@ -141,9 +152,11 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
   std::string firstFailed;
   for (const ExportPicture& picture : exportPictures()) {
     const std::string name = base + picture.ending;
-    const bool written = writePicture && writePicture(
-        picture.width, picture.height,
-        [&](Graphics& g) { drawExportPicture(g, picture, graphs, pUnits); }, folder / fsPath(name));
+    const bool written =
+        writePicture &&
+        writePicture(
+            picture.width, picture.height,
+            [&](Graphics& g) { drawExportPicture(g, picture, graphs, pUnits); }, folder / fsPath(name));
     if (!written && firstFailed.empty()) firstFailed = name;
   }
   if (!firstFailed.empty()) Globals::alert(1, "Unable to save the picture: " + firstFailed);

@@ -36,7 +36,8 @@ ReportPage reportPageFor(const report::TrialGraphDrawers& graphs) {
 }
 
 std::string reportDateLine(double trialident) {
-  return LS::DateStr() + ":  " + trialident::abbreviatedDate(trialident) + "  " + trialident::shortTime(trialident);
+  return LS::DateStr() + ":  " + trialident::abbreviatedDate(trialident) + "  " +
+         trialident::shortTime(trialident);
 }
 
 std::string withLineBreaks(const std::string& text) {
@@ -82,10 +83,12 @@ void imagePivoraReport(Graphics& g, const ReportPage& page) {
   for (const int y : {52, 72, 92}) g.drawLine(xP, y, W - 40, y);
 
   const std::string units = OPIE::momentUnits(page.pUnits);
-  g.drawOffscreen(trunc(1.5 * (W - 50)), trunc(1.5 * Hs), 16, picture(page.sagittal), 53, 114, W - 92, Ys - 128);
+  g.drawOffscreen(trunc(1.5 * (W - 50)), trunc(1.5 * Hs), 16, picture(page.sagittal), 53, 114, W - 92,
+                  Ys - 128);
   g.drawTextShape(LS::sagittalstr() + units, 39, Hs / 2, 10, -std::numbers::pi / 2);
 
-  g.drawOffscreen(trunc(1.5 * (W - 150)), trunc(1.5 * Hl), 16, picture(page.coronal), 39, Ys + 28, W - 178, Hl - 42);
+  g.drawOffscreen(trunc(1.5 * (W - 150)), trunc(1.5 * Hl), 16, picture(page.coronal), 39, Ys + 28, W - 178,
+                  Hl - 42);
   g.drawTextShape(LS::CoronalStr() + units, 100, Ys + 14, 10, 0);
 
   g.drawOffscreen(150, trunc(1.5 * Hl), 16, picture(page.stanceShare), W - 111, Ys + 28, 72, Hl - 42);

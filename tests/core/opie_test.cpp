@@ -1,6 +1,8 @@
 // The OPIE integration in the core: the settings file both ways, the export's
 // names, and Save to OPIE with a scripted save dialog and a recording picture
 // writer.
+#include "app/opie.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "app/filetypes.h"
 #include "app/globals.h"
-#include "app/opie.h"
 #include "app/prefs.h"
 #include "report/opieexport.h"
 #include "support/globals_scope.h"
@@ -154,7 +155,8 @@ TEST(OpieNames, PatientFolderJoinsWithoutDoubleSeparators) {
 TEST(OpieNames, CaptionsAndPictureOrder) {
   const std::pair<std::int64_t, const char*> units[] = {{0, " (ft.lb.)"}, {1, " (Nm)"}, {2, " (ft.lb.)"}};
   for (const auto& [u, text] : units) {
-    EXPECT_EQ(OPIE::exportCaption(OPIE::ExportGraph::sagittalStance, u), std::string("Sagittal Moment") + text);
+    EXPECT_EQ(OPIE::exportCaption(OPIE::ExportGraph::sagittalStance, u),
+              std::string("Sagittal Moment") + text);
     EXPECT_EQ(OPIE::exportCaption(OPIE::ExportGraph::coronalSwing, u), std::string("Coronal Moment") + text);
     EXPECT_EQ(OPIE::exportCaption(OPIE::ExportGraph::loadLine, u), "");
     EXPECT_EQ(OPIE::exportCaption(OPIE::ExportGraph::axialLoad, u), "");
@@ -162,8 +164,9 @@ TEST(OpieNames, CaptionsAndPictureOrder) {
   std::vector<std::string> order;
   for (const auto& p : OPIE::exportPictures())
     order.push_back(std::string(p.ending) + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
-  EXPECT_EQ(order, (std::vector<std::string>{"APST.JPG 1000x400", "APSW.JPG 1000x400", "MLST.JPG 1000x400",
-                                             "MLSW.JPG 1000x400", "WBAL.JPG 1000x1000", "WTDB.JPG 400x1000"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"APST.JPG 1000x400", "APSW.JPG 1000x400", "MLST.JPG 1000x400",
+                                      "MLSW.JPG 1000x400", "WBAL.JPG 1000x1000", "WTDB.JPG 400x1000"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +190,7 @@ class OpieExportTest : public ::testing::Test {
     trial_.id = "AB12";
     // Each drawer leaves its name, so the pictures show which graph drew them.
     auto named = [](const char* name) { return [name](Graphics& g) { g.drawText(name, 0, 0); }; };
-    graphs_ = {named("apStance"), named("apSwing"), named("lrStance"), named("lrSwing"),
+    graphs_ = {named("apStance"),  named("apSwing"),  named("lrStance"),   named("lrSwing"),
                named("copStance"), named("axStance"), named("stanceShare")};
   }
 
@@ -241,11 +244,16 @@ TEST_F(OpieExportTest, DataFileWhereTheDialogChoseAndSixPicturesInThePatientFold
   EXPECT_TRUE(fs::is_regular_file(data));
   EXPECT_EQ(trial_.myFile, data);
   EXPECT_EQ(trial_.trialname, "Visit2_DATA");
-  EXPECT_EQ(pictureNames(), (std::vector<std::string>{"Visit2_APST.JPG", "Visit2_APSW.JPG", "Visit2_MLST.JPG",
-                                                      "Visit2_MLSW.JPG", "Visit2_WBAL.JPG", "Visit2_WTDB.JPG"}));
+  EXPECT_EQ(pictureNames(),
+            (std::vector<std::string>{"Visit2_APST.JPG", "Visit2_APSW.JPG", "Visit2_MLST.JPG",
+                                      "Visit2_MLSW.JPG", "Visit2_WBAL.JPG", "Visit2_WTDB.JPG"}));
   const char* drawers[] = {"apStance", "apSwing", "lrStance", "lrSwing", "copStance", "axStance"};
-  const char* captions[] = {"Sagittal Moment (ft.lb.)", "Sagittal Moment (ft.lb.)", "Coronal Moment (ft.lb.)",
-                            "Coronal Moment (ft.lb.)", nullptr, nullptr};
+  const char* captions[] = {"Sagittal Moment (ft.lb.)",
+                            "Sagittal Moment (ft.lb.)",
+                            "Coronal Moment (ft.lb.)",
+                            "Coronal Moment (ft.lb.)",
+                            nullptr,
+                            nullptr};
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
     const auto& p = pictures_[i];
     EXPECT_EQ(fs::path(p.path).parent_path(), fs::path(patient_)) << i;
@@ -326,8 +334,9 @@ TEST_F(OpieExportTest, NoUsableDatabaseFolderStopsBeforeAnything) {
     OPIE::OpieDir = dir;
     OPIE::SaveToOpie(trial_, graphs_, writer());
   }
-  EXPECT_EQ(alerts_.messages(),
-            std::vector<std::string>(2, "No OPIE database folder is set. Choose one in OPIE Integration Setup."));
+  EXPECT_EQ(
+      alerts_.messages(),
+      std::vector<std::string>(2, "No OPIE database folder is set. Choose one in OPIE Integration Setup."));
   EXPECT_EQ(ui_.count("save"), 0);
   EXPECT_EQ(ui_.count("beep"), 2);  // the alerts' own
   EXPECT_TRUE(pictures_.empty());
@@ -341,8 +350,9 @@ TEST_F(OpieExportTest, PatientFolderThatCannotBeMadeStops) {
   fs::create_directory(db_);
   testsupport::writeFile(patient_, "not a folder");
   OPIE::SaveToOpie(trial_, graphs_, writer());
-  EXPECT_EQ(alerts_.messages(), (std::vector<std::string>{"Unable to create the OPIE patient folder: " + patient_,
-                                                          "Unable to create the OPIE patient folder: " + patient_}));
+  EXPECT_EQ(alerts_.messages(),
+            (std::vector<std::string>{"Unable to create the OPIE patient folder: " + patient_,
+                                      "Unable to create the OPIE patient folder: " + patient_}));
   EXPECT_EQ(ui_.count("save"), 0);
   EXPECT_TRUE(pictures_.empty());
 }

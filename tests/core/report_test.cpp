@@ -51,7 +51,7 @@ Call color(Color c) { return call("setForeColor", {double(c.r), double(c.g), dou
 TEST(Report, PageLayoutForEachSheet) {
   struct Sheet {
     int W, H;
-    int Ys, Hs, Hl;           // frame rows
+    int Ys, Hs, Hl;              // frame rows
     int sagW, sagH, corW, lowH;  // off-screen picture sizes
   };
   const Sheet sheets[] = {
@@ -102,7 +102,8 @@ TEST(Report, PageLayoutForEachSheet) {
         call("drawRect", {25, H - 76, W - 50, 76}),
     };
     ASSERT_EQ(g.calls.size(), expected.size()) << s.W << "x" << s.H;
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(g.calls[i], expected[i]) << s.W << "x" << s.H << " #" << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(g.calls[i], expected[i]) << s.W << "x" << s.H << " #" << i;
   }
 }
 
@@ -155,7 +156,11 @@ TEST(Report, DateLineAndLineBreaksInNotes) {
   EXPECT_EQ(PrintModule::reportDateLine(t),
             "Date:  " + trialident::abbreviatedDate(t) + "  " + trialident::shortTime(t));
   EXPECT_EQ(PrintModule::withLineBreaks("a\r\nb\rc\nd\n\ne"),
-            "a\xE2\x80\xA8" "b\xE2\x80\xA8" "c\xE2\x80\xA8" "d\xE2\x80\xA8\xE2\x80\xA8" "e");
+            "a\xE2\x80\xA8"
+            "b\xE2\x80\xA8"
+            "c\xE2\x80\xA8"
+            "d\xE2\x80\xA8\xE2\x80\xA8"
+            "e");
   PrintModule::ReportPage page = stubPage();
   page.notes = "one\r\ntwo";
   RecordingGraphics g(612, 792);

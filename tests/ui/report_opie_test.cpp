@@ -2,6 +2,8 @@
 // window, Save to OPIE from a trial window into real JPEG files, the launch
 // line of a started program, and printing through the page setup and print
 // dialog hooks to PDF files.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -14,8 +16,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -97,9 +97,12 @@ void fillWalk(cData& d) {
     for (std::int64_t i = 1; i <= S; ++i) {
       const double t = double(i) / double(S);
       const auto c = std::size_t(i);
-      d.APstepdata[k][c] = gain * (48 * std::sin(std::numbers::pi * t) * t * t - 14 * std::sin(std::numbers::pi * std::min(t / 0.3, 1.0)));
-      d.LRstepdata[k][c] = gain * (9 * std::sin(std::numbers::pi * t) + 2 * std::sin(3 * std::numbers::pi * t));
-      d.AXstepdata[k][c] = gain * (70 * std::sin(std::numbers::pi * t) + 18 * std::sin(3 * std::numbers::pi * t));
+      d.APstepdata[k][c] = gain * (48 * std::sin(std::numbers::pi * t) * t * t -
+                                   14 * std::sin(std::numbers::pi * std::min(t / 0.3, 1.0)));
+      d.LRstepdata[k][c] =
+          gain * (9 * std::sin(std::numbers::pi * t) + 2 * std::sin(3 * std::numbers::pi * t));
+      d.AXstepdata[k][c] =
+          gain * (70 * std::sin(std::numbers::pi * t) + 18 * std::sin(3 * std::numbers::pi * t));
     }
     for (std::int64_t i = 1; i <= W; ++i) {
       const double u = double(i) / double(W);
@@ -214,7 +217,8 @@ TEST_F(OpieSetupTest, SaveStoresATypedFolderUncheckedAndARelativeOneAsNone) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(OPIE::OPIEEnabled);
   EXPECT_EQ(OPIE::OpieDir, "/no/such/db");
-  EXPECT_EQ(testsupport::readFile(folder_.file("Pivora OPIE Prefs")), "OPIEEnabled#1\r\nOPIEPATH#/no/such/db\r\n");
+  EXPECT_EQ(testsupport::readFile(folder_.file("Pivora OPIE Prefs")),
+            "OPIEEnabled#1\r\nOPIEPATH#/no/such/db\r\n");
 
   OPIESetup again;
   again.show();
@@ -377,7 +381,8 @@ TEST_F(OpieLaunchTest, LaunchFillsTheLiveTrialAndItsTrialsOfferTheExport) {
   installReportCommands();
   App pivora;
   pivora.Event_Open();
-  const std::string line = platform::rebuildCommandLine({"/opt/Pivora Apps/pivora", "57/anyid/TF/L/176/D/10"});
+  const std::string line =
+      platform::rebuildCommandLine({"/opt/Pivora Apps/pivora", "57/anyid/TF/L/176/D/10"});
   pivora.Event_OpenDocument("57/anyid/TF/L/176/D/10", line);
   const cData& live = *Globals::LiveData;
   EXPECT_EQ(live.prescriptionID, 57);
@@ -538,7 +543,8 @@ TEST_F(ReportPrintTest, PageOfTheWindowDrawsStancePlotsWhileItShowsSwing) {
 TEST_F(ReportPrintTest, LetterAndA4PdfsOfOnePage) {
   const std::pair<const char*, QPageSize::PageSizeId> sheets[] = {{"report-letter", QPageSize::Letter},
                                                                   {"report-a4", QPageSize::A4}};
-  const std::pair<const char*, const char*> boxes[] = {{"report-letter", "612 x 792"}, {"report-a4", "595 x 842"}};
+  const std::pair<const char*, const char*> boxes[] = {{"report-letter", "612 x 792"},
+                                                       {"report-a4", "595 x 842"}};
   for (std::size_t i = 0; i < 2; ++i) {
     const auto& [name, size] = sheets[i];
     const std::string pdf = (screenshots() + "/" + name + ".pdf").toStdString();

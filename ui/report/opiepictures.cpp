@@ -27,11 +27,13 @@ QImage drawnPicture(int w, int h, const std::function<void(Graphics&)>& draw) {
   return image;
 }
 
-bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw, const std::filesystem::path& path) {
+bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw,
+                      const std::filesystem::path& path) {
   const QImage image = drawnPicture(w, h, draw);
   if (image.isNull()) return false;
   const std::u8string name = path.u8string();
-  QSaveFile file(QString::fromUtf8(reinterpret_cast<const char*>(name.data()), static_cast<qsizetype>(name.size())));
+  QSaveFile file(
+      QString::fromUtf8(reinterpret_cast<const char*>(name.data()), static_cast<qsizetype>(name.size())));
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (!image.save(&file, "JPEG")) {
     file.cancelWriting();

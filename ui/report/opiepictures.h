@@ -18,7 +18,8 @@ QImage drawnPicture(int w, int h, const std::function<void(Graphics&)>& draw);
 // Writes the picture as a JPEG file with the encoder's defaults into a
 // temporary file beside `path`, then renames it over `path`; false (and the
 // old file untouched) when any step fails.
-bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw, const std::filesystem::path& path);
+bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw,
+                      const std::filesystem::path& path);
 
 // The graphs of a trial window, drawn from its trial with the display
 // settings in force.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/localizationstrings.h"
 #include "app/opie.h"
@@ -91,9 +92,9 @@ void OPIESetup::Constructor() {
 }
 
 void OPIESetup::PushButton1_Action() {
-  const std::string folder = ui().selectFolder("OPIE Database Location", platform::applicationsFolder(),
-                                               "Select folder that contains Database folder",
-                                               LocalizationStrings::SelectStr());
+  const std::string folder =
+      ui().selectFolder("OPIE Database Location", platform::applicationsFolder(),
+                        "Select folder that contains Database folder", LocalizationStrings::SelectStr());
   if (folder.empty()) return;
   OPIE::OpieDir = folder;
   PathFld_->setText(qs(folder));
