@@ -333,7 +333,11 @@ TEST_F(OpieExportTest, PictureWriterReplacesOrLeavesTheOldFile) {
   EXPECT_EQ(QImage(QString::fromStdString(target.string())).size(), QSize(30, 10));
   EXPECT_FALSE(writeJpegPicture(30, 10, white, folder_.file("missing/p.JPG")));
   EXPECT_EQ(QImage(QString::fromStdString(target.string())).size(), QSize(30, 10));
-  EXPECT_EQ(drawnPicture(4, 4, white).format(), QImage::Format_RGB32);
+  const QImage picture = drawnPicture(4, 4, white);
+  EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+  // Text sizes are design pixels: 10 points are 10 pixels, as the captions' places assume.
+  EXPECT_EQ(picture.dotsPerMeterX(), 2835);
+  EXPECT_EQ(picture.dotsPerMeterY(), 2835);
 }
 
 TEST_F(OpieExportTest, MenuItemEnablingFourCases) {

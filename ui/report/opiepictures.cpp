@@ -21,6 +21,12 @@ QImage drawnPicture(int w, int h, const std::function<void(Graphics&)>& draw) {
   QImage image(w, h, QImage::Format_RGB32);
   if (image.isNull()) return image;
   image.fill(Qt::white);
+  // 72 per inch: the drawings' text sizes are the design's pixels, so the
+  // captions keep their place and width (at Qt's 96 the caption at x 75
+  // would run off the left edge).
+  constexpr int kDotsPerMeterAt72 = 2835;
+  image.setDotsPerMeterX(kDotsPerMeterAt72);
+  image.setDotsPerMeterY(kDotsPerMeterAt72);
   QPainter painter(&image);
   QPainterGraphics g(painter, w, h);
   if (draw) draw(g);
