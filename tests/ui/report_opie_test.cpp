@@ -16,9 +16,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <stdexcept>
 
 #include "app/alerts.h"
@@ -35,7 +33,7 @@
 #include "support/recording_graphics.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
-#include "trial/averagestep.h"
+#include "support/trialgraph_fixtures.h"
 #include "trial/cdata.h"
 #include "trial/trialident.h"
 #include "ui/app/app.h"
@@ -77,50 +75,12 @@ void key(QWidget* target, int code) {
   QApplication::sendEvent(target, &press);
 }
 
-// A plausible six-step walk: a heel-strike dip and a push-off peak in the
-// sagittal moment, a coronal hump, a double-hump load, and a short swing.
+// The shared six-step walk, with a prescription and a recording time.
 void fillWalk(cData& d) {
+  testsupport::makeWalkingTrial(d, {Globals::transtibial, Globals::left});
   d.id = "AB12";
   d.prescriptionID = 1234;
-  d.amplevel = Globals::transtibial;
-  d.ampside = Globals::left;
-  d.bodywt = 80;
-  d.sampleTime = 0.01;
-  d.StanceComplete = 6;
   d.trialident = trialident::fromLocal({2024, 3, 5, 14, 30, 0});
-  for (std::size_t k = 1; k <= 6; ++k) {
-    const std::int64_t S = 68 + std::int64_t(k) * 2, W = 44;
-    d.STANCEindex[k] = S;
-    d.SWINGindex[k] = W;
-    d.dataIndex[k] = {S, W};
-    const double gain = 1 + 0.04 * double(k);
-    for (std::int64_t i = 1; i <= S; ++i) {
-      const double t = double(i) / double(S);
-      const auto c = std::size_t(i);
-      d.APstepdata[k][c] = gain * (48 * std::sin(std::numbers::pi * t) * t * t -
-                                   14 * std::sin(std::numbers::pi * std::min(t / 0.3, 1.0)));
-      d.LRstepdata[k][c] =
-          gain * (9 * std::sin(std::numbers::pi * t) + 2 * std::sin(3 * std::numbers::pi * t));
-      d.AXstepdata[k][c] =
-          gain * (70 * std::sin(std::numbers::pi * t) + 18 * std::sin(3 * std::numbers::pi * t));
-    }
-    for (std::int64_t i = 1; i <= W; ++i) {
-      const double u = double(i) / double(W);
-      const auto c = std::size_t(S + i);
-      d.APstepdata[k][c] = 4 * std::sin(2 * std::numbers::pi * u);
-      d.LRstepdata[k][c] = 1.5 * std::sin(std::numbers::pi * u);
-    }
-    d.AXmax[k] = gain * 82;
-    d.APmax[k] = gain * 30;
-    d.LRmax[k] = gain * 10;
-  }
-  d.MAXAPmax = 36;
-  d.APstanding = 3;
-  d.LRstanding = -1.5;
-  d.AXstanding = 38;
-  d.initincludelist();
-  d.logsymmetry();
-  calcAvgStep(d);
 }
 
 // A trial window holding the walk, outside any frame, with the report
