@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "trial/cdata.h"
 #include "trial/prosthesisrecord.h"
 #include "trial/trialident.h"
+#include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 #include "ui/trial/window/trialopeners.h"
 
@@ -355,14 +357,27 @@ TEST_F(TrialWinTest, PeakLabelsFollowTheDrawingOnScreen) {
     EXPECT_EQ(win->lrfld()->text().toStdString(), c.high);
     EXPECT_EQ(win->lrMinfld()->text().toStdString(), c.low);
   }
-  // The graphs' own paint reports what it drew.
+  // The graphs' own paint reports what it drew; a refresh in other units
+  // shows the same drawing's values.
   prefs.pUnits = Globals::metric;
   fiveSteps(win->trialData());
+  for (int s = 1; s <= 5; ++s) win->trialData().APstepdata[s][5] = 7.0 + s;
   win->Update();
   win->show();
-  win->apgraph()->repaint();
-  EXPECT_EQ(win->APfld()->text().toStdString(),
-            Globals::formatNumber(win->apgraph()->plotAPMax, "+#.0") + " Nm");
+  win->grab();  // paints every page control as the screen would
+  const double onScreen = win->apgraph()->plotAPMax;
+  EXPECT_GT(onScreen, 0.0);
+  EXPECT_EQ(win->APfld()->text().toStdString(), Globals::formatNumber(onScreen, "+#.0") + " Nm");
+  // An export picture drawn with the same graph leaves the labels alone.
+  QImage picture(1000, 400, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QPainterGraphics g(painter, 1000, 400);
+  win->trialData().APstepdata[4][5] = 40.0;
+  win->apgraph()->stanceMe(g);
+  ASSERT_NE(win->apgraph()->plotAPMax, onScreen);
+  prefs.pUnits = Globals::us;
+  win->updateGraphs();
+  EXPECT_EQ(win->APfld()->text().toStdString(), Globals::formatNumber(0.7376 * onScreen, "+#.0") + " ft-lb");
 }
 
 TEST_F(TrialWinTest, StandingAndWalkingLabels) {
