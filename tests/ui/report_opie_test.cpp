@@ -145,6 +145,8 @@ TEST_F(OpieSetupTest, FillsFromTheSettings) {
 }
 
 TEST_F(OpieSetupTest, BrowseTakesTheFolderAtOnceAndCancelWritesNothing) {
+  const std::string settings = "OPIEEnabled#0\r\nOPIEPATH#/old/db\r\n";
+  ASSERT_TRUE(testsupport::writeFile(folder_.file("Pivora OPIE Prefs"), settings));
   OPIE::OPIEEnabled = false;
   OPIE::OpieDir = "/old/db";
   QPointer<OPIESetup> window = showOpieSetup();
@@ -163,7 +165,7 @@ TEST_F(OpieSetupTest, BrowseTakesTheFolderAtOnceAndCancelWritesNothing) {
   window->PushButton2()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
-  EXPECT_FALSE(fs::exists(folder_.file("Pivora OPIE Prefs")));
+  EXPECT_EQ(testsupport::readFile(folder_.file("Pivora OPIE Prefs")), settings);
   EXPECT_EQ(OPIE::OpieDir, folder_.path());
   EXPECT_FALSE(OPIE::OPIEEnabled);
 }
