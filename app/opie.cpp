@@ -6,21 +6,57 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/alerts.h"
 #include "app/helpers.h"
+#include "app/localizationstrings.h"
+#include "platform/files.h"
 #include "platform/knownfolders.h"
 
 namespace pivora::OPIE {
 
-std::string settingsPath() { return platform::preferencesFolder() + "/Pivora OPIE Prefs"; }
+namespace {
+
+std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void applyLine(std::string_view line) {
+  // A line without "#" is its key with an empty value.
+  const auto hash = line.find('#');
+  const std::string_view key = line.substr(0, hash);
+  const std::string_view value = hash == std::string_view::npos ? std::string_view() : line.substr(hash + 1);
+  if (Globals::sameText(key, "OPIEEnabled")) {
+    OPIEEnabled = Globals::intval(value.substr(0, value.find('#'))) != 0;
+  } else if (Globals::sameText(key, "OPIEPath")) {
+    // A folder name may hold a "#": the path is everything after the first one.
+    const std::string path(value);
+    if (isUsableFolderPath(path)) OpieDir = path;
+  }
+}
+
+}  // namespace
+
+std::string settingsPath() {
+  const std::string folder = platform::preferencesFolder();
+  if (folder.empty()) return {};
+  return folder + "/Pivora OPIE Prefs";
+}
+
+bool isUsableFolderPath(const std::string& path) { return !path.empty() && fsPath(path).is_absolute(); }
 
 bool OpieCheck() {
   const std::string text = settingsPath();
-  const std::filesystem::path path(std::u8string(text.begin(), text.end()));
+  if (text.empty()) {
+    Globals::alert(1, LocalizationStrings::filenotopenstr());
+    return OPIEEnabled;
+  }
+  const std::filesystem::path path = fsPath(text);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     OPIEEnabled = false;
     return OPIEEnabled;
   }
+  if (std::filesystem::is_directory(path, ec)) return OPIEEnabled;
   std::ifstream in(path, std::ios::binary);
   if (!in) return OPIEEnabled;
   const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -31,21 +67,24 @@ bool OpieCheck() {
     if (end == std::string::npos) end = contents.size();
     const std::string_view line(contents.data() + start, end - start);
     start = end + 1;
-    if (end < contents.size() && contents[end] == '\r' && start < contents.size() && contents[start] == '\n') {
+    if (end < contents.size() && contents[end] == '\r' && start < contents.size() &&
+        contents[start] == '\n') {
       ++start;
     }
-    const auto hash = line.find('#');
-    if (hash == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, hash);
-    // A folder name may hold a "#": the path is everything after the first one.
-    const std::string_view value = line.substr(hash + 1);
-    if (Globals::sameText(key, "OPIEEnabled")) {
-      OPIEEnabled = Globals::intval(value.substr(0, value.find('#'))) != 0;
-    } else if (Globals::sameText(key, "OPIEPath")) {
-      OpieDir = std::string(value);
-    }
+    if (!line.empty()) applyLine(line);
   }
   return OPIEEnabled;
+}
+
+std::string settingsText() {
+  return std::string("OPIEEnabled#") + (OPIEEnabled ? "1" : "0") + "\r\nOPIEPATH#" + OpieDir + "\r\n";
+}
+
+void OpieSavePrefs() {
+  const std::string path = settingsPath();
+  if (path.empty() || !platform::writeFileAtomically(path, settingsText())) {
+    Globals::alert(1, LocalizationStrings::filenotopenstr());
+  }
 }
 
 }  // namespace pivora::OPIE

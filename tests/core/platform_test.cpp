@@ -112,9 +112,9 @@ TEST(Opie, SettingsFile) {
   OPIE::OPIEEnabled = true;
   EXPECT_FALSE(OPIE::OpieCheck());  // no file: switched off
 
-  ASSERT_TRUE(testsupport::writeFile(path, "opieenabled#1.7\r\nOPIEPATH#C:\\OPIE #2\\db\r\n"));
+  ASSERT_TRUE(testsupport::writeFile(path, "opieenabled#1.7\r\nOPIEPATH#/srv/OPIE #2/db\r\n"));
   EXPECT_TRUE(OPIE::OpieCheck());
-  EXPECT_EQ(OPIE::OpieDir, "C:\\OPIE #2\\db");
+  EXPECT_EQ(OPIE::OpieDir, "/srv/OPIE #2/db");
 
   ASSERT_TRUE(testsupport::writeFile(path, "OPIEEnabled#0.9\nOPIEPath#/srv/opie"));
   EXPECT_FALSE(OPIE::OpieCheck());

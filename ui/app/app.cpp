@@ -17,6 +17,7 @@
 #include "app/alerts.h"
 #include "app/filetypes.h"
 #include "app/globals.h"
+#include "app/helpers.h"
 #include "app/launchline.h"
 #include "app/localizationstrings.h"
 #include "app/opie.h"
@@ -41,6 +42,8 @@
 #include "ui/diagnostics/sensorwin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
+#include "ui/report/opiesetup.h"
+#include "ui/report/printreport.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
 
@@ -128,6 +131,7 @@ void App::initApp() {
   controlWin_->makeSetupHook = [this] { return makeSetupWindow(mdi_); };
   // The sensor window belongs to the frame, not to the preferences window that may close first.
   prefWin::openSensorWindowHook = [](QWidget*) { showSensorPropertiesWindow(); };
+  prefWin::openOpieSetupHook = [this] { showOpieSetup(frame_.get()); };
   controlWin_->processHook = [] { processLiveRecording(); };
   controlWin_->trialWindowsHook = [] {
     std::vector<TrialWindow*> windows;
@@ -176,7 +180,8 @@ void App::Event_OpenDocument(const std::string& item, const std::string& command
 }
 
 void App::parseLaunchLine(const std::string& commandLine) {
-  if (commandLine == OPIE::OPIESetupStr) return;
+  // The same line again (letter case aside) is the one already taken over.
+  if (Globals::sameText(commandLine, OPIE::OPIESetupStr)) return;
   OPIE::OPIESetupStr = commandLine;
   // Field 1 as the scratch values keep it: the text after its first blank.
   s = commandLine.substr(0, commandLine.find('/'));
@@ -260,6 +265,8 @@ int runPivora(int argc, char** argv) {
   ScopedUiServices servicesScope(services);
   // Long transfers of the sensor's memory show their progress window.
   installTransferProgressWindow();
+  // The trial windows' Print and Save to OPIE commands.
+  installReportCommands();
   App pivora;
   int result = 0;
   guarded([&] {

@@ -32,6 +32,13 @@ QPrinter& thePrinter() {
   return *printer;
 }
 
+bool printerExists() { return printerSlot() != nullptr; }
+
+void discardPrinter() {
+  printerSlot().reset();
+  PrintSettings.clear();
+}
+
 // "pagesize;orientation;left;top;right;bottom" in millimetres; the page size
 // is Qt's page size identifier.
 std::string settingsText(const QPrinter& printer) {

@@ -1,0 +1,66 @@
+#pragma once
+// Save to OPIE: a trial goes into the outside program's database as a binary
+// trial file and six JPEG pictures of its graphs.  The patient folder is the
+// prescription number directly under the database folder; the data file goes
+// where the save dialog chose (it opens in the patient folder), the pictures
+// always into the patient folder, named after the data file:
+//   Visit2.PVB -> Visit2_DATA.PVB, Visit2_APST.JPG ... Visit2_WTDB.JPG
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/graphics.h"
+#include "report/trialgraphdrawers.h"
+
+namespace pivora {
+class cData;
+}
+
+namespace pivora::OPIE {
+
+enum class ExportGraph { sagittalStance, sagittalSwing, coronalStance, coronalSwing, loadLine, axialLoad };
+
+struct ExportPicture {
+  ExportGraph graph;
+  const char* ending;  // after the picture base name: "APST.JPG"
+  int width;
+  int height;
+};
+
+// The six pictures in the order they are built and written.
+const std::array<ExportPicture, 6>& exportPictures();
+
+// " (Nm)" for metric units (1), " (ft.lb.)" for any other value.
+std::string momentUnits(std::int64_t pUnits);
+// The caption a picture carries: label + units for the four moment pictures,
+// empty for the load line and the axial load.
+std::string exportCaption(ExportGraph graph, std::int64_t pUnits);
+
+// The data file's name for the name chosen in the save dialog: kept when it
+// holds "_DATA" anywhere, else its first ".PVB" becomes "_DATA.PVB" (letter
+// case ignored in both searches); a name without ".PVB" is kept.
+std::string dataFileName(std::string_view chosen);
+// The data file's name with its first "_DATA.PVB" taken out, then "_".
+std::string pictureBaseName(std::string_view dataFile);
+// The prescription number's folder directly under the database folder.
+std::filesystem::path patientFolder(const std::string& databaseFolder, std::int64_t prescriptionID);
+
+// One export picture: the graph drawn over the whole context, then the
+// caption of a moment picture near its top-left corner.
+void drawExportPicture(Graphics& g, const ExportPicture& picture, const report::TrialGraphDrawers& graphs,
+                       std::int64_t pUnits);
+
+// Writes a white w x h picture drawn by `draw` as a JPEG file at `path`,
+// replacing a file of that name; false when it could not be written.
+using PictureWriter = std::function<bool(int w, int h, const std::function<void(Graphics&)>& draw,
+                                         const std::filesystem::path& path)>;
+
+// The whole command for the trial of one trial window and that window's
+// graphs.  Every end sounds one beep; a failure that stops the export says so
+// in a warning alert (whose beep is the one).
+void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureWriter& writePicture);
+
+}  // namespace pivora::OPIE

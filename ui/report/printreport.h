@@ -1,0 +1,32 @@
+#pragma once
+// Printing the one-page trial report, and the trial window's two commands
+// this folder serves (Print and Save to OPIE).
+#include <QWidget>
+
+#include "report/reportpage.h"
+
+namespace pivora {
+
+class cWin;
+
+namespace PrintModule {
+
+// Runs the page setup first when the run has none yet (a cancelled one still
+// prints), then the print dialog over `parent`; a chosen printer or file gets
+// the page at 72 units per inch over the whole sheet.  The job always ends:
+// a drawing that fails aborts it with one error alert.
+void Print(const ReportPage& page, QWidget* parent);
+
+// The page of a trial window: its trial's date and notes, its stance graphs,
+// the logo, the units preference and the dark bevel colour.
+ReportPage reportPageOf(cWin& window);
+
+}  // namespace PrintModule
+
+// The trial window's Print command and the control panel's Print button.
+void printTrialWindow(cWin& window);
+
+// Fills the trial windows' Print and Save to OPIE commands.
+void installReportCommands();
+
+}  // namespace pivora
