@@ -23,6 +23,7 @@
 #include "ui/app/splashwin.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/resources.h"
+#include "ui/report/batchwin.h"
 
 namespace pivora {
 
@@ -116,7 +117,7 @@ bool App::_fileimport_Action() {
 }
 
 bool App::_FileStrBatchAnalysis_Action() {
-  // The batch analysis launch arrives with the batch window.
+  Batch::openForFolder(frame_.get());
   return false;
 }
 
