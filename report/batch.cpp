@@ -1,6 +1,5 @@
 #include "report/batch.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "app/uiservices.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
+#include "trial/trialident.h"
 
 namespace pivora::report {
 
@@ -139,7 +139,7 @@ void appendRows(std::string& out, const cData& trial, const std::string& name) {
   const stepStats& st = *trial.stats;
   std::string ident;
   appendBatchNumber(ident, trial.trialident);
-  const std::string date = trialAbbreviatedDate(trial.trialident);
+  const std::string date = trialident::abbreviatedDate(trial.trialident);
   const std::int64_t steps = std::min<std::int64_t>(trial.StanceComplete, cData::kMaxSteps);
   for (std::int64_t j = 1; j <= steps; ++j) {
     if (!trial.StepActive(j)) continue;
@@ -186,16 +186,6 @@ void appendBatchNumber(std::string& out, double value) {
   } else {
     fileio::appendShortest(out, value);
   }
-}
-
-std::string trialAbbreviatedDate(double trialident) {
-  if (!std::isfinite(trialident)) return {};
-  const double days = std::floor(trialident / 86400.0);
-  // Far beyond any recording; keeps the day count within what a date holds.
-  if (days < -1e7 || days > 1e7) return {};
-  const QDate date = QDate(1904, 1, 1).addDays(static_cast<qint64>(days));
-  if (!date.isValid()) return {};
-  return QLocale().toString(date, QLocale::ShortFormat).toStdString();
 }
 
 std::string longLocalDate(std::time_t moment) {

@@ -59,10 +59,8 @@ std::string batchHeaderLines(std::time_t generated);
 // "-INF" or "NAN" for values that are not finite.
 void appendBatchNumber(std::string& out, double value);
 
-// Dates: the abbreviated date (date only) of a trial's identifier, seconds
-// since 1904-01-01 00:00:00 local time ("" when it is no date), and the long
-// date of a moment in local time, both in the current locale's forms.
-std::string trialAbbreviatedDate(double trialident);
+// The long date (date only) of a moment in local time, in the current
+// locale's form: line 2 of the spreadsheet.
 std::string longLocalDate(std::time_t moment);
 
 }  // namespace pivora::report

@@ -104,10 +104,6 @@ TEST_F(BatchCore, NumbersAndDatesAsTheSpreadsheetWritesThem) {
     report::appendBatchNumber(out, value);
     EXPECT_EQ(out, text) << value;
   }
-  EXPECT_EQ(report::trialAbbreviatedDate(3792493800.0), "3/5/24");
-  EXPECT_EQ(report::trialAbbreviatedDate(0), "1/1/04");
-  EXPECT_EQ(report::trialAbbreviatedDate(std::nan("")), "");
-  EXPECT_EQ(report::trialAbbreviatedDate(1e300), "");
   EXPECT_EQ(report::longLocalDate(kGenerated), "Tuesday, March 5, 2024");
 }
 

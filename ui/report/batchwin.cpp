@@ -1,16 +1,22 @@
 #include "ui/report/batchwin.h"
 
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QPointer>
 #include <ctime>
 
+#include "app/alerts.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
+#include "app/localizationstrings.h"
 #include "app/localizationstrings_batch.h"
 #include "app/uiservices.h"
 #include "report/batch.h"
 #include "ui/common/anchoredlayout.h"
+#include "trial/cdata.h"
 #include "ui/common/catchboundary.h"
+#include "ui/trial/window/cwin.h"
+#include "ui/trial/window/trialopeners.h"
 
 namespace pivora {
 
@@ -216,9 +222,101 @@ void Batch::WriteAnalysis() {
   if (self && outcome == report::BatchOutcome::written) self->close();
 }
 
-// The review arrives with the trial window's opener.
-void Batch::reviewbtn_Action() {}
-void Batch::prevbtn_Action() {}
-void Batch::nextbtn_Action() {}
+// ---------------------------------------------------------------------------
+// Review
+
+namespace {
+
+void closeWithoutQuestion(cWin* window) {
+  if (!window) return;
+  if (QMdiSubWindow* sub = window->subWindow()) {
+    sub->close();
+  } else {
+    window->close();
+  }
+}
+
+}  // namespace
+
+void Batch::reviewbtn_Action() {
+  if (reviewbtn_->text() == qs(LS::BatchReviewStr())) {
+    // Nothing to show: the button only sounds.
+    if (fileCount < 1) {
+      ui().beep();
+      return;
+    }
+    ProgressBar1_->setMax(static_cast<int>(fileCount));
+    runbtn_->setEnabled(false);
+    reviewbtn_->setText(qs(LS::BatchProceedStr()));
+    prevbtn_->setEnabled(true);
+    nextbtn_->setEnabled(true);
+    currFIle = 1;
+    // Whatever trial window was kept before is closed without being written.
+    keptTrial_.reset();
+    closeWithoutQuestion(dynamic_cast<cWin*>(Globals::PivoraWin));
+    openReviewFile();
+    return;
+  }
+  reviewbtn_->setText(qs(LS::BatchReviewStr()));
+  runbtn_->setEnabled(true);
+  prevbtn_->setEnabled(false);
+  nextbtn_->setEnabled(false);
+  closeReviewFile();
+  statusfld_->setText(qs(LS::BatchReadyStr()));
+  ProgressBar1_->setMax(0);
+}
+
+void Batch::prevbtn_Action() {
+  if (currFIle <= 1) {
+    ui().beep();
+    return;
+  }
+  closeReviewFile();
+  --currFIle;
+  if (!openReviewFile()) {
+    ui().messageBox(LS::BatchUnreadableStr() + fileList[static_cast<std::size_t>(currFIle)].filename().string() +
+                    LS::BatchReviewUnreadableEndStr());
+  }
+}
+
+void Batch::nextbtn_Action() {
+  if (currFIle >= fileCount) {
+    ui().beep();
+    return;
+  }
+  closeReviewFile();
+  ++currFIle;
+  openReviewFile();
+}
+
+cWin* Batch::reviewWindow() const { return kept_; }
+
+void Batch::closeReviewFile() {
+  if (keptTrial_ && keptPosition_ == currFIle && currFIle >= 1 && currFIle <= fileCount) {
+    if (!keptTrial_->SaveBinary5(fileList[static_cast<std::size_t>(currFIle)])) {
+      Globals::alert(1, LS::errStr9());
+    }
+  }
+  keptTrial_.reset();
+  closeWithoutQuestion(kept_);
+  kept_ = nullptr;
+}
+
+bool Batch::openReviewFile() {
+  const std::int64_t i = currFIle;
+  if (i < 1 || i > fileCount) return false;
+  const std::filesystem::path& file = fileList[static_cast<std::size_t>(i)];
+  statusfld_->setText(QString::number(i) + qs(LS::BatchOfStr()) + QString::number(fileCount) +
+                      qs(LS::BatchPositionSepStr()) + QString::fromStdString(file.filename().string()));
+  ProgressBar1_->setPosition(static_cast<int>(i));
+  ProgressBar1_->repaint();
+  cWin* window = openBinaryTrial(file.string());
+  if (!window) return false;
+  kept_ = window;
+  keptTrial_ = window->sharedTrialData();
+  keptPosition_ = i;
+  Globals::PivoraWin = window;
+  return true;
+}
 
 }  // namespace pivora

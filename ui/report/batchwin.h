@@ -5,6 +5,7 @@
 // command, deleted when it closes.
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,10 +13,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pivora {
+
+class cData;
+class cWin;
 
 // A progress bar whose maximum may be 0 and whose value may be -1: both draw
 // an empty bar (Qt would draw a moving busy bar for a range of 0..0).  The
@@ -75,11 +80,19 @@ class Batch : public QWidget {
   // Export Analysis: asks for the spreadsheet, writes it, closes the window.
   void WriteAnalysis();
 
+  // The review's trial window, while one is kept and open.
+  cWin* reviewWindow() const;
+
  private:
   // The set-up's steps after the window is shown.
   void placeBesidePanel();
   void showFolder(const std::string& folder);
   void showReady();
+  // The review: the kept trial written back into its file and its window
+  // closed; the file at currFIle opened into a new kept window (false when it
+  // could not be read: then no window is kept and nothing will be written).
+  void closeReviewFile();
+  bool openReviewFile();
 
   BatchProgressBar* ProgressBar1_ = nullptr;
   QPushButton* runbtn_ = nullptr;
@@ -91,6 +104,13 @@ class Batch : public QWidget {
   QPushButton* reviewbtn_ = nullptr;
   QToolButton* prevbtn_ = nullptr;
   QToolButton* nextbtn_ = nullptr;
+
+  // The kept trial window and its trial, shared so that a window the user
+  // closed still has its trial written back; the trial is kept only when it
+  // was read from the file at keptPosition_.
+  QPointer<cWin> kept_;
+  std::shared_ptr<cData> keptTrial_;
+  std::int64_t keptPosition_ = 0;
 };
 
 }  // namespace pivora

@@ -504,7 +504,7 @@ WindowRect cWin::placement(int panelWidth, const ScreenArea& available) {
 }
 
 void cWin::Constructor() {
-  trialData_ = std::make_unique<cData>();
+  trialData_ = std::make_shared<cData>();
   trialData_->MAXLRmax = 4.0;
   trialData_->MAXAPmax = 10.0;
   trialData_->MAXAXmax = 10.0;
