@@ -7,11 +7,14 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <ctime>
 #include <filesystem>
 
 #include "app/globals.h"
+#include "app/prefs.h"
 #include "device/master.h"
 #include "report/batch.h"
 #include "support/batchfiles.h"
@@ -24,6 +27,8 @@
 #include "ui/app/menudispatch.h"
 #include "ui/control/controlwin.h"
 #include "ui/report/batchwin.h"
+#include "ui/trial/window/cwin.h"
+#include "ui/trial/window/trialopeners.h"
 
 namespace pivora {
 namespace {
@@ -337,6 +342,282 @@ TEST_F(BatchWindow, ExportEndedEarlyLeavesTheWindowReadyToTryAgain) {
     EXPECT_EQ(fileBytes(in_ / "b.PVB"), b);
   }
   EXPECT_TRUE(fs::is_empty(out_ / "folder.XLS"));
+}
+
+// ---------------------------------------------------------------------------
+// Review
+
+class BatchReview : public BatchWindow {
+ protected:
+  cPrefs prefsRecord_;
+  QPointer<Batch> batch_;
+
+  void SetUp() override {
+    BatchWindow::SetUp();
+    prefsRecord_.pEnableAnalyze = true;
+    Globals::prefs = &prefsRecord_;
+    pivora.frame()->resize(1200, 800);
+    pivora.frame()->show();
+  }
+  void TearDown() override {
+    for (cWin* w : openTrialWindows()) closeTrial(w);
+    flushDeletes();
+    BatchWindow::TearDown();
+  }
+  static void closeTrial(cWin* w) {
+    if (QMdiSubWindow* sub = w->subWindow()) sub->close();
+    else w->close();
+  }
+  static void settle() {
+    QCoreApplication::processEvents();
+    flushDeletes();
+  }
+  // Version 3 files Visit1..Visit9 then Visitx1..: steps as given, in order.
+  void makeVisits(const std::vector<int>& steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      auto trial = testsupport::sixStepTrial();
+      trial->StanceComplete = steps[i];
+      const std::string name = i < 9 ? "Visit" + std::to_string(i + 1) : "Visitx" + std::to_string(i - 8);
+      trial->SaveBinary3(in_ / (name + ".PVB"));
+    }
+    batch_ = launch(in_);
+    ASSERT_TRUE(batch_);
+  }
+  fs::path at(std::int64_t i) const { return batch_->fileList[static_cast<std::size_t>(i)]; }
+  int version(std::int64_t i) const { return fileBytes(at(i)).empty() ? -1 : fileBytes(at(i))[0]; }
+  std::vector<std::string> allBytes() const {
+    std::vector<std::string> out;
+    for (std::int64_t i = 1; i <= batch_->fileCount; ++i) out.push_back(fileBytes(at(i)));
+    return out;
+  }
+  void press(QAbstractButton* b) {
+    b->click();
+    settle();
+  }
+  std::string status() const { return batch_->statusfld()->text().toStdString(); }
+  std::string reviewedTitle() const {
+    return batch_->reviewWindow() ? batch_->reviewWindow()->windowTitle().toStdString() : std::string();
+  }
+};
+
+// The two states of the window, the status line, the progress and the
+// position as the review moves and ends.
+TEST_F(BatchReview, StatesCaptionsProgressAndPosition) {
+  makeVisits(std::vector<int>(12, 4));
+  press(batch_->reviewbtn());
+  EXPECT_EQ(batch_->reviewbtn()->text(), "Proceed");
+  EXPECT_FALSE(batch_->runbtn()->isEnabled());
+  EXPECT_TRUE(batch_->prevbtn()->isEnabled());
+  EXPECT_TRUE(batch_->nextbtn()->isEnabled());
+  EXPECT_TRUE(batch_->cancelbtn()->isEnabled());
+  EXPECT_EQ(batch_->currFIle, 1);
+  EXPECT_EQ(batch_->ProgressBar1()->max(), 12);
+  EXPECT_EQ(batch_->ProgressBar1()->position(), 1);
+  EXPECT_EQ(status(), "1 of 12 :Visit1.PVB");
+  EXPECT_EQ(reviewedTitle(), "Visit1.PVB");
+  EXPECT_EQ(Globals::PivoraWin, batch_->reviewWindow());
+  EXPECT_EQ(panel_->filefld()->text().toStdString(), "File: Visit1.PVB");
+
+  press(batch_->nextbtn());
+  press(batch_->nextbtn());
+  EXPECT_EQ(batch_->currFIle, 3);
+  EXPECT_EQ(status(), "3 of 12 :Visit3.PVB");
+  EXPECT_EQ(batch_->ProgressBar1()->position(), 3);
+  EXPECT_EQ(reviewedTitle(), "Visit3.PVB");
+  EXPECT_EQ(panel_->filefld()->text().toStdString(), "File: Visit3.PVB");
+  EXPECT_EQ(openTrialWindows().size(), 1u);
+  EXPECT_EQ(Globals::lastDir, in_.string());
+
+  press(batch_->reviewbtn());  // Proceed
+  EXPECT_EQ(batch_->reviewbtn()->text(), "Review Files...");
+  EXPECT_TRUE(batch_->runbtn()->isEnabled());
+  EXPECT_FALSE(batch_->prevbtn()->isEnabled());
+  EXPECT_FALSE(batch_->nextbtn()->isEnabled());
+  EXPECT_EQ(status(), "Ready to review or analyse...");
+  EXPECT_EQ(batch_->ProgressBar1()->max(), 0);
+  EXPECT_EQ(batch_->ProgressBar1()->position(), 3);
+  EXPECT_EQ(batch_->currFIle, 3);
+  EXPECT_TRUE(openTrialWindows().empty());
+  EXPECT_EQ(version(3), 5);
+  EXPECT_EQ(version(4), 3);
+  EXPECT_TRUE(ui_.messages().empty());
+  EXPECT_EQ(ui_.count("open"), 0);
+  EXPECT_EQ(ui_.count("save"), 0);
+
+  // A new review starts at file 1 again.
+  press(batch_->reviewbtn());
+  EXPECT_EQ(batch_->currFIle, 1);
+  EXPECT_EQ(reviewedTitle(), "Visit1.PVB");
+
+  // Shown for a person to look at: the batch window over the frame with its trial window.
+  // The batch window floats where a person would have dragged it, clear of
+  // the trial window's step list.
+  QPixmap shot = pivora.frame()->grab();
+  QPainter painter(&shot);
+  painter.drawPixmap(shot.width() - Batch::kWidth - 20, shot.height() - Batch::kHeight - 20, batch_->grab());
+  painter.end();
+  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(shot.save(dir + "/batch-review.png"));
+}
+
+// Moving from 2 to 3 writes the trial into file 2 only, as version 5.
+TEST_F(BatchReview, AMoveWritesBackOnlyTheFileItLeaves) {
+  makeVisits({4, 4, 4, 4});
+  press(batch_->reviewbtn());
+  press(batch_->nextbtn());
+  EXPECT_EQ(version(1), 5);
+  const auto before = allBytes();
+  press(batch_->nextbtn());
+  const auto after = allBytes();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (i == 1) {
+      EXPECT_NE(after[i], before[i]);
+      EXPECT_EQ(after[i][0], 5);
+    } else {
+      EXPECT_EQ(after[i], before[i]) << "file " << i + 1;
+    }
+  }
+  // The written file reads back as the trial that was shown.
+  cData back;
+  ASSERT_TRUE(back.readBinary(at(2)));
+  EXPECT_EQ(back.StanceComplete, 4);
+  EXPECT_EQ(back.id, "six");
+}
+
+TEST_F(BatchReview, AtEitherEndTheButtonsOnlySound) {
+  makeVisits({4, 4});
+  press(batch_->reviewbtn());
+  const auto bytes = allBytes();
+  cWin* shown = batch_->reviewWindow();
+  ui_.events.clear();
+  press(batch_->prevbtn());
+  EXPECT_EQ(ui_.count("beep"), 1);
+  EXPECT_EQ(batch_->currFIle, 1);
+  EXPECT_EQ(batch_->reviewWindow(), shown);
+  EXPECT_EQ(status(), "1 of 2 :Visit1.PVB");
+  press(batch_->nextbtn());
+  shown = batch_->reviewWindow();
+  const auto moved = allBytes();
+  ui_.events.clear();
+  press(batch_->nextbtn());
+  EXPECT_EQ(ui_.count("beep"), 1);
+  EXPECT_EQ(batch_->currFIle, 2);
+  EXPECT_EQ(batch_->reviewWindow(), shown);
+  EXPECT_EQ(status(), "2 of 2 :Visit2.PVB");
+  EXPECT_EQ(allBytes(), moved);
+  EXPECT_EQ(moved[1], bytes[1]);
+}
+
+// A file that cannot be read: no window is kept, nothing is written into it,
+// and only Previous adds its own message.
+TEST_F(BatchReview, AnUnreadableFileIsNeverOverwritten) {
+  makeVisits({4, 4, 4});
+  std::string bad = fileBytes(at(2));
+  bad[0] = 9;
+  writeBytes(at(2), bad);
+  press(batch_->reviewbtn());
+  ui_.events.clear();
+  press(batch_->nextbtn());
+  EXPECT_EQ(ui_.messages(), (std::vector<std::string>{"File type not recognized."}));
+  EXPECT_EQ(batch_->reviewWindow(), nullptr);
+  EXPECT_TRUE(openTrialWindows().empty());
+  EXPECT_EQ(status(), "2 of 3 :Visit2.PVB");
+  EXPECT_EQ(batch_->currFIle, 2);
+  press(batch_->nextbtn());
+  EXPECT_EQ(fileBytes(at(2)), bad);
+  EXPECT_EQ(reviewedTitle(), "Visit3.PVB");
+  ui_.events.clear();
+  press(batch_->prevbtn());
+  EXPECT_EQ(version(3), 5);
+  EXPECT_EQ(ui_.messages(),
+            (std::vector<std::string>{"File type not recognized.",
+                                      "Sorry, I am unable to read data from the file: Visit2.PVB.  I will try to "
+                                      "continue with batch...."}));
+  press(batch_->reviewbtn());  // Proceed
+  EXPECT_EQ(fileBytes(at(2)), bad);
+}
+
+// The user closes the kept window: the next move still writes its trial,
+// with the changes made in it, and closing it again harms nothing.
+TEST_F(BatchReview, AWindowClosedByHandIsStillWrittenBack) {
+  makeVisits({6, 6});
+  press(batch_->reviewbtn());
+  cWin* shown = batch_->reviewWindow();
+  ASSERT_NE(shown, nullptr);
+  shown->trialData().id = "changed";
+  closeTrial(shown);
+  settle();
+  EXPECT_EQ(batch_->reviewWindow(), nullptr);
+  press(batch_->nextbtn());
+  cData back;
+  ASSERT_TRUE(back.readBinary(at(1)));
+  EXPECT_EQ(back.id, "changed");
+  EXPECT_EQ(reviewedTitle(), "Visit2.PVB");
+}
+
+TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheMoveGoesOn) {
+  makeVisits({4, 4, 4});
+  press(batch_->reviewbtn());
+  press(batch_->nextbtn());
+  fs::remove(at(2));
+  fs::create_directory(at(2));
+  press(batch_->nextbtn());
+  EXPECT_EQ(alerts_.messages(), (std::vector<std::string>{"Error saving data to file."}));
+  EXPECT_EQ(alerts_.shown.back().picture, "cone");
+  EXPECT_EQ(batch_->currFIle, 3);
+  EXPECT_EQ(reviewedTitle(), "Visit3.PVB");
+  EXPECT_TRUE(fs::is_directory(at(2)));
+}
+
+TEST_F(BatchReview, ReviewWithoutFilesOnlySounds) {
+  writeBytes(in_ / "notes.txt", "x");
+  batch_ = launch(in_);
+  ASSERT_TRUE(batch_);
+  ui_.events.clear();
+  press(batch_->reviewbtn());
+  EXPECT_EQ(ui_.events, (std::vector<testsupport::ScriptedUiServices::Event>{{"beep", ""}}));
+  EXPECT_EQ(batch_->reviewbtn()->text(), "Review Files...");
+  EXPECT_TRUE(batch_->runbtn()->isEnabled());
+  EXPECT_FALSE(batch_->nextbtn()->isEnabled());
+  EXPECT_EQ(batch_->currFIle, 0);
+  EXPECT_TRUE(openTrialWindows().empty());
+}
+
+// Four or more steps offer the analysis; fewer leave it as the closing of
+// the previous window left it: off.
+TEST_F(BatchReview, ThePanelFollowsTheReviewedTrial) {
+  makeVisits({6, 3});
+  press(batch_->reviewbtn());
+  EXPECT_TRUE(panel_->analysisEnabled());
+  press(batch_->nextbtn());
+  EXPECT_FALSE(panel_->analysisEnabled());
+  EXPECT_EQ(panel_->filefld()->text().toStdString(), "File: Visit2.PVB");
+  press(batch_->prevbtn());
+  EXPECT_TRUE(panel_->analysisEnabled());
+  EXPECT_EQ(panel_->controltabs()->currentIndex(), 1);
+}
+
+// Review Files... closes whatever trial window is kept without writing it;
+// closing the batch window mid-review writes nothing and leaves the trial
+// window open.
+TEST_F(BatchReview, StartingAndAbandoningAReviewWriteNothing) {
+  makeVisits({4, 4});
+  cWin* other = openBinaryTrial(at(2).string());
+  ASSERT_NE(other, nullptr);
+  Globals::PivoraWin = other;
+  const auto before = allBytes();
+  press(batch_->reviewbtn());
+  EXPECT_EQ(openTrialWindows().size(), 1u);
+  EXPECT_EQ(reviewedTitle(), "Visit1.PVB");
+  EXPECT_EQ(allBytes(), before);
+  cWin* kept = batch_->reviewWindow();
+  const std::vector<fs::path> files(batch_->fileList.begin() + 1, batch_->fileList.end());
+  batch_->cancelbtn()->click();
+  settle();
+  EXPECT_FALSE(batch_);
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(fileBytes(files[i]), before[i]);
+  EXPECT_EQ(openTrialWindows(), std::vector<cWin*>{kept});
 }
 
 }  // namespace
