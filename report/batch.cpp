@@ -219,6 +219,8 @@ BatchOutcome runBatchAnalysis(const std::vector<fs::path>& files, const fs::path
     ui().messageBox(LS::BatchCreateErrorStr());
     return BatchOutcome::outputFailed;
   }
+  const auto total = static_cast<std::size_t>(
+      std::count_if(files.begin(), files.end(), [](const fs::path& f) { return !f.empty(); }));
   std::string rows;
   std::size_t done = 0;
   for (const fs::path& f : files) {
@@ -238,7 +240,7 @@ BatchOutcome runBatchAnalysis(const std::vector<fs::path>& files, const fs::path
       return BatchOutcome::outputFailed;
     }
     ++done;
-    if (progress) progress(done, files.size());
+    if (progress) progress(done, total);
   }
   if (!sheet.commit()) {
     ui().messageBox(LS::BatchCreateErrorStr());

@@ -210,6 +210,29 @@ TEST_F(BatchCore, RefusedOutputsChangeNothing) {
   EXPECT_EQ(openDescriptors(), fds);
 }
 
+// Files that vanished after the scan or are far too large to be trial files:
+// the reader's message, the type 4 alert, and the run goes on.
+TEST_F(BatchCore, MissingAndOversizedFilesAreReportedAndPassedOver) {
+  testsupport::workedStepTrial()->SaveBinary5(in_ / "w.PVB");
+  writeBytes(in_ / "huge.PVB", "\x05");
+  fs::resize_file(in_ / "huge.PVB", 17u << 20);  // sparse: nothing is really written
+  const std::vector<fs::path> files = {in_ / "gone.PVB", fs::path(), in_ / "huge.PVB", in_ / "w.PVB"};
+  std::vector<std::size_t> done;
+  EXPECT_EQ(report::runBatchAnalysis(files, out_ / "s.XLS", kGenerated,
+                                     [&](std::size_t d, std::size_t total) {
+                                       EXPECT_EQ(total, 3u);
+                                       done.push_back(d);
+                                     }),
+            report::BatchOutcome::written);
+  EXPECT_EQ(done, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(alertsOfType4(), (std::vector<std::string>{kUnreadable + "gone.PVB" + kUnreadableEnd,
+                                                       kUnreadable + "huge.PVB" + kUnreadableEnd,
+                                                       "Batch processing is complete."}));
+  EXPECT_EQ(alerts_.messages().front(), "The file could not be opened.");
+  const std::string text = fileBytes(out_ / "s.XLS");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);  // three header lines and the one row
+}
+
 // One valid file and copies of it cut at many lengths: only the whole file
 // gives rows; every cut copy is reported once and the run goes on.
 TEST_F(BatchCore, TruncationSweep) {
