@@ -151,8 +151,11 @@ Batch::Batch(QWidget* parent) : QWidget(parent) {
 Batch::~Batch() = default;
 
 Batch* Batch::openForFolder(QWidget* parent) {
-  const std::string folder = ui().selectFolder(LS::BatchSelectFolderStr());
+  std::string folder = ui().selectFolder(LS::BatchSelectFolderStr());
   if (folder.empty()) return nullptr;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  if (!ec) folder = absolute.string();
   QPointer<Batch> batch = new Batch(parent);
   batch->placeBesidePanel();
   const report::BatchFolder scan = report::scanBatchFolder(folder);
