@@ -50,6 +50,11 @@ std::vector<Batch*> openBatchWindows() {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+void closeTrial(cWin* w) {
+  if (QMdiSubWindow* sub = w->subWindow()) sub->close();
+  else w->close();
+}
+
 // The lines of a text from line `from` (1-based) on.
 std::string linesFrom(const std::string& text, int from) {
   std::size_t pos = 0;
@@ -270,6 +275,12 @@ TEST_F(BatchWindow, ExportWritesTheSpreadsheetAndCloses) {
   testsupport::writeGoldenFolder(in_);
   std::map<std::string, std::string> before;
   for (const auto& e : fs::directory_iterator(in_)) before[e.path().filename().string()] = fileBytes(e.path());
+  // A trial window the user has open stays as it is, and stays the kept one.
+  testsupport::workedStepTrial()->SaveBinary5(out_ / "open.PVB");
+  cWin* open = openBinaryTrial((out_ / "open.PVB").string());
+  ASSERT_NE(open, nullptr);
+  Globals::PivoraWin = open;
+  const QString fileText = panel_->filefld()->text();
   QPointer<Batch> batch = launch(in_);
   ASSERT_TRUE(batch);
   std::vector<int> positions;
@@ -291,6 +302,12 @@ TEST_F(BatchWindow, ExportWritesTheSpreadsheetAndCloses) {
   flushDeletes();
   EXPECT_FALSE(batch);
   for (const auto& [name, bytes] : before) EXPECT_EQ(fileBytes(in_ / name), bytes) << name;
+  EXPECT_EQ(openTrialWindows(), std::vector<cWin*>{open});
+  EXPECT_EQ(Globals::PivoraWin, open);
+  EXPECT_EQ(panel_->filefld()->text(), fileText);
+  QCoreApplication::processEvents();
+  closeTrial(open);
+  flushDeletes();
 }
 
 TEST_F(BatchWindow, ExportOfNoFilesWritesTheHeaderOnly) {
@@ -363,10 +380,6 @@ class BatchReview : public BatchWindow {
     for (cWin* w : openTrialWindows()) closeTrial(w);
     flushDeletes();
     BatchWindow::TearDown();
-  }
-  static void closeTrial(cWin* w) {
-    if (QMdiSubWindow* sub = w->subWindow()) sub->close();
-    else w->close();
   }
   static void settle() {
     QCoreApplication::processEvents();
