@@ -67,6 +67,19 @@ void setTextColor(QWidget* w, const QColor& color) {
   w->setPalette(p);
 }
 
+// A wrapped caption whose text would not fit its box at the designed size is
+// set smaller, so no line is cut off.
+void fitCaption(QLabel* l) {
+  QFont font = l->font();
+  while (font.pointSize() > 7) {
+    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, l->width(), 10000),
+                                                          int(l->alignment()) | Qt::TextWordWrap, l->text());
+    if (needed.height() <= l->height() && needed.width() <= l->width()) break;
+    font.setPointSize(font.pointSize() - 1);
+  }
+  l->setFont(font);
+}
+
 void fillCombo(QComboBox* box, std::initializer_list<std::string> rows) {
   for (const std::string& row : rows) box->addItem(qs(row));
   box->setCurrentIndex(0);
@@ -170,13 +183,20 @@ void cWin::CreateControls() {
   _CreateControls0();
   _CreateControls1();
   _CreateControls2();
+  for (QLabel* l : {StaticText1_, StaticText5_, StaticText51_, StaticText511_, StaticText9_, StaticText13_, StaticText12_})
+    fitCaption(l);
   showPage(modePanel_->currentIndex());
 }
 
 void cWin::_CreateControls0() {
   modePanel_ = make(new QTabWidget(this), "modePanel");
   for (const std::string& page : {LS::SetupStr(), LS::StandingStr(), LS::WalkingStr()}) {
-    modePanel_->addTab(new QWidget, qs(page));
+    auto* sheet = new QWidget;
+    sheet->setAutoFillBackground(true);
+    QPalette white = sheet->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    sheet->setPalette(white);
+    modePanel_->addTab(sheet, qs(page));
   }
   QFont tabs = modePanel_->tabBar()->font();
   tabs.setBold(true);
@@ -210,10 +230,10 @@ void cWin::_CreateControls0() {
   axfld_ = label("axfld", {87, 89, 143, 20}, LockLeft | LockTop, "Weight", standingPage);
   axfld_->setAlignment(Qt::AlignCenter);
   styleFont(axfld_, 12, true);
-  axgraph_ = make(new AXGraphWidget(this), "axgraph");
+  axgraph_ = make(new cAXGraph(this), "axgraph");
   layout_->add(axgraph_, 87, 121, 143, 333, LockLeft | LockTop | LockBottom);
   onPage(axgraph_, standingPage);
-  COPGraph_ = make(new COPGraphWidget(this), "COPGraph");
+  COPGraph_ = make(new cCOPGraph(this), "COPGraph");
   layout_->add(COPGraph_, 302, 121, 429, 333, kLockAll);
   onPage(COPGraph_, standingPage);
   StaticText10_ = label("StaticText10", {364, 469, 90, 20}, LockLeft | LockBottom, LS::AntbalStr(), standingPage);
@@ -227,10 +247,11 @@ void cWin::_CreateControls0() {
   StaticText13_->setWordWrap(true);
   styleFont(StaticText13_, 16, true);
 
-  lrgraph_ = make(new LRGraphWidget(this), "lrgraph");
+  lrgraph_ = make(new cLRGraph(this), "lrgraph");
+  lrgraph_->displayphase = 1;
   layout_->add(lrgraph_, 156, 300, 476, 202, LockLeft | LockRight | LockBottom);
   onPage(lrgraph_, walkingPage);
-  stanceGraph_ = make(new StanceGraphWidget(this), "stanceGraph");
+  stanceGraph_ = make(new cStanceGraph(this), "stanceGraph");
   layout_->add(stanceGraph_, 644, 300, 131, 168, LockRight | LockBottom);
   onPage(stanceGraph_, walkingPage);
   lrfld12_ = navy(label("lrfld12", {674, 275, 61, 20}, LockRight | LockBottom, LS::timestr(), walkingPage));
@@ -245,10 +266,11 @@ void cWin::_CreateControls0() {
   antbiasdisplay_ = label("antbiasdisplay", {455, 469, 58, 20}, LockLeft | LockBottom, "0.0", standingPage);
   latbiasdisplay_ = label("latbiasdisplay", {611, 469, 57, 20}, LockLeft | LockBottom, "0.0", standingPage);
 
-  apgraph_ = make(new APGraphWidget(this), "apgraph");
+  apgraph_ = make(new cAPGraph(this), "apgraph");
+  apgraph_->displayphase = 1;
   layout_->add(apgraph_, 156, 31, 619, 234, kLockAll);
   onPage(apgraph_, walkingPage);
-  angleGraph_ = make(new AngleGraphWidget(this), "angleGraph");
+  angleGraph_ = make(new cAngleGraph(this), "angleGraph");
   layout_->add(angleGraph_, 40, 300, 82, 82, LockLeft | LockBottom);
   onPage(angleGraph_, walkingPage);
   lrfld121_ = navy(label("lrfld121", {40, 281, 45, 20}, LockLeft | LockBottom, LS::AngleStr(), walkingPage));
@@ -374,7 +396,7 @@ void cWin::_CreateControls1() {
   connect(idfld_, &QLineEdit::textChanged, this, handler([this] { idfld_TextChange(); }));
   ClientWtFld_ = field1("ClientWtFld", {151, 92, 46, 22}, "80", 12);
   ClientWtFld_->setReadOnly(true);
-  cSensorAngleGraph_ = make(new AngleGraphWidget(g1), "cSensorAngleGraph");
+  cSensorAngleGraph_ = make(new cAngleGraph(g1), "cSensorAngleGraph");
   cSensorAngleGraph_->setGeometry(QRect(296, 322, 80, 80).translated(-g1->pos()));
   canglefld_ = field1("canglefld", {296, 298, 79, 22}, "+0°", 12);
   canglefld_->setReadOnly(true);
@@ -505,11 +527,21 @@ WindowRect cWin::placement(int panelWidth, const ScreenArea& available) {
 
 void cWin::Constructor() {
   trialData_ = std::make_shared<cData>();
+  apgraph_->myWin = this;
+  lrgraph_->myWin = this;
+  angleGraph_->mywin = this;
+  cSensorAngleGraph_->mywin = this;
+  axgraph_->myWin = this;
+  COPGraph_->mywin = this;
+  stanceGraph_->myWin = this;
   trialData_->MAXLRmax = 4.0;
   trialData_->MAXAPmax = 10.0;
   trialData_->MAXAXmax = 10.0;
   placePeakLabels();
+  // The page is chosen before any trial is there: no refresh yet.
+  const QSignalBlocker blocker(modePanel_);
   modePanel_->setCurrentIndex(walkingPage);
+  showPage(walkingPage);
 }
 
 QMdiSubWindow* cWin::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -524,10 +556,15 @@ void cWin::showPage(int page) {
 void cWin::placePeakLabels() {
   APfld_->move(APfld_->x(), prosthCanvas_->y() - APfld_->height());
   APMinFld_->move(APMinFld_->x(), prosthCanvas_->y() + prosthCanvas_->height() + APMinFld_->height());
-  // Both coronal peaks stay readable: side by side about the graph's middle.
+  // Both coronal peaks stay readable: side by side about the graph's middle,
+  // each as wide as its value needs and centred where the design puts it.
   const int centre = static_cast<int>(std::trunc(lrgraph_->x() + lrgraph_->width() * 0.5));
-  lrfld_->move(centre - kCoronalLabelOffset, lrfld_->y());
-  lrMinfld_->move(centre + kCoronalLabelOffset, lrMinfld_->y());
+  const auto place = [](QLabel* l, int left) {
+    const int width = std::max(kCoronalLabelWidth, l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    l->setGeometry(left + (kCoronalLabelWidth - width) / 2, l->y(), width, l->height());
+  };
+  place(lrfld_, centre - kCoronalLabelOffset);
+  place(lrMinfld_, centre + kCoronalLabelOffset);
 }
 
 void cWin::Event_Resized() {
@@ -619,17 +656,33 @@ void cWin::Update() {
 
 void cWin::calcAvgStep() { pivora::calcAvgStep(*trialData_); }
 
+namespace {
+
+// A moment in the user's units; empty with a units value of neither kind.
+std::string momentText(double value) {
+  switch (units()) {
+    case Globals::metric:
+      return Globals::formatNumber(value, "+#.0") + " Nm";
+    case Globals::us:
+      return Globals::formatNumber(0.7376 * value, "+#.0") + " ft-lb";
+    default:
+      return {};
+  }
+}
+
+void writeMoment(QLabel* label, double value) {
+  const std::string text = momentText(value);
+  if (!text.empty()) label->setText(qs(text));
+}
+
+}  // namespace
+
 void cWin::writePeakLabels() {
-  const std::int64_t u = units();
-  if (u != Globals::metric && u != Globals::us) return;
-  const auto text = [u](double value) {
-    return u == Globals::metric ? Globals::formatNumber(value, "+#.0") + " Nm"
-                                : Globals::formatNumber(0.7376 * value, "+#.0") + " ft-lb";
-  };
-  APfld_->setText(qs(text(apgraph_->plotAPMax)));
-  APMinFld_->setText(qs(text(apgraph_->plotAPMin)));
-  lrfld_->setText(qs(text(lrgraph_->plotLRMax)));
-  lrMinfld_->setText(qs(text(lrgraph_->plotLRMin)));
+  writeMoment(APfld_, apgraph_->plotAPMax);
+  writeMoment(APMinFld_, apgraph_->plotAPMin);
+  writeMoment(lrfld_, lrgraph_->plotLRMax);
+  writeMoment(lrMinfld_, lrgraph_->plotLRMin);
+  placePeakLabels();
 }
 
 void cWin::updateGraphs() {
@@ -683,7 +736,14 @@ void cWin::updateGraphs() {
   }
 }
 
-void cWin::momentGraphPainted() { writePeakLabels(); }
+void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plotMin) {
+  // The labels follow the drawing on screen, never an export picture.
+  QLabel* high = which == MomentGraphKind::sagittal ? APfld_ : lrfld_;
+  QLabel* low = which == MomentGraphKind::sagittal ? APMinFld_ : lrMinfld_;
+  writeMoment(high, plotMax);
+  writeMoment(low, plotMin);
+  if (which == MomentGraphKind::coronal) placePeakLabels();
+}
 
 void cWin::angleTextChanged(const std::string& text) { anglefld_->setText(qs(text)); }
 

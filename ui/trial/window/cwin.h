@@ -26,7 +26,13 @@
 #include "app/windowlist.h"
 #include "app/windows.h"
 #include "trial/prosthesisrecord.h"
-#include "ui/trial/window/graphstandin.h"
+#include "ui/trial/graphs/canglegraph.h"
+#include "ui/trial/graphs/capgraph.h"
+#include "ui/trial/graphs/caxgraph.h"
+#include "ui/trial/graphs/ccopgraph.h"
+#include "ui/trial/graphs/clrgraph.h"
+#include "ui/trial/graphs/cstancegraph.h"
+#include "ui/trial/graphs/trialgraphowner.h"
 
 class QMdiSubWindow;
 
@@ -51,7 +57,7 @@ class BackdropCanvas : public QWidget {
   std::string backdrop_;
 };
 
-class cWin : public QWidget, public TrialWindow {
+class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
  public:
   static constexpr int kDesignWidth = 800;
   static constexpr int kDesignHeight = 525;
@@ -59,6 +65,7 @@ class cWin : public QWidget, public TrialWindow {
   static constexpr int kMinHeight = 300;
   // The coronal peak labels stand this far either side of the graph's middle.
   static constexpr int kCoronalLabelOffset = 59;
+  static constexpr int kCoronalLabelWidth = 42;
 
   // Builds the frame and the 83 controls, then runs the constructor's steps.
   explicit cWin(QWidget* parent = nullptr);
@@ -86,20 +93,20 @@ class cWin : public QWidget, public TrialWindow {
   QLabel* APfld2() const { return APfld2_; }
   QComboBox* displayphasePop() const { return displayphasePop_; }
   QLabel* axfld() const { return axfld_; }
-  AXGraphWidget* axgraph() const { return axgraph_; }
-  COPGraphWidget* COPGraph() const { return COPGraph_; }
+  cAXGraph* axgraph() const { return axgraph_; }
+  cCOPGraph* COPGraph() const { return COPGraph_; }
   QLabel* StaticText10() const { return StaticText10_; }
   QLabel* StaticText11() const { return StaticText11_; }
   QLabel* StaticText12() const { return StaticText12_; }
   QLabel* StaticText13() const { return StaticText13_; }
-  LRGraphWidget* lrgraph() const { return lrgraph_; }
-  StanceGraphWidget* stanceGraph() const { return stanceGraph_; }
+  cLRGraph* lrgraph() const { return lrgraph_; }
+  cStanceGraph* stanceGraph() const { return stanceGraph_; }
   QLabel* lrfld12() const { return lrfld12_; }
   QComboBox* wtpop() const { return wtpop_; }
   QLabel* antbiasdisplay() const { return antbiasdisplay_; }
   QLabel* latbiasdisplay() const { return latbiasdisplay_; }
-  APGraphWidget* apgraph() const { return apgraph_; }
-  AngleGraphWidget* angleGraph() const { return angleGraph_; }
+  cAPGraph* apgraph() const { return apgraph_; }
+  cAngleGraph* angleGraph() const { return angleGraph_; }
   QLabel* lrfld121() const { return lrfld121_; }
   QLabel* anglefld() const { return anglefld_; }
   QTableWidget* steplist() const { return steplist_; }
@@ -132,7 +139,7 @@ class cWin : public QWidget, public TrialWindow {
   QLabel* StaticText9() const { return StaticText9_; }
   QLineEdit* idfld() const { return idfld_; }
   QLineEdit* ClientWtFld() const { return ClientWtFld_; }
-  AngleGraphWidget* cSensorAngleGraph() const { return cSensorAngleGraph_; }
+  cAngleGraph* cSensorAngleGraph() const { return cSensorAngleGraph_; }
   QLineEdit* canglefld() const { return canglefld_; }
   BackdropCanvas* pyramidupdn() const { return pyramidupdn_; }
   QRadioButton* cDirBtnUp() const { return cDirBtnUp_; }
@@ -221,11 +228,12 @@ class cWin : public QWidget, public TrialWindow {
   void Print() override;
   void setNotes(const std::string& notes) override;
 
-  // What the graphs tell their window when they draw: the angle text, the
-  // load line graph's place, and a moment graph's extremes on screen.
-  void angleTextChanged(const std::string& text);
-  void loadLineGraphPlaced(int left, int width);
-  void momentGraphPainted();
+  // The graphs' owner: the trial they draw and what they tell the window
+  // when they paint on screen.
+  const cData* graphTrial() const override { return trialData_.get(); }
+  void angleTextChanged(const std::string& text) override;
+  void loadLineGraphPlaced(int left, int width) override;
+  void momentGraphPainted(MomentGraphKind which, double plotMax, double plotMin) override;
 
   // The step list's check marks, row 0 first.
   std::vector<bool> stepMarks() const;
@@ -276,20 +284,20 @@ class cWin : public QWidget, public TrialWindow {
   QLabel* APfld2_ = nullptr;
   QComboBox* displayphasePop_ = nullptr;
   QLabel* axfld_ = nullptr;
-  AXGraphWidget* axgraph_ = nullptr;
-  COPGraphWidget* COPGraph_ = nullptr;
+  cAXGraph* axgraph_ = nullptr;
+  cCOPGraph* COPGraph_ = nullptr;
   QLabel* StaticText10_ = nullptr;
   QLabel* StaticText11_ = nullptr;
   QLabel* StaticText12_ = nullptr;
   QLabel* StaticText13_ = nullptr;
-  LRGraphWidget* lrgraph_ = nullptr;
-  StanceGraphWidget* stanceGraph_ = nullptr;
+  cLRGraph* lrgraph_ = nullptr;
+  cStanceGraph* stanceGraph_ = nullptr;
   QLabel* lrfld12_ = nullptr;
   QComboBox* wtpop_ = nullptr;
   QLabel* antbiasdisplay_ = nullptr;
   QLabel* latbiasdisplay_ = nullptr;
-  APGraphWidget* apgraph_ = nullptr;
-  AngleGraphWidget* angleGraph_ = nullptr;
+  cAPGraph* apgraph_ = nullptr;
+  cAngleGraph* angleGraph_ = nullptr;
   QLabel* lrfld121_ = nullptr;
   QLabel* anglefld_ = nullptr;
   QTableWidget* steplist_ = nullptr;
@@ -322,7 +330,7 @@ class cWin : public QWidget, public TrialWindow {
   QLabel* StaticText9_ = nullptr;
   QLineEdit* idfld_ = nullptr;
   QLineEdit* ClientWtFld_ = nullptr;
-  AngleGraphWidget* cSensorAngleGraph_ = nullptr;
+  cAngleGraph* cSensorAngleGraph_ = nullptr;
   QLineEdit* canglefld_ = nullptr;
   BackdropCanvas* pyramidupdn_ = nullptr;
   QRadioButton* cDirBtnUp_ = nullptr;
