@@ -22,6 +22,7 @@ std::string BatchReadyStr(const std::string& language = {});          // status 
 std::string BatchOfStr(const std::string& language = {});             // "3 of 12 :name"
 std::string BatchPositionSepStr(const std::string& language = {});
 std::string BatchOutputNameStr(const std::string& language = {});     // suggested spreadsheet name
+std::string BatchOutputTypeStr(const std::string& language = {});     // its file type in the dialog
 std::string BatchUnreadableStr(const std::string& language = {});     // before the file name
 std::string BatchUnreadableEndStr(const std::string& language = {});  // after it, analysis
 std::string BatchReviewUnreadableEndStr(const std::string& language = {});  // after it, review

@@ -206,7 +206,7 @@ void Batch::WriteAnalysis() {
   ProgressBar1_->repaint();
 
   const std::string output = ui().saveFile(LS::BatchExportStr(), LS::BatchOutputNameStr(),
-                                           {FileFilter{"Tab-separated text", {"XLS"}}});
+                                           {FileFilter{LS::BatchOutputTypeStr(), {"XLS"}}});
   if (output.empty()) return;
 
   std::vector<std::filesystem::path> files;
