@@ -10,6 +10,10 @@
 #include <memory>
 #include <system_error>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/alerts.h"
 #include "app/filetypes.h"
 #include "app/localizationstrings_batch.h"
@@ -122,14 +126,25 @@ class Output {
   File file_;
 };
 
+// Whether the output is one of the inputs (the same file under another name
+// or through a link too).  The output is looked at once, each input once.
 bool namesAnInput(const std::vector<fs::path>& files, const fs::path& output) {
+#ifdef _WIN32
   std::error_code ec;
   if (!fs::exists(output, ec)) return false;
   for (const fs::path& f : files) {
-    if (f.empty()) continue;
     std::error_code e;
-    if (fs::equivalent(f, output, e)) return true;
+    if (!f.empty() && fs::equivalent(f, output, e)) return true;
   }
+#else
+  struct ::stat target {};
+  if (::stat(output.c_str(), &target) != 0) return false;
+  for (const fs::path& f : files) {
+    struct ::stat input {};
+    if (!f.empty() && ::stat(f.c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino)
+      return true;
+  }
+#endif
   return false;
 }
 
@@ -170,8 +185,9 @@ BatchFolder scanBatchFolder(const fs::path& folder) {
     ++result.entries;
     const fs::path& p = it->path();
     if (!PivoraFiles::isBinaryTrialFile(p.filename().string())) continue;
+    // The entry knows its type from the listing unless it is a link.
     std::error_code e;
-    if (fs::is_regular_file(fs::status(p, e))) result.files.push_back(p);
+    if (it->is_regular_file(e)) result.files.push_back(p);
   }
   if (ec) return BatchFolder{};
   std::sort(result.files.begin(), result.files.end(), nameBefore);

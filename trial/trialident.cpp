@@ -78,7 +78,10 @@ double now() {
 // QLocale() is the system's locale unless the program chose another (tests
 // choose a fixed one).
 std::string abbreviatedDate(double seconds) {
-  return QLocale().toString(asQt(seconds).date(), QLocale::ShortFormat).toStdString();
+  // The date alone: a date-time in local time would consult the time zone
+  // for every call (the batch analysis asks once per trial file).
+  const LocalTime t = toLocal(seconds);
+  return QLocale().toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat).toStdString();
 }
 
 std::string shortTime(double seconds) {
