@@ -135,20 +135,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t phase = in.count(-1, 2);
 
   testsupport::RecordingGraphics g(w, h);
+  // One log kept from input to input, checked and emptied after each drawer,
+  // so recording neither copies nor maps fresh memory on every run.
+  static std::vector<testsupport::RecordingGraphics::Call> log;
+  log.reserve(1 << 13);
+  g.calls.swap(log);
+  auto checked = [&g] {
+    checkFinite(g);
+    g.calls.clear();
+  };
   graphs::APGraph ap;
   graphs::LRGraph lr;
   ap.paint(g, input, phase);
   checkExtremes(ap.plotAPMax, ap.plotAPMin);
+  checked();
   ap.stanceMe(g, input);
   checkExtremes(ap.plotAPMax, ap.plotAPMin);
+  checked();
   ap.swingMe(g, input);
   checkExtremes(ap.plotAPMax, ap.plotAPMin);
+  checked();
   lr.paint(g, input, phase);
   checkExtremes(lr.plotLRMax, lr.plotLRMin);
+  checked();
   lr.stanceMe(g, input);
   checkExtremes(lr.plotLRMax, lr.plotLRMin);
+  checked();
   lr.SwingMe(g, input);
   checkExtremes(lr.plotLRMax, lr.plotLRMin);
+  checked();
   graphs::AXGraph ax;
   ax.paint(g, input, phase);
   ax.stanceme(g, input, phase);
@@ -156,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   graphs::drawLoadLine(g, input);
   graphs::drawPyramidAngle(g, input, t.gAngleCorrection * 0.017453292519943295);
   (void)graphs::angleText(t.gAngleCorrection);
-  checkFinite(g);
+  checked();
+  g.calls.swap(log);
   return 0;
 }

@@ -128,6 +128,8 @@ TEST_F(TrialGraphCanvases, OtherGraphsPaintAndNotify) {
   const QImage axImage = rendered(ax);
   EXPECT_EQ(axImage.pixelColor(60, 300), QColor(0, 0, 255)) << "the prosthetic bar, left column";
   EXPECT_EQ(rendered(share).pixelColor(60, 160), QColor(255, 0, 0)) << "the stance bar";
+  // The axial paint leaves the window's load label to the window: no notice of any kind.
+  EXPECT_TRUE(owner.angleTexts.empty() && owner.placements.empty() && owner.painted.empty());
   const QImage copImage = rendered(cop);
   EXPECT_EQ(copImage.pixelColor(212, 155), QColor(255, 0, 0)) << "the load point's ring";
   ASSERT_EQ(owner.placements.size(), 1u);

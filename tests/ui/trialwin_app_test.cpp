@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/filetypes.h"
 #include "app/globals.h"
 #include "support/globals_scope.h"
@@ -16,6 +18,7 @@
 #include "ui/app/app.h"
 #include "ui/app/menudispatch.h"
 #include "ui/app/windowmenu.h"
+#include "ui/common/resources.h"
 #include "ui/trial/window/cwin.h"
 
 namespace pivora {
@@ -62,6 +65,11 @@ TEST_F(TrialWindowsInTheFrame, NewWindowOpenAndClose) {
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows.front()->windowTitle().toStdString(), "walk.PVB");
   EXPECT_EQ(Globals::frontTrialWindow(), windows.front());
+  if (const char* out = std::getenv("PIVORA_SCREENSHOTS"); out && *out) {
+    ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
+    QCoreApplication::processEvents();
+    pivora.frame()->grab().save(QString(out) + "/trialwin-in-frame.png");
+  }
 
   // Close Window closes the front one; the empty window's global goes with it.
   choose("FileClose");

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,12 @@
 #include "app/localizationstrings.h"
 #include "app/opie.h"
 #include "app/prefs.h"
+#include "app/clock.h"
 #include "core/trialfiles_fixtures.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
+#include "devicesim/devicesim.h"
 #include "core/trialfiles_testutil.h"
 #include "support/fakemenus.h"
 #include "support/globals_scope.h"
@@ -29,6 +35,7 @@
 #include "trial/cdata.h"
 #include "trial/prosthesisrecord.h"
 #include "trial/trialident.h"
+#include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 #include "ui/trial/window/trialopeners.h"
 
@@ -51,12 +58,14 @@ class RecordingPanel : public ControlPanel {
   void setControlTab(int page) override { tab = page; }
   void EnableShowGreen(bool on) override { green = on; }
   void ResetSteps() override { ++resets; }
+  cCom* Bluetooth() override { return link; }
   std::int64_t getMasterLink() const override { return master; }
   std::int64_t getSensorLink() const override { return sensor; }
   bool analysis = false, save = false, print = true, green = true;
   std::string file = "before", notes;
   int tab = 0, resets = 0;
   std::int64_t master = 0, sensor = 0;
+  cCom* link = nullptr;
 };
 
 class TrialWinTest : public ::testing::Test {
@@ -348,14 +357,27 @@ TEST_F(TrialWinTest, PeakLabelsFollowTheDrawingOnScreen) {
     EXPECT_EQ(win->lrfld()->text().toStdString(), c.high);
     EXPECT_EQ(win->lrMinfld()->text().toStdString(), c.low);
   }
-  // The graphs' own paint reports what it drew.
+  // The graphs' own paint reports what it drew; a refresh in other units
+  // shows the same drawing's values.
   prefs.pUnits = Globals::metric;
   fiveSteps(win->trialData());
+  for (int s = 1; s <= 5; ++s) win->trialData().APstepdata[s][5] = 7.0 + s;
   win->Update();
   win->show();
-  win->apgraph()->repaint();
-  EXPECT_EQ(win->APfld()->text().toStdString(),
-            Globals::formatNumber(win->apgraph()->plotAPMax, "+#.0") + " Nm");
+  win->grab();  // paints every page control as the screen would
+  const double onScreen = win->apgraph()->plotAPMax;
+  EXPECT_GT(onScreen, 0.0);
+  EXPECT_EQ(win->APfld()->text().toStdString(), Globals::formatNumber(onScreen, "+#.0") + " Nm");
+  // An export picture drawn with the same graph leaves the labels alone.
+  QImage picture(1000, 400, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QPainterGraphics g(painter, 1000, 400);
+  win->trialData().APstepdata[4][5] = 40.0;
+  win->apgraph()->stanceMe(g);
+  ASSERT_NE(win->apgraph()->plotAPMax, onScreen);
+  prefs.pUnits = Globals::us;
+  win->updateGraphs();
+  EXPECT_EQ(win->APfld()->text().toStdString(), Globals::formatNumber(0.7376 * onScreen, "+#.0") + " ft-lb");
 }
 
 TEST_F(TrialWinTest, StandingAndWalkingLabels) {
@@ -827,6 +849,47 @@ TEST_F(ProcessTest, TurnsTheRecordingIntoAnUnsavedWindow) {
   w = processLiveRecording();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle().toStdString(), "Unsaved -0");
+  discardTrialWindow(w);
+}
+
+TEST_F(ProcessTest, ASimulatedWalkProcessedOnTheVirtualClock) {
+  VirtualClock clock;
+  ScopedClock scopedClock{clock};
+  auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+  MemoryPort* port = owned.get();
+  cCom com(std::move(owned));
+  devicesim::InProcessDevice device(clock, *port, {});
+  panel.link = &com;
+  cData recording;
+  Globals::LiveData = &recording;
+  recording.id = "J12";
+  Globals::datamode = Globals::stepRecording;
+  ASSERT_TRUE(com.initPort("/dev/sim0"));
+  ASSERT_TRUE(com.connect());
+  ASSERT_TRUE(com.cmd("R6"));
+  port->flush();
+  com.SendMessage("G");
+  cStreamer streamer;
+  streamer.setTimerRunning(true);
+  // The patient walks until six steps are in, within a generous minute.
+  for (int tick = 0; tick < 600 && recording.StanceComplete < 6; ++tick) {
+    clock.advance(100'000);
+    if (streamer.timerRunning()) streamer.Event_Action();
+  }
+  ASSERT_EQ(recording.StanceComplete, 6);
+  streamer.setTimerRunning(false);
+
+  cWin* w = processLiveRecording();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Unsaved J12-3");
+  const cData& t = w->trialData();
+  EXPECT_EQ(t.StanceComplete, 6);
+  EXPECT_EQ(w->stepMarks(), (std::vector<bool>{false, false, true, true, true, true, false}));
+  for (std::size_t s = 1; s <= 6; ++s) EXPECT_EQ(t.STANCEindex[s], recording.STANCEindex[s]) << s;
+  EXPECT_TRUE(fs::exists(dir.file("pivoraxfer.tmp")));
+  EXPECT_TRUE(panel.analysis);
+  EXPECT_EQ(panel.resets, 1);
+  EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
   discardTrialWindow(w);
 }
 

@@ -185,6 +185,15 @@ void cWin::CreateControls() {
   _CreateControls2();
   for (QLabel* l : {StaticText1_, StaticText5_, StaticText51_, StaticText511_, StaticText9_, StaticText13_, StaticText12_})
     fitCaption(l);
+  // Keyboard focus on the Setup page: the required information, then the
+  // details from the bottom row up, then the include box.
+  QWidget* const order[] = {idfld_, ClientWtFld_, canglefld_, cDirBtnUp_, cDirBtnDn_, cHtFld_, levelpop_,
+                            sidepop_, PushButton1_, capfld_, cLRFld_, functionpop_, suspensionNote_,
+                            suspensionpop_, kneenote_, boxStanceFlexion_, boxElectronicControlKnee_,
+                            boxManualLock_, boxSwingAndStance_, kneepop_, boxVerticalShock_, boxTorsionAdapter_,
+                            boxDynamicPylon_, boxElectronicControlFoot_, footpop_, footnote_, includebox_};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   showPage(modePanel_->currentIndex());
 }
 
@@ -678,10 +687,14 @@ void writeMoment(QLabel* label, double value) {
 }  // namespace
 
 void cWin::writePeakLabels() {
-  writeMoment(APfld_, apgraph_->plotAPMax);
-  writeMoment(APMinFld_, apgraph_->plotAPMin);
-  writeMoment(lrfld_, lrgraph_->plotLRMax);
-  writeMoment(lrMinfld_, lrgraph_->plotLRMin);
+  if (sagittalPeaks_.known) {
+    writeMoment(APfld_, sagittalPeaks_.max);
+    writeMoment(APMinFld_, sagittalPeaks_.min);
+  }
+  if (coronalPeaks_.known) {
+    writeMoment(lrfld_, coronalPeaks_.max);
+    writeMoment(lrMinfld_, coronalPeaks_.min);
+  }
   placePeakLabels();
 }
 
@@ -737,12 +750,8 @@ void cWin::updateGraphs() {
 }
 
 void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plotMin) {
-  // The labels follow the drawing on screen, never an export picture.
-  QLabel* high = which == MomentGraphKind::sagittal ? APfld_ : lrfld_;
-  QLabel* low = which == MomentGraphKind::sagittal ? APMinFld_ : lrMinfld_;
-  writeMoment(high, plotMax);
-  writeMoment(low, plotMin);
-  if (which == MomentGraphKind::coronal) placePeakLabels();
+  (which == MomentGraphKind::sagittal ? sagittalPeaks_ : coronalPeaks_) = {true, plotMax, plotMin};
+  writePeakLabels();
 }
 
 void cWin::angleTextChanged(const std::string& text) { anglefld_->setText(qs(text)); }

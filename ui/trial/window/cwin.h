@@ -275,6 +275,14 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // What updatesetup last wrote into the number fields: Save writes back
   // only those the user changed.
   std::string shownWeight_, shownHeight_, shownAP_, shownLR_, shownAngle_;
+  // The extremes of the moment graphs' last drawing on screen (an export
+  // picture drawn with the same graphs never reaches the labels).
+  struct Peaks {
+    bool known = false;
+    double max = 0;
+    double min = 0;
+  };
+  Peaks sagittalPeaks_, coronalPeaks_;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;
