@@ -75,12 +75,17 @@ double now() {
   return fromLocal({d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()});
 }
 
+// QLocale() is the system's locale unless the program chose another (tests
+// choose a fixed one).
 std::string abbreviatedDate(double seconds) {
-  return QLocale::system().toString(asQt(seconds).date(), QLocale::ShortFormat).toStdString();
+  // The date alone: a date-time in local time would consult the time zone
+  // for every call (the batch analysis asks once per trial file).
+  const LocalTime t = toLocal(seconds);
+  return QLocale().toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat).toStdString();
 }
 
 std::string shortTime(double seconds) {
-  return QLocale::system().toString(asQt(seconds).time(), QLocale::ShortFormat).toStdString();
+  return QLocale().toString(asQt(seconds).time(), QLocale::ShortFormat).toStdString();
 }
 
 std::string dateLabel(double seconds) { return abbreviatedDate(seconds) + "   " + shortTime(seconds); }

@@ -25,6 +25,7 @@
 #include "ui/app/windowmenu.h"
 #include "ui/common/resources.h"
 #include "ui/setup/prefwin.h"
+#include "ui/report/batchwin.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/diagnostics/supportwin.h"
 
@@ -120,7 +121,7 @@ bool App::_fileimport_Action() {
 }
 
 bool App::_FileStrBatchAnalysis_Action() {
-  // The batch analysis launch arrives with the batch window.
+  Batch::openForFolder(frame_.get());
   return false;
 }
 

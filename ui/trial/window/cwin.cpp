@@ -515,7 +515,7 @@ WindowRect cWin::placement(int panelWidth, const ScreenArea& available) {
 }
 
 void cWin::Constructor() {
-  trialData_ = std::make_unique<cData>();
+  trialData_ = std::make_shared<cData>();
   apgraph_->myWin = this;
   lrgraph_->myWin = this;
   angleGraph_->mywin = this;

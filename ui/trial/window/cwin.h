@@ -58,6 +58,9 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
 
   cData& trialData() { return *trialData_; }
   const cData& trialData() const { return *trialData_; }
+  // The trial shared: it outlives the window for whoever still holds it (the
+  // batch review writes a reviewed trial back after its window was closed).
+  std::shared_ptr<cData> sharedTrialData() const { return trialData_; }
 
   // Where a new window goes: beside a control panel `panelWidth` wide in
   // the available area (the frame's document area).
@@ -249,7 +252,7 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void showForm(const ProsthesisForm& form);
   std::string defaultFileName() const;
 
-  std::unique_ptr<cData> trialData_;
+  std::shared_ptr<cData> trialData_;
   AnchoredLayout* layout_ = nullptr;
   MenuHandlerTable menuHandlers_;
   std::vector<std::pair<std::string, QObject*>> controls_;

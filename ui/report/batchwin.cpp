@@ -1,0 +1,325 @@
+#include "ui/report/batchwin.h"
+
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QPointer>
+#include <ctime>
+
+#include "app/alerts.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/localizationstrings_batch.h"
+#include "app/uiservices.h"
+#include "report/batch.h"
+#include "ui/common/anchoredlayout.h"
+#include "trial/cdata.h"
+#include "ui/common/catchboundary.h"
+#include "ui/trial/window/cwin.h"
+#include "ui/trial/window/trialopeners.h"
+
+namespace pivora {
+
+namespace LS = LocalizationStrings;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Design sizes are screen points of the original 72-per-inch screens: pixels here.
+QFont sized(const QWidget* widget, int points) {
+  QFont font = widget->font();
+  font.setPixelSize(points);
+  return font;
+}
+
+// The bevel buttons: text only, centred, never in the focus chain.
+QToolButton* bevelButton(QWidget* parent, const std::string& caption) {
+  auto* button = new QToolButton(parent);
+  button->setText(qs(caption));
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFont(sized(button, 12));
+  return button;
+}
+
+// Push buttons that Return never presses.
+QPushButton* pushButton(QWidget* parent, const std::string& caption) {
+  auto* button = new QPushButton(qs(caption), parent);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+BatchProgressBar::BatchProgressBar(QWidget* parent) : QProgressBar(parent) {
+  setTextVisible(false);
+  apply();
+}
+
+void BatchProgressBar::setMax(int maximum) {
+  max_ = maximum;
+  apply();
+}
+
+void BatchProgressBar::setPosition(int value) {
+  position_ = value;
+  apply();
+}
+
+void BatchProgressBar::apply() {
+  if (max_ <= 0) {
+    setRange(0, 1);
+    setValue(0);
+    return;
+  }
+  setRange(0, max_);
+  if (position_ < 0) {
+    reset();
+  } else {
+    setValue(position_ > max_ ? max_ : position_);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+Batch::Batch(QWidget* parent) : QWidget(parent) {
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(qs(LS::BatchWinTitleStr()));
+  setFixedSize(kWidth, kHeight);
+  fileList.resize(1);
+
+  auto* layout = new AnchoredLayout(this, QSize(kWidth, kHeight));
+
+  StaticText1_ = layout->add(new QLabel(qs(LS::BatchFolderLabelStr()), this), 9, 14, 78, 43);
+  StaticText1_->setWordWrap(true);
+  StaticText1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  folderpathfld_ = layout->add(new QPlainTextEdit(qs(LS::BatchNoFolderStr()), this), 100, 14, 295, 80);
+  folderpathfld_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  folderpathfld_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A long path breaks anywhere rather than scrolling sideways.
+  folderpathfld_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  folderpathfld_->setFont(sized(folderpathfld_, 10));
+  QPalette white = folderpathfld_->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::Text, Qt::black);
+  folderpathfld_->setPalette(white);
+
+  reviewbtn_ = layout->add(pushButton(this, LS::BatchReviewStr()), 99, 106, 152, 20);
+  prevbtn_ = layout->add(bevelButton(this, LS::BatchPreviousStr()), 263, 106, 60, 22);
+  nextbtn_ = layout->add(bevelButton(this, LS::BatchNextStr()), 335, 106, 60, 22);
+  for (QWidget* w : {static_cast<QWidget*>(reviewbtn_), static_cast<QWidget*>(prevbtn_),
+                     static_cast<QWidget*>(nextbtn_)})
+    w->setEnabled(false);
+
+  statusfld_ = layout->add(new QLabel(qs(LS::BatchChooseStr()), this), 9, 140, 394, 34);
+  statusfld_->setWordWrap(true);
+  statusfld_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QPalette red = statusfld_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  statusfld_->setPalette(red);
+
+  ProgressBar1_ = layout->add(new BatchProgressBar(this), 54, 179, 296, 20);
+
+  Separator2_ = layout->add(new QFrame(this), 66, 211, 273, 9);
+  Separator2_->setFrameShape(QFrame::HLine);
+  Separator2_->setFrameShadow(QFrame::Sunken);
+
+  cancelbtn_ = layout->add(pushButton(this, LS::BatchCancelStr()), 19, 232, 80, 20);
+  runbtn_ = layout->add(pushButton(this, LS::BatchExportStr()), 270, 232, 125, 20);
+  runbtn_->setEnabled(false);
+
+  setTabOrder(runbtn_, cancelbtn_);
+  setTabOrder(cancelbtn_, folderpathfld_);
+  setTabOrder(folderpathfld_, reviewbtn_);
+
+  connect(runbtn_, &QPushButton::clicked, this, [this] { guarded([this] { runbtn_Action(); }); });
+  connect(cancelbtn_, &QPushButton::clicked, this, [this] { guarded([this] { cancelbtn_Action(); }); });
+  connect(reviewbtn_, &QPushButton::clicked, this, [this] { guarded([this] { reviewbtn_Action(); }); });
+  connect(prevbtn_, &QToolButton::clicked, this, [this] { guarded([this] { prevbtn_Action(); }); });
+  connect(nextbtn_, &QToolButton::clicked, this, [this] { guarded([this] { nextbtn_Action(); }); });
+
+  show();
+}
+
+Batch::~Batch() = default;
+
+Batch* Batch::openForFolder(QWidget* parent) {
+  std::string folder = ui().selectFolder(LS::BatchSelectFolderStr());
+  if (folder.empty()) return nullptr;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  if (!ec) folder = absolute.string();
+  QPointer<Batch> batch = new Batch(parent);
+  batch->placeBesidePanel();
+  const report::BatchFolder scan = report::scanBatchFolder(folder);
+  if (scan.entries < 1) {
+    ui().messageBox(LS::BatchEmptyFolderStr());
+    if (batch) batch->close();
+    return nullptr;
+  }
+  batch->showFolder(folder);
+  for (const auto& file : scan.files) batch->fileList.push_back(file);
+  batch->fileCount = static_cast<std::int64_t>(batch->fileList.size()) - 1;
+  batch->showReady();
+  return batch;
+}
+
+void Batch::placeBesidePanel() {
+  int panelWidth = 0;
+  if (auto* panel = dynamic_cast<QWidget*>(Globals::ControlWin)) panelWidth = panel->width();
+  QRect content = geometry();
+  content.moveLeft(panelWidth + 10);
+  setGeometry(content);
+}
+
+void Batch::showFolder(const std::string& folder) {
+  folderpathfld_->setPlainText(qs(folder));
+  folderpathfld_->repaint();
+}
+
+void Batch::showReady() {
+  statusfld_->setText(QString::number(fileCount) + qs(LS::BatchReadyCountStr()));
+  statusfld_->repaint();
+  reviewbtn_->setEnabled(true);
+  runbtn_->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+
+void Batch::runbtn_Action() { WriteAnalysis(); }
+
+void Batch::cancelbtn_Action() { close(); }
+
+void Batch::WriteAnalysis() {
+  ProgressBar1_->setMax(static_cast<int>(fileCount + 1));
+  ProgressBar1_->setPosition(0);
+  ProgressBar1_->repaint();
+  reviewbtn_->setEnabled(false);
+  ProgressBar1_->setPosition(1);
+  ProgressBar1_->repaint();
+
+  const std::string output = ui().saveFile(LS::BatchExportStr(), LS::BatchOutputNameStr(),
+                                           {FileFilter{LS::BatchOutputTypeStr(), {"XLS"}}});
+  if (output.empty()) return;
+
+  std::vector<std::filesystem::path> files;
+  for (std::int64_t i = 1; i <= fileCount && i < static_cast<std::int64_t>(fileList.size()); ++i)
+    files.push_back(fileList[static_cast<std::size_t>(i)]);
+  // The reader's message box runs its own event loop; the window is only
+  // touched again while it exists.
+  QPointer<Batch> self(this);
+  const report::BatchOutcome outcome =
+      report::runBatchAnalysis(files, output, std::time(nullptr), [self](std::size_t done, std::size_t) {
+        if (!self) return;
+        self->ProgressBar1_->setPosition(static_cast<int>(done) + 1);
+        self->ProgressBar1_->repaint();
+        self->statusfld_->repaint();
+      });
+  if (self && outcome == report::BatchOutcome::written) self->close();
+}
+
+// ---------------------------------------------------------------------------
+// Review
+
+namespace {
+
+void closeWithoutQuestion(cWin* window) {
+  if (!window) return;
+  if (QMdiSubWindow* sub = window->subWindow()) {
+    sub->close();
+  } else {
+    window->close();
+  }
+}
+
+}  // namespace
+
+void Batch::reviewbtn_Action() {
+  if (reviewbtn_->text() == qs(LS::BatchReviewStr())) {
+    // Nothing to show: the button only sounds.
+    if (fileCount < 1) {
+      ui().beep();
+      return;
+    }
+    ProgressBar1_->setMax(static_cast<int>(fileCount));
+    runbtn_->setEnabled(false);
+    reviewbtn_->setText(qs(LS::BatchProceedStr()));
+    prevbtn_->setEnabled(true);
+    nextbtn_->setEnabled(true);
+    currFIle = 1;
+    // Whatever trial window was kept before is closed without being written.
+    keptTrial_.reset();
+    closeWithoutQuestion(dynamic_cast<cWin*>(Globals::PivoraWin));
+    openReviewFile();
+    return;
+  }
+  reviewbtn_->setText(qs(LS::BatchReviewStr()));
+  runbtn_->setEnabled(true);
+  prevbtn_->setEnabled(false);
+  nextbtn_->setEnabled(false);
+  closeReviewFile();
+  statusfld_->setText(qs(LS::BatchReadyStr()));
+  ProgressBar1_->setMax(0);
+}
+
+void Batch::prevbtn_Action() {
+  if (currFIle <= 1) {
+    ui().beep();
+    return;
+  }
+  closeReviewFile();
+  --currFIle;
+  if (!openReviewFile()) {
+    ui().messageBox(LS::BatchUnreadableStr() + fileList[static_cast<std::size_t>(currFIle)].filename().string() +
+                    LS::BatchReviewUnreadableEndStr());
+  }
+}
+
+void Batch::nextbtn_Action() {
+  if (currFIle >= fileCount) {
+    ui().beep();
+    return;
+  }
+  closeReviewFile();
+  ++currFIle;
+  openReviewFile();
+}
+
+cWin* Batch::reviewWindow() const { return kept_; }
+
+void Batch::closeReviewFile() {
+  if (keptTrial_ && keptPosition_ == currFIle && currFIle >= 1 && currFIle <= fileCount) {
+    if (!keptTrial_->SaveBinary5(fileList[static_cast<std::size_t>(currFIle)])) {
+      Globals::alert(1, LS::errStr9());
+    }
+  }
+  keptTrial_.reset();
+  closeWithoutQuestion(kept_);
+  kept_ = nullptr;
+}
+
+bool Batch::openReviewFile() {
+  const std::int64_t i = currFIle;
+  if (i < 1 || i > fileCount) return false;
+  const std::filesystem::path& file = fileList[static_cast<std::size_t>(i)];
+  statusfld_->setText(QString::number(i) + qs(LS::BatchOfStr()) + QString::number(fileCount) +
+                      qs(LS::BatchPositionSepStr()) + QString::fromStdString(file.filename().string()));
+  ProgressBar1_->setPosition(static_cast<int>(i));
+  ProgressBar1_->repaint();
+  cWin* window = openBinaryTrial(file.string());
+  if (!window) return false;
+  kept_ = window;
+  keptTrial_ = window->sharedTrialData();
+  keptPosition_ = i;
+  Globals::PivoraWin = window;
+  return true;
+}
+
+}  // namespace pivora
