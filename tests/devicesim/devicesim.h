@@ -24,6 +24,8 @@ namespace pivora::devicesim {
 
 inline constexpr std::size_t kMemorySize = 0x20000;
 inline constexpr std::size_t kFrameSize = 52;
+// A block write whose bytes stop coming is abandoned after this much silence.
+inline constexpr std::int64_t kBodyAbandonMicroseconds = 10'000'000;
 
 struct Faults {
   bool silence = false;          // says nothing at all, not even the banner
@@ -37,6 +39,15 @@ struct Faults {
   int dropByteEvery = 0;         // every n-th frame loses one byte
   int disconnectAfterFrames = 0; // the link drops after that many frames
   int garbageEvery = 0;          // every n-th frame comes after three stray bytes
+
+  // --- trial storage ---
+  // The n-th command (from 1) that starts with questionPrefix gets "?".
+  std::string questionPrefix;
+  int questionNth = 0;
+  bool questionAfterBody = false;          // a complete block-write body is answered "?"
+  std::int64_t silentAfterBodyBytes = -1;  // after k bytes of a body: hears and says nothing
+  std::int64_t dropAfterBodyBytes = -1;    // after k bytes of a body the link drops (once)
+  std::int64_t garbledByteRead = -1;       // an "E" read of this address answers "(Z9)"
 };
 
 struct Config {
@@ -97,6 +108,11 @@ class Device {
   void replyDone();
   void blockRead(const std::string& line);
   void blockWrite(const std::string& line);
+  // Trial-storage faults and the body's abandonment.
+  bool storageQuestion(const std::string& line);
+  bool storageSilent() const;
+  void takeBodyBytes(std::string_view bytes);
+  void abandonStaleBody();
   void frameDue(std::int64_t now);
   std::string nextFrame();
 
@@ -114,7 +130,10 @@ class Device {
   // A block write waiting for its bytes.
   std::size_t bodyLeft_ = 0;
   std::size_t bodyAddress_ = 0;
-  std::string body_;
+  std::size_t bodyTaken_ = 0;
+  std::int64_t lastBodyAt_ = 0;
+  std::size_t questionCount_ = 0;
+  std::string questionCounted_;  // the prefix questionCount_ counts
   // Time keeping.
   std::int64_t now_ = 0;
   std::int64_t lastAdvance_ = -1;

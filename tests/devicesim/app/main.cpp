@@ -44,6 +44,12 @@ const char* kHelp =
     "  --fault drop-byte=N    every N-th stream frame loses a byte\n"
     "  --fault disconnect=N   the link drops after N stream frames\n"
     "  --fault garbage=N      every N-th stream frame comes after three stray bytes\n"
+    "Trial-storage faults:\n"
+    "  --fault question-on=TEXT:N  the N-th command starting with TEXT gets \"?\"\n"
+    "  --fault question-after-body a complete block-write body is answered \"?\"\n"
+    "  --fault silent-after-body=K after K bytes of a block-write body, silence\n"
+    "  --fault drop-after-body=K   after K bytes of a block-write body the link drops\n"
+    "  --fault garble-read=ADDR    a byte read (E) of decimal ADDR answers \"(Z9)\"\n"
     "  --help                 this text\n";
 
 bool number(const std::string& text, double& value) {
@@ -54,6 +60,28 @@ bool number(const std::string& text, double& value) {
 bool integer(const std::string& text, int& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc{} && end == text.data() + text.size();
+}
+
+// The faults of storing and fetching trials, kept apart from the link faults.
+bool applyStorageFault(pivora::devicesim::Faults& faults, const std::string& name, const std::string& value) {
+  int n = 0;
+  if (name == "question-after-body" && value.empty()) {
+    faults.questionAfterBody = true;
+  } else if (name == "question-on") {
+    const auto colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0 || !integer(value.substr(colon + 1), n) || n < 1) return false;
+    faults.questionPrefix = value.substr(0, colon);
+    faults.questionNth = n;
+  } else if (name == "silent-after-body" && integer(value, n) && n >= 0) {
+    faults.silentAfterBodyBytes = n;
+  } else if (name == "drop-after-body" && integer(value, n) && n >= 0) {
+    faults.dropAfterBodyBytes = n;
+  } else if (name == "garble-read" && integer(value, n) && n >= 0) {
+    faults.garbledByteRead = n;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
@@ -72,7 +100,7 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
   else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
   else if (name == "garbage" && hasN) faults.garbageEvery = n;
-  else return false;
+  else return applyStorageFault(faults, name, eq == std::string::npos ? std::string() : spec.substr(eq + 1));
   return true;
 }
 
