@@ -21,6 +21,8 @@ class ControlPanel {
   virtual void setDataLink(std::int64_t /*state*/, const std::string& /*text*/) {}
   virtual std::int64_t getMasterLink() const { return 0; }
   virtual std::int64_t getSensorLink() const { return 0; }
+  // The text beside the sensor light.
+  virtual std::string getSensorText() const { return {}; }
   virtual std::int64_t getDataLink() const { return 0; }
   // The data light set directly, without changing the data state (a bad frame).
   virtual void setDataIndicator(std::int64_t /*color*/, std::int64_t /*mode*/) {}

@@ -11,6 +11,7 @@
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
+#include "device/calibration.h"
 #include "device/com.h"
 #include "device/master.h"
 #include "device/trialstorage.h"
@@ -248,8 +249,9 @@ void cSensor::zeroTempCompensation() {
   // A temperature the two unsigned bytes cannot hold is refused, never wrapped.
   bool ok = tempCompensationBytes(temp, whole, fraction);
   if (ok) {
-    ok = com.cmd("W08 " + Globals::formatHex(whole));
-    ok = com.cmd("W09 " + Globals::formatHex(fraction)) && ok;
+    // Verified, and put back as it was when the unit does not take it.
+    const std::string bytes{static_cast<char>(whole), static_cast<char>(fraction)};
+    ok = calibration::writeUnit(calibration::tempOffsetUnit(), bytes) == calibration::Outcome::written;
     ok = com.cmd("S") && ok;
   }
   if (!ok) Globals::alert(1, LocalizationStrings::errstr10());

@@ -109,7 +109,8 @@ TEST_F(SensorTest, ZeroingGoesOnThroughFailuresWithMessages) {
 TEST_F(SensorTest, TemperatureCompensationAt23Point7) {
   rig.unit.replies["T"] = "(23.7)>";
   rig.sensor.zeroTempCompensation();
-  EXPECT_EQ(rig.unit.commands, (Strings{"T", "W08 17", "W09 B3", "S", "T"}));
+  // The two bytes are read before and after the write, to verify it.
+  EXPECT_EQ(rig.unit.commands, (Strings{"T", "K8 1", "W08 17", "W09 B3", "K8 1", "S", "T"}));
   EXPECT_DOUBLE_EQ(rig.sensor.tempOffset, 23.7);
   EXPECT_TRUE(rig.alerts.messages().empty());
   EXPECT_DOUBLE_EQ(rig.sensor.readParam(8), 23.69921875);

@@ -88,11 +88,13 @@ void Device::opened(std::int64_t now) {
   out_.clear();
   line_.clear();
   bodyLeft_ = 0;
+  bodyTaken_ = 0;
+  body_.clear();
   burst_.clear();
   now_ = now;
   lastAdvance_ = now;
   credit_ = 0;
-  if (!config_.faults.silence) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
+  if (!config_.faults.silence && !silenced_) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
 }
 
 void Device::closed() {
@@ -101,6 +103,8 @@ void Device::closed() {
   out_.clear();
   line_.clear();
   bodyLeft_ = 0;
+  bodyTaken_ = 0;
+  body_.clear();
 }
 
 void Device::queue(std::string bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
@@ -113,6 +117,7 @@ void Device::receive(std::string_view bytes) {
       const std::size_t take = std::min(bodyLeft_, bytes.size() - i);
       takeBodyBytes(bytes.substr(i, take));
       i += take - 1;
+      if (bodyLeft_ == 0 && bodyTaken_ > 0) blockBodyDone();
       if (!open_ || storageSilent()) return;
       continue;
     }
@@ -141,7 +146,7 @@ void Device::sensorFault() {
 void Device::command(const std::string& line) {
   commands_.push_back(line);
   const Faults& faults = config_.faults;
-  if (faults.silence || !powered_) return;
+  if (faults.silence || silenced_ || !powered_) return;
   if (streaming_) {
     // A streaming master listens only for the stop commands.
     if (line == "SD0" || line == "SF0") {
@@ -214,8 +219,7 @@ void Device::command(const std::string& line) {
         address >= kMemorySize || value > 255) {
       queue("?\r\n>");
     } else {
-      memory_[address] = static_cast<std::uint8_t>(value);
-      replyDone();
+      singleByteWrite(address, static_cast<std::uint8_t>(value));
     }
   } else if (line[0] == 'K') {
     blockRead(line);
@@ -250,15 +254,79 @@ void Device::blockWrite(const std::string& line) {
     queue("?\r\n");
     return;
   }
+  const WriteFault fault = nextWriteFault();
+  if (fault == WriteFault::silent) return;
+  if (fault == WriteFault::refuse) {
+    queue("?\r\n");
+    return;
+  }
   if (config_.faults.endless) {
     queue("(");
     return;
   }
+  bodyFault_ = fault;
   bodyAddress_ = address;
   bodyLeft_ = last + 1;
   bodyTaken_ = 0;
   lastBodyAt_ = now_;
   queue("(\r\n");
+}
+
+// ---- memory writes and their faults ----
+
+Device::WriteFault Device::nextWriteFault() {
+  const std::int64_t n = ++memoryWrites_;
+  const Faults& faults = config_.faults;
+  if (silenced_ || (faults.silentFromWrite > 0 && n >= faults.silentFromWrite)) {
+    silenced_ = true;
+    return WriteFault::silent;
+  }
+  if (n == faults.refuseWrite) return WriteFault::refuse;
+  if (n == faults.corruptWrite) return WriteFault::corrupt;
+  if (n == faults.partialWrite) return WriteFault::partial;
+  return WriteFault::none;
+}
+
+void Device::singleByteWrite(std::size_t address, std::uint8_t value) {
+  switch (nextWriteFault()) {
+    case WriteFault::silent:
+      return;
+    case WriteFault::refuse:
+    case WriteFault::partial:  // half of one byte is nothing
+      queue("?\r\n>");
+      return;
+    case WriteFault::corrupt:
+      value ^= 0xFF;
+      break;
+    case WriteFault::none:
+      break;
+  }
+  memory_[address] = value;
+  memoryChanged();
+  replyDone();
+}
+
+void Device::blockBodyDone() {
+  WriteFault fault = nextWriteFault();
+  if (fault == WriteFault::none) fault = bodyFault_;
+  bodyFault_ = WriteFault::none;
+  std::string body;
+  body.swap(body_);
+  if (fault == WriteFault::silent) return;
+  if (fault == WriteFault::refuse) {
+    queue("?\r\n");
+    return;
+  }
+  if (fault == WriteFault::partial) body.resize(body.size() / 2);
+  if (fault == WriteFault::corrupt && !body.empty()) body[0] = static_cast<char>(body[0] ^ 0xFF);
+  std::copy(body.begin(), body.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
+  if (!body.empty()) memoryChanged();
+  if (config_.faults.endless) return;
+  queue(fault == WriteFault::partial || config_.faults.questionAfterBody ? "?\r\n" : ")\r\n");
+}
+
+void Device::memoryChanged() {
+  if (onMemoryWritten) onMemoryWritten();
 }
 
 std::string Device::nextFrame() {
@@ -365,20 +433,34 @@ bool Device::storageSilent() const {
 void Device::takeBodyBytes(std::string_view bytes) {
   Faults& faults = config_.faults;
   for (char c : bytes) {
-    if (storageSilent()) return;
+    if (storageSilent()) {
+      storePartialBody();
+      return;
+    }
     if (faults.dropAfterBodyBytes >= 0 && bodyTaken_ >= static_cast<std::size_t>(faults.dropAfterBodyBytes)) {
       faults.dropAfterBodyBytes = -1;
+      storePartialBody();
       closed();
       if (onDisconnect) onDisconnect();
       return;
     }
-    // Written as they arrive: a body that stops part-way leaves its first bytes.
-    memory_[bodyAddress_ + bodyTaken_] = static_cast<std::uint8_t>(c);
+    body_.push_back(c);
     ++bodyTaken_;
     --bodyLeft_;
     lastBodyAt_ = now_;
   }
-  if (bodyLeft_ == 0 && !faults.endless) queue(faults.questionAfterBody ? "?\r\n" : ")\r\n");
+  if (storageSilent()) storePartialBody();
+}
+
+// A real sensor stores a block's bytes as they come: the bytes of a body that
+// stops part-way stay in its memory.
+void Device::storePartialBody() {
+  if (body_.empty()) return;
+  std::copy(body_.begin(), body_.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
+  // Should the rest still come, it goes after these.
+  bodyAddress_ += body_.size();
+  body_.clear();
+  memoryChanged();
 }
 
 void Device::abandonStaleBody() {
@@ -387,7 +469,9 @@ void Device::abandonStaleBody() {
     return;
   }
   if (now_ - lastBodyAt_ > kBodyAbandonMicroseconds) {
+    storePartialBody();
     bodyLeft_ = 0;
+    bodyFault_ = WriteFault::none;
     // A unit whose replies never end does not report the abandonment either.
     if (!config_.faults.endless) queue("?\r\n");
   }

@@ -39,6 +39,12 @@ struct Faults {
   int dropByteEvery = 0;         // every n-th frame loses one byte
   int disconnectAfterFrames = 0; // the link drops after that many frames
   int garbageEvery = 0;          // every n-th frame comes after three stray bytes
+  // Memory-write faults, counted from 1 over every memory write: each "W",
+  // each block-write header and each block-write body, in arrival order.
+  int refuseWrite = 0;      // that write is refused with "?", nothing stored
+  int corruptWrite = 0;     // acknowledged, but its first byte stored XOR FF
+  int partialWrite = 0;     // half of its block stored, then "?"
+  int silentFromWrite = 0;  // from that write on no reply at all, nothing stored
 
   // --- trial storage ---
   // The n-th command (from 1) that starts with questionPrefix gets "?".
@@ -87,6 +93,14 @@ class Device {
   // The link dropped (the disconnect fault).
   std::function<void()> onDisconnect;
 
+  // Called after every memory write that changed the memory (the
+  // --dump-memory option writes the image from here).
+  std::function<void()> onMemoryWritten;
+  // Memory writes seen so far (each "W", block header and block body).
+  std::int64_t memoryWrites() const { return memoryWrites_; }
+  // True once the silent-from-write fault has struck.
+  bool silenced() const { return silenced_; }
+
   // The device's push-button, shown in the next frames' status byte.
   void setButton(bool pressed) { button_ = pressed; }
 
@@ -113,7 +127,14 @@ class Device {
   bool storageSilent() const;
   void takeBodyBytes(std::string_view bytes);
   void abandonStaleBody();
+  void storePartialBody();
   void frameDue(std::int64_t now);
+  // Memory-write faults: which fault, if any, strikes the next write.
+  enum class WriteFault { none, refuse, corrupt, partial, silent };
+  WriteFault nextWriteFault();
+  void singleByteWrite(std::size_t address, std::uint8_t value);
+  void blockBodyDone();
+  void memoryChanged();
   std::string nextFrame();
 
   Config config_;
@@ -130,6 +151,10 @@ class Device {
   // A block write waiting for its bytes.
   std::size_t bodyLeft_ = 0;
   std::size_t bodyAddress_ = 0;
+  std::string body_;
+  WriteFault bodyFault_ = WriteFault::none;  // struck at the block's header
+  std::int64_t memoryWrites_ = 0;
+  bool silenced_ = false;
   std::size_t bodyTaken_ = 0;
   std::int64_t lastBodyAt_ = 0;
   std::size_t questionCount_ = 0;

@@ -491,6 +491,8 @@ void cControlWin::setSensorLink(std::int64_t state, const std::string& text) {
   Globals::menuInputsChanged();
 }
 
+std::string cControlWin::getSensorText() const { return statuspyramid_->text().toStdString(); }
+
 void cControlWin::EnableAnalysis(bool enable) {
   analyzebtn_->setEnabled(enable);
   analysisenabled = enable;

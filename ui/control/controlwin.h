@@ -163,6 +163,7 @@ class cControlWin : public QWidget, public ControlPanel {
   void setDataLink(std::int64_t state, const std::string& text) override;
   std::int64_t getMasterLink() const override { return MasterLink; }
   std::int64_t getSensorLink() const override { return SensorLink; }
+  std::string getSensorText() const override;
   std::int64_t getDataLink() const override { return DataLink; }
   void setDataIndicator(std::int64_t color, std::int64_t mode) override;
   void EnableAnalysis(bool enable) override;

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdint>
+#include <vector>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -32,6 +34,8 @@ const char* kHelp =
     "Memory:\n"
     "  --memory FILE          sensor memory image (raw bytes from address 0, up to 128 KiB)\n"
     "  --erased               erased memory: every byte 255, trial count 255\n"
+  "  --dump-memory FILE     writes the 128 KiB memory image to FILE at start and\n"
+  "                         after every memory write (replaced whole each time)\n"
     "Faults:\n"
     "  --fault silence        answers nothing, not even the banner\n"
     "  --fault no-pyramid     sensor commands answered \"No Pyramid\" without a prompt\n"
@@ -50,6 +54,12 @@ const char* kHelp =
     "  --fault silent-after-body=K after K bytes of a block-write body, silence\n"
     "  --fault drop-after-body=K   after K bytes of a block-write body the link drops\n"
     "  --fault garble-read=ADDR    a byte read (E) of decimal ADDR answers \"(Z9)\"\n"
+  "Memory-write faults (N counts memory writes from 1: each W command, each\n"
+  "block-write header, each block-write body):\n"
+  "  --fault refuse-write=N      the N-th write is refused with \"?\", nothing stored\n"
+  "  --fault corrupt-write=N     the N-th write is acknowledged, its first byte stored XOR FF\n"
+  "  --fault partial-write=N     the N-th write stores half its block, then \"?\"\n"
+  "  --fault silent-from-write=N from the N-th write on nothing answers, nothing is stored\n"
     "  --help                 this text\n";
 
 bool number(const std::string& text, double& value) {
@@ -84,6 +94,29 @@ bool applyStorageFault(pivora::devicesim::Faults& faults, const std::string& nam
   return true;
 }
 
+// The memory-write faults; n is 0 when the option carried no count.
+bool applyWriteFault(pivora::devicesim::Faults& faults, const std::string& name, int n) {
+  if (n <= 0) return false;
+  if (name == "refuse-write") faults.refuseWrite = n;
+  else if (name == "corrupt-write") faults.corruptWrite = n;
+  else if (name == "partial-write") faults.partialWrite = n;
+  else if (name == "silent-from-write") faults.silentFromWrite = n;
+  else return false;
+  return true;
+}
+
+// Writes the whole memory image beside the file and renames it over the file,
+// so a reader never sees half an image.
+void dumpMemory(const std::string& file, const std::vector<std::uint8_t>& memory) {
+  const std::string temporary = file + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+    if (!out) return;
+  }
+  std::rename(temporary.c_str(), file.c_str());
+}
+
 bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   const auto eq = spec.find('=');
   const std::string name = spec.substr(0, eq);
@@ -100,6 +133,7 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
   else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
   else if (name == "garbage" && hasN) faults.garbageEvery = n;
+  else if (applyWriteFault(faults, name, hasN ? n : 0)) return true;
   else return applyStorageFault(faults, name, eq == std::string::npos ? std::string() : spec.substr(eq + 1));
   return true;
 }
@@ -108,6 +142,7 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
 
 int main(int argc, char** argv) {
   pivora::devicesim::Config config;
+  std::string dumpFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -147,6 +182,8 @@ int main(int argc, char** argv) {
           config.memory.resize(pivora::devicesim::kMemorySize, 255);
         }
       }
+    } else if (arg == "--dump-memory") {
+      ok = value(dumpFile) && !dumpFile.empty();
     } else if (arg == "--fault") {
       ok = value(v) && applyFault(config.faults, v);
     } else {
@@ -160,6 +197,11 @@ int main(int argc, char** argv) {
   if (config.memory.empty()) config.memory = pivora::devicesim::defaultMemory(config.sensorVersion);
 
   pivora::devicesim::PtyServer server(config);
+  if (!dumpFile.empty()) {
+    auto& device = server.device();
+    dumpMemory(dumpFile, device.memory());
+    device.onMemoryWritten = [&device, dumpFile] { dumpMemory(dumpFile, device.memory()); };
+  }
   std::string error;
   if (!server.create(error)) {
     std::cerr << "pivora-devicesim: " << error << "\n";
