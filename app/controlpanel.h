@@ -68,6 +68,8 @@ class ControlPanel {
   virtual void EnableSave(bool /*enable*/) {}
   virtual void EnablePrint(bool /*enable*/) {}
   virtual void setAnalyzeVisible(bool /*visible*/) {}
+  // Show Green Band is offered only while the front trial shows stance curves.
+  virtual void EnableShowGreen(bool /*enable*/) {}
 
   // Display options the trial graphs read.
   virtual bool correctOffsetsOn() const { return true; }

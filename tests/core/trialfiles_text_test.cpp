@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/globals.h"
+#include "tests/core/trialfiles_fixtures.h"
 #include "tests/core/trialfiles_testutil.h"
 
 namespace pivora::testing_trialfiles {
@@ -21,55 +22,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 std::size_t fieldCount(const std::string& line) { return static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1; }
 
-// The known trial exported as version 4: every line, with its CR LF.
-const char* const kKnownV4 =
-    "4\r\n"
-    "Walk 1\r\n"
-    "P-7\r\n"
-    "3849012345\r\n"
-    "1\r\n"
-    "1\r\n"
-    "0\r\n"
-    "32.5000\r\n"
-    "75.2500\r\n"
-    "flag\r\n"
-    "foot\r\n"
-    "\r\n"
-    "pin\r\n"
-    "-2.5000\r\n"
-    "0.010\r\n"
-    "3,1,0,1\r\n"
-    "4\r\n"
-    "Standing \t+1.0\t-2.0\t+60.0\t+0.5\t-0.8\r\n"
-    "%StrideT \t0.63\t0.50\t0.75\t0.63\r\n"
-    "Stance\t3\t4\t2\r\n"
-    "Swing\t1\t0\t2\r\n"
-    "Time\tLR1\tAP1\tAx1\tLR2\tAP2\tAx2\tLR3\tAP3\tAx3\r\n"
-    "0.00\t+1.1\t-1.1\t+11.0\t+2.1\t-2.1\t+21.0\t+3.1\t-3.1\t+31.0\r\n"
-    "0.01\t+1.3\t-1.3\t+12.0\t+2.3\t-2.3\t+22.0\t+3.3\t-3.3\t+32.0\r\n"
-    "0.02\t+1.4\t-1.4\t+13.0\t+2.4\t-2.4\t+23.0\t+3.4\t-3.4\t+33.0\r\n"
-    "0.03\t+1.5\t-1.5\t+14.0\t+2.5\t-2.5\t+24.0\t+3.5\t-3.5\t+34.0\r\n";
 
-// Older versions as they were written, with LF and CR line ends too.
-const char* const kV3File =
-    "3\nOld walk\nP-3\n3849000000.5\n0\n1\n1\n30.0000\n80.0000\nF\nFt\nK\nS\n+1.2500\n0.007\n"
-    "2\n3\nStanding \t+0.5\t-0.5\t+70.0\t+1.0\t-1.0\n%StrideT \t0.60\t0.61\t0.59\n"
-    "Stance\t2\t3\nSwing\t1\t0\nTime\tLR1\tAP1\tAx1\tLR2\tAP2\tAx2\n"
-    "0.00\t+1.0\t-2.0\t+3.0\t+4.0\t-5.0\t+6.0\n"
-    "0.01\t+1.5\t-2.5\t+3.5\t+4.5\t-5.5\t+6.5\n"
-    "0.02\t+0.5\t\t+9.0\t-7.0\t-5.0\t+6.0\n";
-const char* const kV2File =
-    "2\rP-2\r3849000001\r1\r0\r31.0\r81.0\r+0.1000\r+0.2000\r+0.3000\r-1.5000\r0.010\r2\r2\r"
-    "stand \t+0.1\t+0.2\t+50.0\r%StrideT \t0.62\t0.63\t0.64\rStance\t1\t2\rSwing\t1\t0\r"
-    "Time\tLR1\tAP1\tAX1\tLR2\tAP2\tAX2\r"
-    "0.00\t+1.0\t+2.0\t+3.0\t+4.0\t+5.0\t+6.0\r"
-    "0.01\t-1.0\t-2.0\t-3.0\t-4.0\t-5.0\t-6.0\r";
-const char* const kV1File =
-    "1\r\nP-1\r\n0\r\n1\r\n29.5\r\n79.5\r\nx\r\ny\r\nz\r\n+0.5\r\n0.02\r\n3\r\n"
-    "%StrideT \t0.6\t0.5\t0.6\t0.7\r\nStance\t2\t1\t2\r\nTime\r\n"
-    "0.00\t1\t2\t3\t4\t5\t6\t7\t8\t9\r\n"
-    "0.02\t-1\t-2\t-3\t-4\t-5\t-6\t-7\t-8\t-9\r\n"
-    "0.04\t99\t99\t99\t99\t99\t99\t99\t99\t99\r\n";
 
 class TextTrialFile : public TrialFileTest {
  protected:

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QThread>
 #include <QTimer>
@@ -35,6 +36,8 @@
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/control/panelindicator.h"
+#include "ui/trial/window/cwin.h"
+#include "ui/trial/window/trialopeners.h"
 
 namespace pivora {
 
@@ -117,6 +120,12 @@ void App::initApp() {
   controlWin_->move(place.topLeft());
   controlWin_->applyHeight(place.height());
   controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
+  controlWin_->processHook = [] { processLiveRecording(); };
+  controlWin_->trialWindowsHook = [] {
+    std::vector<TrialWindow*> windows;
+    for (cWin* w : openTrialWindows()) windows.push_back(w);
+    return windows;
+  };
   Globals::ControlWin = controlWin_;
 }
 
@@ -217,9 +226,9 @@ void App::requestQuit() {
   }
 }
 
-bool App::OpenBinary(const std::string&) { return false; }
+bool App::OpenBinary(const std::string& path) { return openBinaryTrial(path) != nullptr; }
 
-bool App::OpenText(const std::string&) { return false; }
+bool App::OpenText(const std::string& path) { return openTextTrial(path) != nullptr; }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
   // A document handed to the running program by the system (file open event).
@@ -256,6 +265,9 @@ int runPivora(int argc, char** argv) {
   if (const char* quit = std::getenv("PIVORA_QUIT_AFTER_START"); quit && *quit && std::string(quit) != "0") {
     QTimer::singleShot(0, &pivora, [&pivora] {
       std::printf("frame: %s\n", pivora.frame()->windowTitle().toUtf8().constData());
+      for (QMdiSubWindow* w : pivora.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        if (hasDocumentFrame(w) && !w->isHidden()) std::printf("window: %s\n", w->windowTitle().toUtf8().constData());
+      }
       std::fflush(stdout);
       pivora.quitMe();
     });

@@ -23,6 +23,7 @@
 #include "ui/app/splashwin.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/resources.h"
+#include "ui/trial/window/cwin.h"
 
 namespace pivora {
 
@@ -131,8 +132,10 @@ bool App::_FileQuit_Action() {
 }
 
 bool App::_FileNewConnection_Action() {
-  // A new empty trial window arrives with the trial window; no item bears
-  // this name.
+  // No item bears this name; the command stays in the table.
+  cWin* w = newTrialWindow();
+  Globals::PivoraWin = w;
+  w->Show();
   return true;
 }
 

@@ -204,6 +204,7 @@ class cControlWin : public QWidget, public ControlPanel {
   void EnableSave(bool enable) override;
   void EnablePrint(bool enable) override;
   void setAnalyzeVisible(bool visible) override;
+  void EnableShowGreen(bool enable) override { showgreenbox_->setEnabled(enable); }
   bool correctOffsetsOn() const override { return correctOffsets; }
   bool showGreenOn() const override { return showgreen; }
   bool greenZoneEnabled() const override { return greenzoneenabled; }

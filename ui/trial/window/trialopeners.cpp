@@ -1,0 +1,139 @@
+#include "ui/trial/window/trialopeners.h"
+
+#include <filesystem>
+
+#include "app/alerts.h"
+#include "app/controlpanel.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/menuenabling.h"
+#include "app/prefs.h"
+#include "app/uiservices.h"
+#include "device/master.h"
+#include "device/sensor.h"
+#include "platform/knownfolders.h"
+#include "trial/cdata.h"
+#include "trial/trialfilecommon.h"
+#include "trial/trialident.h"
+#include "ui/trial/window/cwin.h"
+
+namespace pivora {
+
+namespace LS = LocalizationStrings;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { binary, text };
+
+// Fills the window from a trial just read and points the panel at it.
+void fillOpened(cWin& w, const fs::path& file) {
+  cData& t = w.trialData();
+  t.myFile = file;
+  t.trialname = file.filename().string();
+  w.setWindowTitle(QString::fromStdString(file.filename().string()));
+  Globals::lastDir = file.parent_path().string();
+  w.DateFld()->setText(QString::fromStdString(trialident::dateLabel(t.trialident)));
+  const std::int64_t steps = std::min<std::int64_t>(t.StanceComplete, cData::kMaxSteps);
+  for (std::int64_t i = 1; i <= steps; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    t.dataIndex[k][0] = t.STANCEindex[k];
+    t.dataIndex[k][1] = t.SWINGindex[k];
+  }
+  w.displayphasePop()->setCurrentIndex(0);
+  w.Update();
+  w.Show();
+  if (ControlPanel* panel = Globals::ControlWin) {
+    panel->setFileText(LS::str4() + w.windowTitle().toStdString());
+    if (t.StanceComplete >= 4) panel->EnableAnalysis(Globals::prefs ? Globals::prefs->pEnableAnalyze : true);
+    panel->EnableSave(true);
+    panel->setControlTab(1);
+  }
+  Globals::menuInputsChanged();
+}
+
+cWin* open(Kind kind, std::string path) {
+  if (path.empty()) {
+    // The first text dialog of a run starts in the working folder.
+    std::string start = Globals::lastDir;
+    if (kind == Kind::text && start.empty()) start = fs::current_path().string();
+    path = ui().openFile(kind == Kind::binary ? "Select a PivORA file" : LS::str3(), {}, start);
+    if (path.empty()) {
+      if (kind == Kind::binary && Globals::lastDir.empty()) Globals::lastDir = fs::current_path().string();
+      return nullptr;
+    }
+  }
+  cWin* w = newTrialWindow();
+  bool read = false;
+  try {
+    read = kind == Kind::binary ? w->trialData().readBinary(path) : w->trialData().readtext(path);
+  } catch (const std::exception& error) {
+    discardTrialWindow(w);
+    if (kind == Kind::text) throw;
+    Globals::FailureKind failure;
+    if (Globals::classifyFailure(error, failure) && failure != Globals::FailureKind::outOfBounds)
+      Globals::reportFailure(failure, "open binary");
+    return nullptr;
+  }
+  // A file that could not be read leaves nothing behind: no window, and the
+  // next dialog starts where the last good file was.
+  if (!read) {
+    discardTrialWindow(w);
+    return nullptr;
+  }
+  fillOpened(*w, path);
+  return w;
+}
+
+}  // namespace
+
+cWin* openBinaryTrial(const std::string& path) { return open(Kind::binary, path); }
+
+cWin* openTextTrial(const std::string& path) { return open(Kind::text, path); }
+
+cWin* processLiveRecording() {
+  if (!Globals::LiveData) throw MissingObject();
+  cData& live = *Globals::LiveData;
+  const double now = trialident::now();
+  ui().playSound("button16");
+  live.trialident = now;
+  if (platform::preferencesFolder().empty()) {
+    Globals::alert(1, LS::errstr7());
+    return nullptr;
+  }
+  const fs::path transfer = trialfile::transferFile();
+  if (Globals::sensor) {
+    live.lrcorrsaved = Globals::sensor->lrcorrection;
+    live.apcorrsaved = Globals::sensor->apcorrection;
+    live.axcorrsaved = Globals::sensor->axcorrection;
+  }
+  if (Globals::master) live.sampleTime = Globals::master->sampleTime;
+  live.initincludelist();
+  live.logsymmetry();
+  if (!live.SaveBinary5(transfer)) {
+    Globals::alert(1, LS::errstr7());
+    return nullptr;
+  }
+  cWin* w = newTrialWindow();
+  if (!w->trialData().readBinary(transfer)) {
+    discardTrialWindow(w);
+    return nullptr;
+  }
+  w->DateFld()->setText(QString::fromStdString(trialident::dateLabel(now)));
+  w->setWindowTitle(QString::fromStdString(LS::UnsavedStr() + " " + w->trialData().id + "-" +
+                                           std::to_string(Globals::trialID)));
+  w->displayphasePop()->setCurrentIndex(0);
+  w->Update();
+  if (ControlPanel* panel = Globals::ControlWin) {
+    panel->setFileText(LS::FileStr() + ": " + w->windowTitle().toStdString());
+    if (w->trialData().StanceComplete >= 4) panel->EnableAnalysis(true);
+    panel->EnableSave(true);
+    panel->setControlTab(1);
+    panel->ResetSteps();
+  }
+  w->Show();
+  Globals::menuInputsChanged();
+  return w;
+}
+
+}  // namespace pivora
