@@ -35,6 +35,8 @@
 #include "device/streamer.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
+#include "ui/control/storageprompt.h"
+#include "device/trialstorage.h"
 #include "ui/control/panelindicator.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
@@ -59,6 +61,10 @@ App::App() : frame_(std::make_unique<QMainWindow>()) {
   agreementPrompt_ = std::make_unique<AgreementWindowPrompt>(frame_.get());
   setAlertView(alertView_.get());
   setAgreementPrompt(agreementPrompt_.get());
+  storagePrompt_ = std::make_unique<TrialStorageWindowPrompt>(frame_.get());
+  setTrialStoragePrompt(storagePrompt_.get());
+  // A trial window's "Store Trial in Tolvek..." stores its trial on the sensor.
+  cWin::storeHook = [](cWin& w) { StoreOnSP(w.trialData()); };
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
   instance = this;
 }
@@ -67,6 +73,8 @@ App::~App() {
   if (instance == this) instance = nullptr;
   setAlertView(nullptr);
   setAgreementPrompt(nullptr);
+  setTrialStoragePrompt(nullptr);
+  cWin::storeHook = nullptr;
   uninstallMenus();
   // The windows go before the objects they show.
   if (Globals::ControlWin == controlWin_) Globals::ControlWin = nullptr;

@@ -106,7 +106,7 @@ bool App::_FileOpenRecord_Action() {
 }
 
 bool App::_fileRetrieveData_Action() {
-  // Retrieving a stored trial arrives with the trial-storage windows.
+  RetrieveDataFromSP();
   return true;
 }
 
