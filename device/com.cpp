@@ -327,7 +327,11 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
       if (errorflag) handleError();
       return !errorflag;
     }
-    clock().idle();
+    if (window) {
+      clock().idleFor(kWindowPassMicroseconds);
+    } else {
+      clock().idle();
+    }
   }
 }
 
@@ -417,7 +421,11 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       if (errorflag) handleError();
       return !errorflag;
     }
-    clock().idle();
+    if (window) {
+      clock().idleFor(kWindowPassMicroseconds);
+    } else {
+      clock().idle();
+    }
   }
 }
 

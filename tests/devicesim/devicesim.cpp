@@ -105,6 +105,7 @@ void Device::closed() {
   bodyLeft_ = 0;
   bodyTaken_ = 0;
   body_.clear();
+  storedReply_.clear();
 }
 
 void Device::queue(std::string bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
@@ -269,6 +270,7 @@ void Device::blockWrite(const std::string& line) {
   bodyLeft_ = last + 1;
   bodyTaken_ = 0;
   lastBodyAt_ = now_;
+  bodyStartedAt_ = now_;
   queue("(\r\n");
 }
 
@@ -322,7 +324,8 @@ void Device::blockBodyDone() {
   std::copy(body.begin(), body.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
   if (!body.empty()) memoryChanged();
   if (config_.faults.endless) return;
-  queue(fault == WriteFault::partial || config_.faults.questionAfterBody ? "?\r\n" : ")\r\n");
+  replyWhenStored(fault == WriteFault::partial || config_.faults.questionAfterBody ? "?\r\n" : ")\r\n",
+                  body.size());
 }
 
 void Device::memoryChanged() {
@@ -396,6 +399,7 @@ void Device::advance(std::int64_t now) {
   lastAdvance_ = now;
   now_ = now;
   abandonStaleBody();
+  releaseStoredReply();
   if (storageSilent()) return;
   frameDue(now);
   const auto n = std::min(static_cast<std::size_t>(credit_), out_.size());
@@ -461,6 +465,23 @@ void Device::storePartialBody() {
   bodyAddress_ += body_.size();
   body_.clear();
   memoryChanged();
+}
+
+void Device::replyWhenStored(const std::string& reply, std::size_t bytes) {
+  if (config_.storeBytesPerSecond <= 0) {
+    queue(reply);
+    return;
+  }
+  storedReply_ = reply;
+  storedReplyAt_ = bodyStartedAt_ + static_cast<std::int64_t>(static_cast<double>(bytes) * 1e6 /
+                                                              config_.storeBytesPerSecond);
+}
+
+void Device::releaseStoredReply() {
+  if (!storedReply_.empty() && now_ >= storedReplyAt_) {
+    queue(storedReply_);
+    storedReply_.clear();
+  }
 }
 
 void Device::abandonStaleBody() {

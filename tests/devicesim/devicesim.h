@@ -65,6 +65,9 @@ struct Config {
   double temperature = 25.0;    // degrees Celsius
   double bodyWeightKg = 75.0;
   double cadenceSeconds = 1.2;  // one gait cycle
+  // Bytes a second the sensor stores a block write at before it confirms
+  // it; 0 confirms at once (a real sensor takes about 510).
+  double storeBytesPerSecond = 0;
   // Empty: the default image of the sensor version (identity, calibration,
   // empty directory).
   std::vector<std::uint8_t> memory;
@@ -128,6 +131,9 @@ class Device {
   void takeBodyBytes(std::string_view bytes);
   void abandonStaleBody();
   void storePartialBody();
+  // A block write is confirmed once its bytes would have been stored.
+  void replyWhenStored(const std::string& reply, std::size_t bytes);
+  void releaseStoredReply();
   void frameDue(std::int64_t now);
   // Memory-write faults: which fault, if any, strikes the next write.
   enum class WriteFault { none, refuse, corrupt, partial, silent };
@@ -159,6 +165,9 @@ class Device {
   std::int64_t lastBodyAt_ = 0;
   std::size_t questionCount_ = 0;
   std::string questionCounted_;  // the prefix questionCount_ counts
+  std::int64_t bodyStartedAt_ = 0;
+  std::string storedReply_;
+  std::int64_t storedReplyAt_ = 0;
   // Time keeping.
   std::int64_t now_ = 0;
   std::int64_t lastAdvance_ = -1;

@@ -105,10 +105,10 @@ bool TransferProgressWindow::cancelRequested() {
 }
 
 void TransferProgressWindow::serveEvents() {
-  // The transfer loop passes here thousands of times a second; serving the
-  // window about fifty times a second keeps it responsive at little cost.
+  // Serving the window (and so repainting it) twenty times a second keeps the
+  // bar moving and Cancel prompt while the transfer costs next to nothing.
   const qint64 now = nowMs();
-  if (lastServed_ >= 0 && now - lastServed_ < 20) return;
+  if (lastServed_ >= 0 && now - lastServed_ < 50) return;
   lastServed_ = now;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

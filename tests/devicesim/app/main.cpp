@@ -34,6 +34,8 @@ const char* kHelp =
     "Memory:\n"
     "  --memory FILE          sensor memory image (raw bytes from address 0, up to 128 KiB)\n"
     "  --erased               erased memory: every byte 255, trial count 255\n"
+    "  --store-rate B         a block write is confirmed once stored at B bytes a\n"
+    "                         second (default 0: at once; a real sensor stores ~510)\n"
   "  --dump-memory FILE     writes the 128 KiB memory image to FILE at start and\n"
   "                         after every memory write (replaced whole each time)\n"
     "Faults:\n"
@@ -170,6 +172,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--weight") {
       ok = value(v) && number(v, d) && d > 0;
       config.bodyWeightKg = d;
+    } else if (arg == "--store-rate") {
+      ok = value(v) && number(v, d) && d >= 0;
+      config.storeBytesPerSecond = d;
     } else if (arg == "--erased") {
       config.memory = pivora::devicesim::erasedMemory();
     } else if (arg == "--memory") {
