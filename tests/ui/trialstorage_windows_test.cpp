@@ -27,6 +27,7 @@
 #include "ui/app/retrievedata.h"
 #include "ui/common/resources.h"
 #include "ui/control/spdirectorywin.h"
+#include "ui/control/storageprompt.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/setup/enterfilenamewin.h"
 #include "ui/trial/window/cwin.h"
@@ -162,6 +163,16 @@ TEST(TransferProgressPicture, ThePyramidAtItsPlace) {
   screenshot(win, "progress_mid_transfer.png");
   ResourceFiles::setFolder({});
   ResourceFiles::resetCache();
+}
+
+TEST(StoragePrompt, NonInteractiveRunsAnswerWithoutAWindow) {
+  testsupport::ScopedEnv quiet("PIVORA_NONINTERACTIVE", "1");
+  TrialStorageWindowPrompt prompt;
+  EXPECT_EQ(prompt.askTrialName("Walk A"), "Walk A     " + today());
+  const auto choice = prompt.pickStoredTrial({{"A", "1000,10"}, {"B", "1265,10"}});
+  EXPECT_EQ(choice.button, StoredTrialChoice::read);
+  EXPECT_EQ(choice.row, 0);
+  EXPECT_EQ(prompt.pickStoredTrial({}).row, -1);
 }
 
 // ---------------------------------------------------------------- fetching into a window
