@@ -26,7 +26,7 @@ class cCom {
   static constexpr double kWriteBytesPerTick = 8.5;
   // A transfer with its progress window looks at the port and the window this
   // often: quick enough for the bar and Cancel, cheap for the processor.
-  static constexpr std::int64_t kWindowPassMicroseconds = 5'000;
+  static constexpr std::int64_t kWindowPassMicroseconds = 10'000;
 
   // Made with the system serial port unless a test hands in another.
   explicit cCom(std::unique_ptr<SerialPort> port = nullptr);

@@ -185,7 +185,12 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   std::printf("body of %zu bytes: window up %.2f s, program used %.1f %% of one core\n", text.size(), seconds,
               cpu / seconds * 100.0);
   EXPECT_GT(seconds, 3.0) << "the simulated sensor stores 10 KB a second";
+  // Under the sanitizers every string and allocation costs several times more.
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(cpu / seconds, 0.25);
+#else
   EXPECT_LT(cpu / seconds, 0.05);
+#endif
 
   // The sensor's memory image holds the text at 1000 and one directory entry.
   std::string memory;
