@@ -12,7 +12,11 @@ namespace {
 constexpr Color kStepGreen{0x00, 0xFF, 0x00};
 constexpr Color kBrown{0x99, 0x66, 0x33};
 
-bool usableWeight(const cData& t) { return std::isfinite(t.bodywt) && t.bodywt > 0; }
+// A body weight that gives a scale: finite, positive, and not so large that
+// its top value (1.25 times it) overflows.
+bool usableWeight(const cData& t) {
+  return std::isfinite(t.bodywt) && t.bodywt > 0 && std::isfinite(1.25 * t.bodywt);
+}
 }  // namespace
 
 Color AXGraph::barcolor(std::int64_t step) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/singleinstance.h"
+#include "trial/cdata.h"
 
 namespace {
 
@@ -106,6 +107,28 @@ TEST_F(StartupSmoke, SecondCopyQuitsSilentlyAndTouchesNothing) {
     EXPECT_FALSE(run.err.contains("message:")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(prefsFile()));
   }
+}
+
+TEST_F(StartupSmoke, TrialFileGivenAtLaunchOpensInAWindow) {
+  const QString trial = temp_.filePath("walk.PVB");
+  {
+    pivora::cData d;
+    d.id = "J12";
+    ASSERT_TRUE(d.SaveBinary5(trial.toStdString()));
+  }
+  const ProgramRun run = start("1", {trial});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("frame: Pivora\nwindow: walk.PVB\n")) << run.out.toStdString();
+
+  // A file the reader refuses leaves no window.
+  QFile bad(temp_.filePath("bad.PVB"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("\x09");
+  bad.close();
+  const ProgramRun refused = start("1", {bad.fileName()});
+  ASSERT_TRUE(refused.finished);
+  EXPECT_FALSE(refused.out.contains("window:")) << refused.out.toStdString();
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ void makeWalkingTrial(cData& t, const WalkingTrialShape& shape) {
           ap = k * (28 * bump(u, 0.18, 0.10) - 14 * bump(u, 0.55, 0.12) + 6 * bump(u, 0.9, 0.08));
         else
           ap = k * (-11 * bump(u, 0.12, 0.07) + 44 * bump(u, 0.78, 0.16));
-        lr = k * (7 * bump(u, 0.3, 0.15) + 9 * bump(u, 0.72, 0.14)) * (transfemoral ? 3 : 1);
+        // A right prosthesis sees the coronal moment mirrored.
+        lr = k * (7 * bump(u, 0.3, 0.15) + 9 * bump(u, 0.72, 0.14)) * (transfemoral ? 3 : 1) *
+             (shape.side == 1 ? -1 : 1);
         ax = k * 82 * (bump(u, 0.25, 0.14) + bump(u, 0.75, 0.14)) * 0.95;
       } else {
         const double u = double(c - n) / double(m);

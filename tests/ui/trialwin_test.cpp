@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <typeinfo>
@@ -17,7 +20,12 @@
 #include "app/localizationstrings.h"
 #include "app/opie.h"
 #include "app/prefs.h"
+#include "app/clock.h"
 #include "core/trialfiles_fixtures.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
+#include "devicesim/devicesim.h"
 #include "core/trialfiles_testutil.h"
 #include "support/fakemenus.h"
 #include "support/globals_scope.h"
@@ -27,6 +35,8 @@
 #include "trial/cdata.h"
 #include "trial/prosthesisrecord.h"
 #include "trial/trialident.h"
+#include "ui/common/qpaintergraphics.h"
+#include "ui/common/resources.h"
 #include "ui/trial/window/trialopeners.h"
 
 namespace pivora {
@@ -48,12 +58,14 @@ class RecordingPanel : public ControlPanel {
   void setControlTab(int page) override { tab = page; }
   void EnableShowGreen(bool on) override { green = on; }
   void ResetSteps() override { ++resets; }
+  cCom* Bluetooth() override { return link; }
   std::int64_t getMasterLink() const override { return master; }
   std::int64_t getSensorLink() const override { return sensor; }
   bool analysis = false, save = false, print = true, green = true;
   std::string file = "before", notes;
   int tab = 0, resets = 0;
   std::int64_t master = 0, sensor = 0;
+  cCom* link = nullptr;
 };
 
 class TrialWinTest : public ::testing::Test {
@@ -345,14 +357,27 @@ TEST_F(TrialWinTest, PeakLabelsFollowTheDrawingOnScreen) {
     EXPECT_EQ(win->lrfld()->text().toStdString(), c.high);
     EXPECT_EQ(win->lrMinfld()->text().toStdString(), c.low);
   }
-  // The graphs' own paint reports what it drew.
+  // The graphs' own paint reports what it drew; a refresh in other units
+  // shows the same drawing's values.
   prefs.pUnits = Globals::metric;
   fiveSteps(win->trialData());
+  for (int s = 1; s <= 5; ++s) win->trialData().APstepdata[s][5] = 7.0 + s;
   win->Update();
   win->show();
-  win->apgraph()->repaint();
-  EXPECT_EQ(win->APfld()->text().toStdString(),
-            Globals::formatNumber(win->apgraph()->plotAPMax, "+#.0") + " Nm");
+  win->grab();  // paints every page control as the screen would
+  const double onScreen = win->apgraph()->plotAPMax;
+  EXPECT_GT(onScreen, 0.0);
+  EXPECT_EQ(win->APfld()->text().toStdString(), Globals::formatNumber(onScreen, "+#.0") + " Nm");
+  // An export picture drawn with the same graph leaves the labels alone.
+  QImage picture(1000, 400, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QPainterGraphics g(painter, 1000, 400);
+  win->trialData().APstepdata[4][5] = 40.0;
+  win->apgraph()->stanceMe(g);
+  ASSERT_NE(win->apgraph()->plotAPMax, onScreen);
+  prefs.pUnits = Globals::us;
+  win->updateGraphs();
+  EXPECT_EQ(win->APfld()->text().toStdString(), Globals::formatNumber(0.7376 * onScreen, "+#.0") + " ft-lb");
 }
 
 TEST_F(TrialWinTest, StandingAndWalkingLabels) {
@@ -636,6 +661,43 @@ TEST_F(TrialWinTest, ActivationAndClosingDriveThePanel) {
   QCoreApplication::processEvents();
 }
 
+// One trial window in front of the frame.
+class OneWindowStack final : public WindowStack {
+ public:
+  cWin* front = nullptr;
+  int windowCount() override { return front ? 1 : 0; }
+  bool isDocumentWindow(int) override { return true; }
+  std::string title(int) override { return front->windowTitle().toStdString(); }
+  void restore(int) override {}
+  void place(int, const WindowRect&) override {}
+  ScreenArea availableArea() override { return {0, 0, 1000, 700}; }
+  TrialWindow* trialWindowAt(int) override { return front; }
+};
+
+TEST_F(TrialWinTest, AfterACloseTheWindowInFrontDecidesAnalyzeAgain) {
+  OneWindowStack stack;
+  WindowStack* before = Globals::windowStack;
+  Globals::windowStack = &stack;
+  const struct {
+    std::int64_t frontSteps;
+    bool preference, analysis;
+  } cases[] = {{4, true, true}, {4, false, false}, {3, true, false}};
+  for (const auto& c : cases) {
+    prefs.pEnableAnalyze = c.preference;
+    cWin other;
+    other.trialData().StanceComplete = c.frontSteps;
+    stack.front = &other;
+    cWin closing;
+    panel.analysis = true;
+    closing.close();
+    EXPECT_FALSE(panel.analysis);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.analysis, c.analysis) << c.frontSteps << c.preference;
+    stack.front = nullptr;
+  }
+  Globals::windowStack = before;
+}
+
 // --- Openers ---
 
 struct Opened {
@@ -790,6 +852,47 @@ TEST_F(ProcessTest, TurnsTheRecordingIntoAnUnsavedWindow) {
   discardTrialWindow(w);
 }
 
+TEST_F(ProcessTest, ASimulatedWalkProcessedOnTheVirtualClock) {
+  VirtualClock clock;
+  ScopedClock scopedClock{clock};
+  auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+  MemoryPort* port = owned.get();
+  cCom com(std::move(owned));
+  devicesim::InProcessDevice device(clock, *port, {});
+  panel.link = &com;
+  cData recording;
+  Globals::LiveData = &recording;
+  recording.id = "J12";
+  Globals::datamode = Globals::stepRecording;
+  ASSERT_TRUE(com.initPort("/dev/sim0"));
+  ASSERT_TRUE(com.connect());
+  ASSERT_TRUE(com.cmd("R6"));
+  port->flush();
+  com.SendMessage("G");
+  cStreamer streamer;
+  streamer.setTimerRunning(true);
+  // The patient walks until six steps are in, within a generous minute.
+  for (int tick = 0; tick < 600 && recording.StanceComplete < 6; ++tick) {
+    clock.advance(100'000);
+    if (streamer.timerRunning()) streamer.Event_Action();
+  }
+  ASSERT_EQ(recording.StanceComplete, 6);
+  streamer.setTimerRunning(false);
+
+  cWin* w = processLiveRecording();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Unsaved J12-3");
+  const cData& t = w->trialData();
+  EXPECT_EQ(t.StanceComplete, 6);
+  EXPECT_EQ(w->stepMarks(), (std::vector<bool>{false, false, true, true, true, true, false}));
+  for (std::size_t s = 1; s <= 6; ++s) EXPECT_EQ(t.STANCEindex[s], recording.STANCEindex[s]) << s;
+  EXPECT_TRUE(fs::exists(dir.file("pivoraxfer.tmp")));
+  EXPECT_TRUE(panel.analysis);
+  EXPECT_EQ(panel.resets, 1);
+  EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
+  discardTrialWindow(w);
+}
+
 TEST_F(ProcessTest, TransferFileNotWritable) {
   testsupport::ScopedEnv nowhere{"PIVORA_PREFERENCES", dir.file("missing/folder")};
   EXPECT_EQ(processLiveRecording(), nullptr);
@@ -806,6 +909,83 @@ TEST_F(ProcessTest, RecordingTheWriterRefusesLeavesNoWindow) {
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
   EXPECT_EQ(alerts.messages().back(), "Error trying to create a walking Trial from Live Pivora data.");
   EXPECT_EQ(panel.resets, 0);
+}
+
+}  // namespace
+}  // namespace pivora
+
+namespace pivora {
+namespace {
+
+// A plausible walking trial of five steps for looking at the window.
+void walkingTrial(cData& d, std::int64_t level, std::int64_t side) {
+  d.id = level == 0 ? "TT-Left" : "TF-Right";
+  d.amplevel = level;
+  d.ampside = side;
+  d.bodywt = 78;
+  d.sensorHt = 32;
+  d.gAngleCorrection = 7.5;
+  d.StanceComplete = 5;
+  d.initincludelist();
+  d.MAXAXmax = 81.26;
+  d.MAXAPmax = 26;
+  d.MAXLRmax = 10;
+  d.LRstanding = 2.0;
+  d.APstanding = -3.0;
+  d.AXstanding = 70;
+  d.FLAGstring = "i";
+  d.FOOTstring = "3\x1f" "5\x1f" "carbon";
+  d.KNEEstring = "2\x1f" "4\x1f";
+  d.SUSPENSIONstring = "3\x1f" "pin lock\x1f" "2";
+  for (int s = 1; s <= 5; ++s) {
+    const int stance = 58 + s, swing = 38 + s % 3;
+    d.dataIndex[s] = {stance, swing};
+    d.STANCEindex[s] = stance;
+    d.SWINGindex[s] = swing;
+    for (int i = 1; i <= stance + swing; ++i) {
+      const double x = i <= stance ? static_cast<double>(i) / stance : 0;
+      const double k = 1 + 0.05 * (s - 3);
+      d.APstepdata[s][i] = k * (-12 * std::sin(3.14159 * x * 2) * (1 - x) + 25 * std::sin(3.14159 * x) * x);
+      d.LRstepdata[s][i] = k * 9 * std::sin(3.14159 * x);
+      d.AXstepdata[s][i] = k * (70 * std::sin(3.14159 * x) + 10 * std::sin(3 * 3.14159 * x));
+      d.GYROstepdata[s][i] = 0;
+    }
+  }
+  d.logsymmetry();
+}
+
+TEST_F(TrialWinTest, Screenshots) {
+  const char* out = std::getenv("PIVORA_SCREENSHOTS");
+  if (!out || !*out) GTEST_SKIP() << "set PIVORA_SCREENSHOTS to a folder";
+  ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
+  const struct {
+    std::int64_t level, side;
+    const char* tag;
+  } trials[] = {{0, 0, "transtibial-left"}, {1, 1, "transfemoral-right"}};
+  for (const auto& tr : trials) {
+    cWin w;
+    walkingTrial(w.trialData(), tr.level, tr.side);
+    w.DateFld()->setText(QString::fromStdString(trialident::dateLabel(3792493800.0)));
+    w.setWindowTitle(QString("Unsaved ") + w.trialData().id.c_str() + "-1");
+    w.trialData().updateincludelist({true, false, true, true, true, false});
+    w.Update();
+    w.show();
+    for (QSize size : {QSize(800, 525), QSize(500, 300)}) {
+      w.resize(size);
+      for (int page : {2, 1, 0}) {
+        w.modePanel()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        w.grab();  // the first drawing reports its extremes
+        w.updateGraphs();
+        const QString name = QString("%1/trialwin-%2-page%3-%4x%5.png")
+                                 .arg(out, tr.tag)
+                                 .arg(page)
+                                 .arg(size.width())
+                                 .arg(size.height());
+        EXPECT_TRUE(w.grab().save(name));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -350,10 +350,11 @@ int main(int argc, char** argv) {
   out = QDir(QString::fromLocal8Bit(argv[1]));
 
   // Height diagrams and moment diagrams.
-  save(draw(120, 200, Qt::white, [](QPainter& p) { limbHeight(p, 120, 200, true); }), "tflimbhtsmall.jpg");
-  save(draw(120, 200, Qt::white, [](QPainter& p) { limbHeight(p, 120, 200, false); }), "ttlimbhtsmall.jpg");
-  save(draw(160, 260, Qt::white, [](QPainter& p) { momentDiagram(p, 160, 260, false); }), "TT Moment.png");
-  save(draw(160, 260, Qt::white, [](QPainter& p) { momentDiagram(p, 160, 260, true); }), "TFMoment.png");
+  // Each at the size of the trial window's canvas that shows it.
+  save(draw(80, 174, Qt::white, [](QPainter& p) { limbHeight(p, 80, 174, true); }), "tflimbhtsmall.jpg");
+  save(draw(80, 174, Qt::white, [](QPainter& p) { limbHeight(p, 80, 174, false); }), "ttlimbhtsmall.jpg");
+  save(draw(124, 212, Qt::white, [](QPainter& p) { momentDiagram(p, 124, 212, false); }), "TT Moment.png");
+  save(draw(124, 212, Qt::white, [](QPainter& p) { momentDiagram(p, 124, 212, true); }), "TFMoment.png");
 
   // Alert pictures.
   save(alertPicture([](QPainter& p) {  // a traffic cone: cannot be done
@@ -428,9 +429,9 @@ int main(int argc, char** argv) {
 
   // Sensor pictures.
   save(draw(100, 100, Qt::white, [](QPainter& p) { pyramidTop(p, QRectF(5, 5, 90, 90), false); }), "top small.jpg");
-  save(draw(100, 100, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(5, 5, 90, 90), true); }),
+  save(draw(79, 44, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(2, 2, 75, 40), true); }),
        "front Up small2.jpg");
-  save(draw(100, 100, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(5, 5, 90, 90), false); }),
+  save(draw(79, 44, Qt::white, [](QPainter& p) { pyramidSide(p, QRectF(2, 2, 75, 40), false); }),
        "front Dn small2.jpg");
   save(draw(80, 80, Qt::white, [](QPainter& p) { pyramidTop(p, QRectF(2, 2, 76, 76), false); }), "PYRTOPSMALL.jpg");
   save(draw(80, 80, Qt::white, [](QPainter& p) { pyramidTop(p, QRectF(2, 2, 76, 76), true); }), "PYRBOTTOMSMALL.jpg");
@@ -487,15 +488,26 @@ int main(int argc, char** argv) {
        }),
        "PivoraAKSplash.png");
 
-  // Feet.
-  save(draw(120, 60, Qt::white, [](QPainter& p) { footSide(p, QRectF(8, 2, 104, 56), 18); }),
-       "Right Lateral heelstrike2.bmp");
-  save(draw(120, 60, Qt::white, [](QPainter& p) { footSide(p, QRectF(8, 2, 104, 56), 0); }),
-       "Right foot Lateral and flat.bmp");
-  save(draw(120, 60, Qt::white, [](QPainter& p) { footSide(p, QRectF(8, 2, 104, 56), -22); }),
-       "Right foot Lateral and toe off.bmp");
-  save(draw(60, 140, Qt::white, [](QPainter& p) { footTop(p, QRectF(2, 4, 56, 132), false); }), "TopRtFoot.bmp");
-  save(draw(60, 140, Qt::white, [](QPainter& p) { footTop(p, QRectF(2, 4, 56, 132), true); }), "TopLtFoot.bmp");
+  // Feet, at the source sizes the trial graphs scale from: 367 x 253 side
+  // views, 400 x 576 top views.  Drawn on a smaller design grid scaled up, so
+  // the outline keeps its weight when a graph shrinks the picture again.
+  auto sideFoot = [](double pitch) {
+    return draw(367, 253, Qt::white, [pitch](QPainter& p) {
+      p.scale(367 / 122.0, 253 / 84.0);
+      footSide(p, QRectF(6, 3, 110, 78), pitch);
+    });
+  };
+  save(sideFoot(18), "Right Lateral heelstrike2.bmp");
+  save(sideFoot(0), "Right foot Lateral and flat.bmp");
+  save(sideFoot(-22), "Right foot Lateral and toe off.bmp");
+  auto topFoot = [](bool left) {
+    return draw(400, 576, Qt::white, [left](QPainter& p) {
+      p.scale(400 / 100.0, 576 / 144.0);
+      footTop(p, QRectF(4, 4, 92, 136), left);
+    });
+  };
+  save(topFoot(false), "TopRtFoot.bmp");
+  save(topFoot(true), "TopLtFoot.bmp");
 
   // Control panel and window buttons (white turns transparent in the program).
   save(draw(48, 48, Qt::transparent, [](QPainter& p) {  // pause

@@ -25,9 +25,9 @@ graphs::TrialGraphSettings currentTrialGraphSettings() {
   return s;
 }
 
-TrialGraphCanvas::TrialGraphCanvas(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+// Not opaque: the load line graph leaves the sides of a wide canvas to the
+// window behind it.
+TrialGraphCanvas::TrialGraphCanvas(QWidget* parent) : QWidget(parent) {}
 
 graphs::TrialGraphInput TrialGraphCanvas::input() const {
   graphs::TrialGraphInput in;

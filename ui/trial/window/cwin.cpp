@@ -67,6 +67,19 @@ void setTextColor(QWidget* w, const QColor& color) {
   w->setPalette(p);
 }
 
+// A wrapped caption whose text would not fit its box at the designed size is
+// set smaller, so no line is cut off.
+void fitCaption(QLabel* l) {
+  QFont font = l->font();
+  while (font.pointSize() > 7) {
+    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, l->width(), 10000),
+                                                          int(l->alignment()) | Qt::TextWordWrap, l->text());
+    if (needed.height() <= l->height() && needed.width() <= l->width()) break;
+    font.setPointSize(font.pointSize() - 1);
+  }
+  l->setFont(font);
+}
+
 void fillCombo(QComboBox* box, std::initializer_list<std::string> rows) {
   for (const std::string& row : rows) box->addItem(qs(row));
   box->setCurrentIndex(0);
@@ -170,13 +183,29 @@ void cWin::CreateControls() {
   _CreateControls0();
   _CreateControls1();
   _CreateControls2();
+  for (QLabel* l : {StaticText1_, StaticText5_, StaticText51_, StaticText511_, StaticText9_, StaticText13_, StaticText12_})
+    fitCaption(l);
+  // Keyboard focus on the Setup page: the required information, then the
+  // details from the bottom row up, then the include box.
+  QWidget* const order[] = {idfld_, ClientWtFld_, canglefld_, cDirBtnUp_, cDirBtnDn_, cHtFld_, levelpop_,
+                            sidepop_, PushButton1_, capfld_, cLRFld_, functionpop_, suspensionNote_,
+                            suspensionpop_, kneenote_, boxStanceFlexion_, boxElectronicControlKnee_,
+                            boxManualLock_, boxSwingAndStance_, kneepop_, boxVerticalShock_, boxTorsionAdapter_,
+                            boxDynamicPylon_, boxElectronicControlFoot_, footpop_, footnote_, includebox_};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   showPage(modePanel_->currentIndex());
 }
 
 void cWin::_CreateControls0() {
   modePanel_ = make(new QTabWidget(this), "modePanel");
   for (const std::string& page : {LS::SetupStr(), LS::StandingStr(), LS::WalkingStr()}) {
-    modePanel_->addTab(new QWidget, qs(page));
+    auto* sheet = new QWidget;
+    sheet->setAutoFillBackground(true);
+    QPalette white = sheet->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    sheet->setPalette(white);
+    modePanel_->addTab(sheet, qs(page));
   }
   QFont tabs = modePanel_->tabBar()->font();
   tabs.setBold(true);
@@ -536,10 +565,15 @@ void cWin::showPage(int page) {
 void cWin::placePeakLabels() {
   APfld_->move(APfld_->x(), prosthCanvas_->y() - APfld_->height());
   APMinFld_->move(APMinFld_->x(), prosthCanvas_->y() + prosthCanvas_->height() + APMinFld_->height());
-  // Both coronal peaks stay readable: side by side about the graph's middle.
+  // Both coronal peaks stay readable: side by side about the graph's middle,
+  // each as wide as its value needs and centred where the design puts it.
   const int centre = static_cast<int>(std::trunc(lrgraph_->x() + lrgraph_->width() * 0.5));
-  lrfld_->move(centre - kCoronalLabelOffset, lrfld_->y());
-  lrMinfld_->move(centre + kCoronalLabelOffset, lrMinfld_->y());
+  const auto place = [](QLabel* l, int left) {
+    const int width = std::max(kCoronalLabelWidth, l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    l->setGeometry(left + (kCoronalLabelWidth - width) / 2, l->y(), width, l->height());
+  };
+  place(lrfld_, centre - kCoronalLabelOffset);
+  place(lrMinfld_, centre + kCoronalLabelOffset);
 }
 
 void cWin::Event_Resized() {
@@ -653,10 +687,15 @@ void writeMoment(QLabel* label, double value) {
 }  // namespace
 
 void cWin::writePeakLabels() {
-  writeMoment(APfld_, apgraph_->plotAPMax);
-  writeMoment(APMinFld_, apgraph_->plotAPMin);
-  writeMoment(lrfld_, lrgraph_->plotLRMax);
-  writeMoment(lrMinfld_, lrgraph_->plotLRMin);
+  if (sagittalPeaks_.known) {
+    writeMoment(APfld_, sagittalPeaks_.max);
+    writeMoment(APMinFld_, sagittalPeaks_.min);
+  }
+  if (coronalPeaks_.known) {
+    writeMoment(lrfld_, coronalPeaks_.max);
+    writeMoment(lrMinfld_, coronalPeaks_.min);
+  }
+  placePeakLabels();
 }
 
 void cWin::updateGraphs() {
@@ -711,11 +750,8 @@ void cWin::updateGraphs() {
 }
 
 void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plotMin) {
-  // The labels follow the drawing on screen, never an export picture.
-  QLabel* high = which == MomentGraphKind::sagittal ? APfld_ : lrfld_;
-  QLabel* low = which == MomentGraphKind::sagittal ? APMinFld_ : lrMinfld_;
-  writeMoment(high, plotMax);
-  writeMoment(low, plotMin);
+  (which == MomentGraphKind::sagittal ? sagittalPeaks_ : coronalPeaks_) = {true, plotMax, plotMin};
+  writePeakLabels();
 }
 
 void cWin::angleTextChanged(const std::string& text) { anglefld_->setText(qs(text)); }

@@ -65,6 +65,7 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   static constexpr int kMinHeight = 300;
   // The coronal peak labels stand this far either side of the graph's middle.
   static constexpr int kCoronalLabelOffset = 59;
+  static constexpr int kCoronalLabelWidth = 42;
 
   // Builds the frame and the 83 controls, then runs the constructor's steps.
   explicit cWin(QWidget* parent = nullptr);
@@ -271,6 +272,14 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // What updatesetup last wrote into the number fields: Save writes back
   // only those the user changed.
   std::string shownWeight_, shownHeight_, shownAP_, shownLR_, shownAngle_;
+  // The extremes of the moment graphs' last drawing on screen (an export
+  // picture drawn with the same graphs never reaches the labels).
+  struct Peaks {
+    bool known = false;
+    double max = 0;
+    double min = 0;
+  };
+  Peaks sagittalPeaks_, coronalPeaks_;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;
