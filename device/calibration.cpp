@@ -246,7 +246,8 @@ IdentityResult writeID(const IdentityFields& fields) {
   const std::string bytes{static_cast<char>(model), static_cast<char>(rev), static_cast<char>(cal),
                           static_cast<char>(id / 256), static_cast<char>(id % 256)};
   switch (writeUnit(identityUnit(), bytes)) {
-    case Outcome::written: break;
+    case Outcome::written:
+      break;
     case Outcome::unread:
       Globals::alert(1, kMemoryReadFailText);
       return IdentityResult::invalid;

@@ -79,9 +79,9 @@ Outcome writeUnit(const Unit& unit, const std::string& bytes, std::string* old =
 bool restoreUnit(const Unit& unit, const std::string& old);
 
 // The units as this program writes them.
-Unit identityUnit();                   // bytes 15-19 by "W12", "W13", "W0F", "W10", "W11"
-Unit slotUnit(std::int64_t address);   // 7 bytes: a block on master 2, a "W" per byte otherwise
-Unit tempOffsetUnit();                 // bytes 8-9 by "W08", "W09"
+Unit identityUnit();                  // bytes 15-19 by "W12", "W13", "W0F", "W10", "W11"
+Unit slotUnit(std::int64_t address);  // 7 bytes: a block on master 2, a "W" per byte otherwise
+Unit tempOffsetUnit();                // bytes 8-9 by "W08", "W09"
 
 // Sends "W<address> <value>" and tells whether the unit took it: answered in
 // time and not refused with "?".

@@ -129,12 +129,24 @@ TEST(CalibrationText, CoefficientTextsBecomeSevenBytesWhateverTheLocale) {
     const char* text;
   };
   const Case cases[] = {
-      {"+.0500", true, "+0.0500"},  {"1.25", true, "+1.2500"},     {"-.5", true, "-0.5000"},
-      {"+12.3456", true, "+12.345"}, {"  1,5 ", true, "+1.5000"},   {"0", true, "+0.0000"},
-      {"007.5", true, "+7.5000"},    {"123456", true, "+123456"},   {"-123456.7", true, "-123456"},
-      {"", false, ""},               {"   ", false, ""},            {"abc", false, ""},
-      {"1.2.3", false, ""},          {"1e3", false, ""},            {"+", false, ""},
-      {".", false, ""},              {"1234567", false, ""},        {"12 34", false, ""},
+      {"+.0500", true, "+0.0500"},
+      {"1.25", true, "+1.2500"},
+      {"-.5", true, "-0.5000"},
+      {"+12.3456", true, "+12.345"},
+      {"  1,5 ", true, "+1.5000"},
+      {"0", true, "+0.0000"},
+      {"007.5", true, "+7.5000"},
+      {"123456", true, "+123456"},
+      {"-123456.7", true, "-123456"},
+      {"", false, ""},
+      {"   ", false, ""},
+      {"abc", false, ""},
+      {"1.2.3", false, ""},
+      {"1e3", false, ""},
+      {"+", false, ""},
+      {".", false, ""},
+      {"1234567", false, ""},
+      {"12 34", false, ""},
   };
   for (const auto& c : cases) {
     std::string text = "unchanged";
@@ -206,7 +218,8 @@ TEST(CalibrationImage, WriteEepromByLayoutAndMaster) {
     int master, sensor;
     std::size_t lr, ap, ax, skew;
   };
-  const Case cases[] = {{1, 2, 20, 30, 40, 50}, {2, 2, 20, 30, 40, 50}, {1, 1, 20, 50, 80, 28}, {2, 1, 20, 50, 80, 28}};
+  const Case cases[] = {
+      {1, 2, 20, 30, 40, 50}, {2, 2, 20, 30, 40, 50}, {1, 1, 20, 50, 80, 28}, {2, 1, 20, 50, 80, 28}};
   for (const auto& c : cases) {
     SCOPED_TRACE("master " + std::to_string(c.master) + " sensor " + std::to_string(c.sensor));
     SimRig rig(c.master, c.sensor);
@@ -243,7 +256,8 @@ TEST(CalibrationImage, TypingErrorsSendNothingButTheCorrectionsAreTaken) {
   SimRig rig(2, 2);
   const Bytes before = rig.memory();
   calibration::writeCoefficients({"+1.2345", "", "abc", "0.1", "1", "2", "3"});
-  EXPECT_EQ(rig.ui.messages(), (Strings{"Error writing AP Coefficient A.", "Error writing AX Coefficient A."}));
+  EXPECT_EQ(rig.ui.messages(),
+            (Strings{"Error writing AP Coefficient A.", "Error writing AX Coefficient A."}));
   EXPECT_TRUE(rig.writes().empty());
   EXPECT_EQ(rig.memory(), before);
   EXPECT_DOUBLE_EQ(rig.sensor.axcorrection, 3);
@@ -264,7 +278,9 @@ TEST(CalibrationImage, TemperatureCoefficientIsComparedWith123AndTakenFromTheRea
   SimRig rig(2, 2);
   rig.sensor.tCoeff = 7;  // whatever the sensor object held before plays no part
   EXPECT_TRUE(calibration::writeTC());
-  EXPECT_EQ(rig.commands(), (Strings{"K" "A 0", "W0A 7B", "EA", "T", "K8 1", "W08 17", "W09 B3", "K8 1", "S", "T"}));
+  EXPECT_EQ(rig.commands(), (Strings{"K"
+                                     "A 0",
+                                     "W0A 7B", "EA", "T", "K8 1", "W08 17", "W09 B3", "K8 1", "S", "T"}));
   EXPECT_EQ(rig.sensor.tCoeff, 123);
   EXPECT_EQ(rig.memory()[10], 0x7B);
 }
@@ -274,8 +290,8 @@ TEST(CalibrationNull, TheSensorLightReturnsToWhatItWas) {
   rig.live.gAngle = 12;
   calibration::nullOffsets();
   EXPECT_EQ(rig.panel.sensorLog, (Strings{"1 Calibrating...", "2 Tolvek Ready"}));
-  EXPECT_EQ(rig.commands(), (Strings{"S", "T", "E0", "E1", "E2", "E3", "E6", "E7", "E8", "E9", "EA", "T", "K8 1",
-                                     "W08 17", "W09 B3", "K8 1", "S", "T"}));
+  EXPECT_EQ(rig.commands(), (Strings{"S", "T", "E0", "E1", "E2", "E3", "E6", "E7", "E8", "E9", "EA", "T",
+                                     "K8 1", "W08 17", "W09 B3", "K8 1", "S", "T"}));
   EXPECT_EQ(rig.memory()[8], 0x17);
   EXPECT_EQ(rig.sensor.skew, 0);
   EXPECT_EQ(rig.live.gAngle, 0);
@@ -295,16 +311,28 @@ struct Sequence {
   std::vector<std::pair<std::size_t, std::size_t>> units;
   // Units written as one group (indexes into units), all old or all new together.
   std::vector<std::size_t> group;
+  // What tells the user that the first unit or the group ended old.
+  const char* failText = "Error writing";
+  // Also swept with a second fault after the first (the slowest sweep).
+  bool twoFaults = true;
 };
 
 enum class Kind { refuse, corrupt, partial, silent };
 
 void setFault(devicesim::Faults& f, Kind kind, int n) {
   switch (kind) {
-    case Kind::refuse: f.refuseWrite = n; break;
-    case Kind::corrupt: f.corruptWrite = n; break;
-    case Kind::partial: f.partialWrite = n; break;
-    case Kind::silent: f.silentFromWrite = n; break;
+    case Kind::refuse:
+      f.refuseWrite = n;
+      break;
+    case Kind::corrupt:
+      f.corruptWrite = n;
+      break;
+    case Kind::partial:
+      f.partialWrite = n;
+      break;
+    case Kind::silent:
+      f.silentFromWrite = n;
+      break;
   }
 }
 
@@ -316,7 +344,8 @@ const char* kindName(Kind kind) {
 // Runs the sequence against faults and checks every unit: all old or all new;
 // the group together; nothing else touched; a mixed memory only with the
 // restore box and the error light; with the device answering on, never mixed.
-void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceAnswersOn, const Bytes& clean) {
+void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceAnswersOn,
+              const Bytes& clean) {
   SimRig rig(seq.master, seq.sensor, faults);
   const Bytes before = rig.memory();
   seq.run();
@@ -324,8 +353,10 @@ void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceA
   bool mixed = false;
   std::vector<int> state;  // 0 old, 1 new, 2 mixed
   for (const auto& [address, length] : seq.units) {
-    const auto o = std::equal(after.begin() + address, after.begin() + address + length, before.begin() + address);
-    const auto n = std::equal(after.begin() + address, after.begin() + address + length, clean.begin() + address);
+    const auto o =
+        std::equal(after.begin() + address, after.begin() + address + length, before.begin() + address);
+    const auto n =
+        std::equal(after.begin() + address, after.begin() + address + length, clean.begin() + address);
     state.push_back(n ? 1 : o ? 0 : 2);
     if (!o && !n) mixed = true;
   }
@@ -338,7 +369,8 @@ void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceA
   }
   EXPECT_TRUE(outside == before) << "a byte outside the units changed";
   const Strings boxes = rig.ui.messages();
-  const bool restoreBox = std::find(boxes.begin(), boxes.end(), calibration::kRestoreFailedText) != boxes.end();
+  const bool restoreBox =
+      std::find(boxes.begin(), boxes.end(), calibration::kRestoreFailedText) != boxes.end();
   if (deviceAnswersOn) {
     EXPECT_FALSE(mixed);
     EXPECT_FALSE(restoreBox);
@@ -359,11 +391,14 @@ void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceA
   // coefficient healed it and everything is new.
   const bool allNew = std::all_of(state.begin(), state.end(), [](int s) { return s == 1; });
   EXPECT_TRUE(allNew || !boxes.empty() || !rig.alerts.messages().empty());
-  // A group that ended old was reported by its slot's box.
-  if (!seq.group.empty() && state[seq.group[0]] == 0) {
-    bool slotBox = false;
-    for (const auto& b : boxes) slotBox = slotBox || b.rfind("Error writing", 0) == 0;
-    EXPECT_TRUE(slotBox);
+  // A first unit or group that ended old was reported: its slot's box, the
+  // identity's box, or the temperature compensation's alert.
+  if (state[0] == 0) {
+    Strings said = boxes;
+    for (const auto& a : rig.alerts.messages()) said.push_back(a);
+    bool reported = false;
+    for (const auto& m : said) reported = reported || m.rfind(seq.failText, 0) == 0;
+    EXPECT_TRUE(reported) << seq.failText;
   }
 }
 
@@ -376,10 +411,32 @@ std::vector<Sequence> sequences() {
     }
   };
   return {
-      {"update", 2, 2, update, {{15, 5}}, {}},
+      {"update", 2, 2, update, {{15, 5}}, {}, "Error Saving to Tolvek"},
       {"eeprom m1 v1", 1, 1, eeprom, {{20, 7}, {28, 7}, {50, 7}, {80, 7}, {10, 1}, {8, 2}}, {0, 1, 2, 3}},
       {"eeprom m2 v2", 2, 2, eeprom, {{20, 7}, {30, 7}, {40, 7}, {50, 7}, {10, 1}, {8, 2}}, {0, 1, 2, 3}},
-      {"null", 2, 2, [] { calibration::nullOffsets(); }, {{8, 2}}, {}},
+      {"eeprom m1 v2",
+       1,
+       2,
+       eeprom,
+       {{20, 7}, {30, 7}, {40, 7}, {50, 7}, {10, 1}, {8, 2}},
+       {0, 1, 2, 3},
+       "Error writing",
+       false},
+      {"eeprom m2 v1",
+       2,
+       1,
+       eeprom,
+       {{20, 7}, {28, 7}, {50, 7}, {80, 7}, {10, 1}, {8, 2}},
+       {0, 1, 2, 3},
+       "Error writing",
+       false},
+      {"null",
+       2,
+       2,
+       [] { calibration::nullOffsets(); },
+       {{8, 2}},
+       {},
+       "Unable to set temperature compensation."},
   };
 }
 
@@ -408,6 +465,7 @@ TEST(CalibrationFaults, FaultsThatStrikeTheUndoWritesToo) {
   // A refused write starts the undo; a second fault of another kind strikes
   // one of the writes that follow, the undo's own among them.
   for (const auto& seq : sequences()) {
+    if (!seq.twoFaults) continue;
     const auto [clean, total] = cleanRun(seq);
     for (int k = 1; k <= total; ++k) {
       for (int d = 1; d <= 8; ++d) {

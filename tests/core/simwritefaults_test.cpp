@@ -11,11 +11,12 @@ namespace pivora::devicesim {
 namespace {
 
 struct Sim {
-  explicit Sim(Faults faults) : device([&] {
-    Config c;
-    c.faults = faults;
-    return c;
-  }()) {
+  explicit Sim(Faults faults)
+      : device([&] {
+          Config c;
+          c.faults = faults;
+          return c;
+        }()) {
     device.output = [this](std::string_view bytes) { out.append(bytes); };
     device.onMemoryWritten = [this] { ++dumps; };
     device.opened(0);
@@ -43,8 +44,8 @@ TEST(SimWriteFaults, EachKindStrikesTheCountedWrite) {
     const char* name;
     Faults faults;
     std::string secondReply, headerReply, bodyReply;
-    std::uint8_t byte21;      // after "W15 31" (second write)
-    std::string block;        // memory 30..36 after the block write
+    std::uint8_t byte21;  // after "W15 31" (second write)
+    std::string block;    // memory 30..36 after the block write
   };
   Faults refuse2, corrupt2, partial4, silent3, refuse3, corrupt3;
   refuse2.refuseWrite = 2;
@@ -59,7 +60,8 @@ TEST(SimWriteFaults, EachKindStrikesTheCountedWrite) {
       {"refuse W", refuse2, "?\r\n>", "(\r\n", ")\r\n", '0', "+1.2345"},
       {"corrupt W", corrupt2, "\r\n>", "(\r\n", ")\r\n", 0x31 ^ 0xFF, "+1.2345"},
       {"refuse header", refuse3, "\r\n>", "?\r\n", "", 0x31, old},
-      {"corrupt header", corrupt3, "\r\n>", "(\r\n", ")\r\n", 0x31, std::string(1, char('+' ^ 0xFF)) + "1.2345"},
+      {"corrupt header", corrupt3, "\r\n>", "(\r\n", ")\r\n", 0x31,
+       std::string(1, char('+' ^ 0xFF)) + "1.2345"},
       {"partial body", partial4, "\r\n>", "(\r\n", "?\r\n", 0x31, "+1.0500"},
       {"silent", silent3, "\r\n>", "", "", 0x31, old},
   };

@@ -4,6 +4,7 @@
 // of the program that does the work.
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "app/alerts.h"
 #include "app/arrange.h"
@@ -23,6 +24,7 @@
 #include "ui/app/splashwin.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/resources.h"
+#include "ui/diagnostics/supportwin.h"
 #include "ui/trial/window/cwin.h"
 
 namespace pivora {
@@ -211,7 +213,17 @@ bool App::_PrefMenu_Action() {
 }
 
 bool App::_PivoraSupportWinMenu_Action() {
-  // The support information window arrives with the diagnostics windows.
+  // The stream stops first, so the snapshot shows one moment.
+  pause();
+  SupportWin* window = SupportWin::instance(mdi_);
+  QWidget* shown = window->subWindow() ? static_cast<QWidget*>(window->subWindow()) : window;
+  if (shown->isMinimized()) {
+    shown->showNormal();
+  } else {
+    shown->show();
+  }
+  shown->raise();
+  if (QMdiSubWindow* sub = window->subWindow()) mdi_->setActiveSubWindow(sub);
   return true;
 }
 
