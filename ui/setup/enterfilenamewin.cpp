@@ -18,7 +18,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 EnterFileNameWin::EnterFileNameWin(QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint) {
   setWindowTitle(qs(LocalizationStrings::StoreData()));
   setModal(true);
