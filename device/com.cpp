@@ -417,6 +417,8 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
     }
     if (done) {
       lastStr = port_->readAll();
+      // A body given up part-way: what has not left the port yet never will.
+      if (errorflag) port_->flush();
       window.reset();
       if (errorflag) handleError();
       return !errorflag;
