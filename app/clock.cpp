@@ -21,6 +21,10 @@ std::int64_t SystemClock::microseconds() {
 
 void SystemClock::idle() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
+void SystemClock::idleFor(std::int64_t microseconds) {
+  std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(microseconds, 0)));
+}
+
 void VirtualClock::advance(std::int64_t microseconds) {
   now_ += std::max<std::int64_t>(microseconds, 0);
   // Copy: an observer may add or remove observers while it runs.

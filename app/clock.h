@@ -18,12 +18,22 @@ class Clock {
   // One step of a busy wait.  The system clock gives the processor away for a
   // moment; the virtual clock moves time on and runs whatever is attached to it.
   virtual void idle() = 0;
+  // A longer step, for waits that need only an occasional look (a long block
+  // transfer with its progress window): the system clock sleeps it in one go,
+  // so the wait costs next to no processor time.
+  virtual void idleFor(std::int64_t microseconds) {
+    const std::int64_t end = this->microseconds() + microseconds;
+    do {
+      idle();
+    } while (this->microseconds() < end);
+  }
 };
 
 class SystemClock final : public Clock {
  public:
   std::int64_t microseconds() override;
   void idle() override;
+  void idleFor(std::int64_t microseconds) override;
 };
 
 // Time only moves when a wait idles or a test advances it.  Observers (the

@@ -327,7 +327,11 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
       if (errorflag) handleError();
       return !errorflag;
     }
-    clock().idle();
+    if (window) {
+      clock().idleFor(kWindowPassMicroseconds);
+    } else {
+      clock().idle();
+    }
   }
 }
 
@@ -413,11 +417,17 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
     }
     if (done) {
       lastStr = port_->readAll();
+      // A body given up part-way: what has not left the port yet never will.
+      if (errorflag) port_->flush();
       window.reset();
       if (errorflag) handleError();
       return !errorflag;
     }
-    clock().idle();
+    if (window) {
+      clock().idleFor(kWindowPassMicroseconds);
+    } else {
+      clock().idle();
+    }
   }
 }
 

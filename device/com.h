@@ -24,6 +24,9 @@ class cCom {
   static constexpr std::int64_t kInactivityMicroseconds = 10'000'000;
   // The sensor stores a block write at about 8.5 bytes per 1/60 s.
   static constexpr double kWriteBytesPerTick = 8.5;
+  // A transfer with its progress window looks at the port and the window this
+  // often: quick enough for the bar and Cancel, cheap for the processor.
+  static constexpr std::int64_t kWindowPassMicroseconds = 10'000;
 
   // Made with the system serial port unless a test hands in another.
   explicit cCom(std::unique_ptr<SerialPort> port = nullptr);

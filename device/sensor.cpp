@@ -1,5 +1,6 @@
 #include "device/sensor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "device/calibration.h"
 #include "device/com.h"
 #include "device/master.h"
+#include "device/trialstorage.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
 
@@ -307,6 +309,144 @@ std::string cSensor::errorstring() {
   }
   errorcode = 0;
   return text;
+}
+
+// ---------------------------------------------------------------- stored-trial directory
+
+namespace {
+
+std::int64_t entryStart(const std::string& entry) {
+  return byteAt(entry, 0) * 65536 + byteAt(entry, 1) * 256 + byteAt(entry, 2);
+}
+
+std::int64_t entryLength(const std::string& entry) { return byteAt(entry, 3) * 256 + byteAt(entry, 4); }
+
+// A start a stored trial can have: past the directory, inside the memory.
+bool plausibleStart(std::int64_t start) {
+  return start >= sensormap::kFirstTrial && start <= sensormap::kLastAddress;
+}
+
+// Block write of a few bytes: the header, then exactly those bytes.
+bool writeBlock(cCom& com, std::int64_t address, const std::string& bytes) {
+  const std::string header = "L" + comtext::hex(address) + " " +
+                             comtext::hex(static_cast<std::int64_t>(bytes.size()) - 1) + " 5A";
+  return com.writeDataCmd(header) && com.writeDataQuiet(bytes);
+}
+
+// "start,length" back into its two numbers; false when it is not that.
+bool parseTag(const std::string& tag, std::int64_t& start, std::int64_t& length) {
+  const auto comma = tag.find(',');
+  if (comma == std::string::npos) return false;
+  auto a = std::from_chars(tag.data(), tag.data() + comma, start);
+  auto b = std::from_chars(tag.data() + comma + 1, tag.data() + tag.size(), length);
+  return a.ec == std::errc() && a.ptr == tag.data() + comma && b.ec == std::errc() &&
+         b.ptr == tag.data() + tag.size();
+}
+
+}  // namespace
+
+std::int64_t cSensor::nextAvailableAddress(std::int64_t count) {
+  if (count <= 0) return sensormap::kFirstTrial;
+  std::string entry;
+  if (!readBlock(BLOCKslot(count - 1), 5, entry) || entry.size() != 5) return -1;
+  return entryStart(entry) + entryLength(entry) + sensormap::kTrialGap;
+}
+
+bool cSensor::AddFileToDirectory(std::int64_t n, std::int64_t start, std::int64_t length, const std::string&) {
+  cCom& com = Globals::link();
+  const std::string address{static_cast<char>((start >> 16) & 0xFF), static_cast<char>((start >> 8) & 0xFF),
+                            static_cast<char>(start & 0xFF)};
+  const std::string size{static_cast<char>((length >> 8) & 0xFF), static_cast<char>(length & 0xFF)};
+  // The count last: until it is raised the new entry is not part of the list.
+  if (!writeBlock(com, ADDRslot(n), address)) return false;
+  if (!writeBlock(com, LENGTHslot(n), size)) return false;
+  // The unit answers a refused byte write with "?" and its prompt.
+  return com.cmd("W" + comtext::hex(sensormap::kDirectoryCount) + " " + Globals::formatHex(n + 1)) &&
+         com.lastStr.find('?') == std::string::npos;
+}
+
+std::string cSensor::storedTrialName(const std::string& head) {
+  std::size_t at = 0;
+  // Past the first line, whatever ends it: CR LF, LF or CR.
+  while (at < head.size() && head[at] != '\r' && head[at] != '\n') ++at;
+  if (at >= head.size()) return {};
+  at += (head[at] == '\r' && at + 1 < head.size() && head[at + 1] == '\n') ? 2 : 1;
+  std::size_t end = at;
+  while (end < head.size() && head[end] != '\r' && head[end] != '\n') ++end;
+  return head.substr(at, end - at);
+}
+
+void cSensor::EraseDirectory() { panel().EraseDirectory(); }
+
+bool cSensor::ShowDirectory() {
+  std::string bytes;
+  if (!readBlock(sensormap::kDirectoryCount, 1, bytes) || bytes.size() != 1) {
+    ui().messageBox(LocalizationStrings::MemErr());
+    return false;
+  }
+  std::int64_t count = byteAt(bytes, 0);
+  if (count == 255) {
+    EraseDirectory();
+    count = 0;
+  }
+  if (count > sensormap::kMaxEntries) {
+    // More entries than fit before the first trial: the count is damaged.
+    ui().messageBox(LocalizationStrings::MemErr());
+    return false;
+  }
+  SPfileptr.assign(static_cast<std::size_t>(count) + 1, 0);
+  SPfilesize.assign(static_cast<std::size_t>(count) + 1, 0);
+  if (count == 0) {
+    ui().messageBox(LocalizationStrings::noFilesonSP());
+    return false;
+  }
+  struct BusyCursor {
+    BusyCursor() { ui().setBusyCursor(true); }
+    ~BusyCursor() { ui().setBusyCursor(false); }
+  };
+  std::vector<StoredTrialRow> rows;
+  {
+    BusyCursor busy;
+    for (std::int64_t i = 0; i < count; ++i) {
+      std::string entry;
+      if (!readBlock(BLOCKslot(i), 5, entry) || entry.size() != 5 || !plausibleStart(entryStart(entry))) {
+        ui().messageBox(LocalizationStrings::MemErr());
+        return false;
+      }
+      SPfileptr[static_cast<std::size_t>(i)] = entryStart(entry);
+      SPfilesize[static_cast<std::size_t>(i)] = entryLength(entry);
+    }
+    for (std::int64_t j = 0; j < count; ++j) {
+      const std::int64_t start = SPfileptr[static_cast<std::size_t>(j)];
+      // A trial near the end of memory has a shorter head, never a read past it.
+      const std::int64_t headLength = std::min<std::int64_t>(255, sensormap::kLastAddress + 1 - start);
+      std::string head;
+      if (!readBlock(start, headLength, head)) return false;
+      rows.push_back({storedTrialName(head),
+                      std::to_string(start) + "," + std::to_string(SPfilesize[static_cast<std::size_t>(j)])});
+    }
+  }
+  const StoredTrialChoice choice = trialStoragePrompt().pickStoredTrial(rows);
+  switch (choice.button) {
+    case StoredTrialChoice::read: {
+      std::int64_t start = -1, length = -1;
+      if (choice.row >= 0 && choice.row < static_cast<int>(rows.size()) &&
+          parseTag(rows[static_cast<std::size_t>(choice.row)].tag, start, length)) {
+        selectedTrial = {choice.row, start, length};
+      } else {
+        selectedTrial = {-1, -1, -1};
+      }
+      break;
+    }
+    case StoredTrialChoice::eraseAll:
+      EraseDirectory();
+      selectedTrial[0] = -1;
+      break;
+    case StoredTrialChoice::cancel:
+      selectedTrial[0] = -1;
+      break;
+  }
+  return selectedTrial[0] >= 0;
 }
 
 }  // namespace pivora

@@ -25,6 +25,12 @@ inline constexpr std::int64_t kDirectoryCount = 79;
 inline constexpr std::int64_t kDirectoryEntries = 80;  // 5 bytes per entry
 inline constexpr std::int64_t kFirstTrial = 1000;
 inline constexpr std::int64_t kLastAddress = 0x1FFFF;
+// The directory entries that fit between byte 80 and the first trial.
+inline constexpr std::int64_t kMaxEntries = 184;
+// Bytes left free after every stored trial.
+inline constexpr std::int64_t kTrialGap = 255;
+// A stored trial's length is a 16-bit number.
+inline constexpr std::int64_t kMaxTrialLength = 65535;
 
 struct SlopeAddresses {
   std::int64_t lr, ap, ax, skew;
@@ -61,6 +67,27 @@ class cSensor {
   // Makes the present temperature the sensor's reference temperature.
   virtual void zeroTempCompensation();
   bool validate();
+
+  // --- the stored-trial directory (count at 79, 5-byte entries from 80) ---
+  static std::int64_t ADDRslot(std::int64_t n) { return sensormap::kDirectoryEntries + 5 * n; }
+  static std::int64_t BLOCKslot(std::int64_t n) { return ADDRslot(n); }
+  static std::int64_t LENGTHslot(std::int64_t n) { return ADDRslot(n) + 3; }
+  // Where the next trial goes after `count` stored ones: 1000 for none, else
+  // the last entry's start + length + 255.  -1 when that entry cannot be read.
+  virtual std::int64_t nextAvailableAddress(std::int64_t count);
+  // Registers entry n: its start, then its length, and only then the count
+  // n + 1, each write checked, so a failure never leaves a counted entry with
+  // stale bytes.  False when an exchange failed (the count is then as before).
+  // The name is carried by the trial text itself.
+  virtual bool AddFileToDirectory(std::int64_t n, std::int64_t start, std::int64_t length,
+                                  const std::string& name);
+  // The stored-trial list: reads the directory and every trial's head, lets
+  // the user choose, and fills selectedTrial.  True when a trial was chosen.
+  virtual bool ShowDirectory();
+  // Sets the trial count to 0 (entries and trial bytes stay).
+  virtual void EraseDirectory();
+  // The name a stored trial's head gives: its second line, any line ending.
+  static std::string storedTrialName(const std::string& head);
 
   // The number at the start of a slope text ("+1.2345"); 0 when there is none.
   static double slopeValue(const std::string& text);

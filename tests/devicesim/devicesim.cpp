@@ -88,6 +88,8 @@ void Device::opened(std::int64_t now) {
   out_.clear();
   line_.clear();
   bodyLeft_ = 0;
+  bodyTaken_ = 0;
+  body_.clear();
   burst_.clear();
   now_ = now;
   lastAdvance_ = now;
@@ -101,19 +103,23 @@ void Device::closed() {
   out_.clear();
   line_.clear();
   bodyLeft_ = 0;
+  bodyTaken_ = 0;
+  body_.clear();
+  storedReply_.clear();
 }
 
 void Device::queue(std::string bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
 
 void Device::receive(std::string_view bytes) {
+  if (storageSilent()) return;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bodyLeft_ > 0) {
       // The bytes of a block write are taken as they are, never echoed.
       const std::size_t take = std::min(bodyLeft_, bytes.size() - i);
-      body_.append(bytes.substr(i, take));
-      bodyLeft_ -= take;
+      takeBodyBytes(bytes.substr(i, take));
       i += take - 1;
-      if (bodyLeft_ == 0) blockBodyDone();
+      if (bodyLeft_ == 0 && bodyTaken_ > 0) blockBodyDone();
+      if (!open_ || storageSilent()) return;
       continue;
     }
     const char c = bytes[i];
@@ -171,6 +177,7 @@ void Device::command(const std::string& line) {
   }
   const bool sensorCommand = line == "S" || line == "M" || line == "T" ||
                              (!line.empty() && (line[0] == 'E' || line[0] == 'W' || line[0] == 'K' || line[0] == 'L'));
+  if (storageQuestion(line)) return;
   if (sensorCommand && (faults.noPyramid || faults.xducer)) {
     sensorFault();
     return;
@@ -201,6 +208,8 @@ void Device::command(const std::string& line) {
     std::size_t address = 0;
     if (!parseHex(std::string_view(line).substr(1), address) || address >= kMemorySize) {
       queue("?\r\n>");
+    } else if (faults.garbledByteRead >= 0 && address == static_cast<std::size_t>(faults.garbledByteRead)) {
+      replyValue("Z9");
     } else {
       replyValue(hex2(memory_[address]));
     }
@@ -259,7 +268,9 @@ void Device::blockWrite(const std::string& line) {
   bodyFault_ = fault;
   bodyAddress_ = address;
   bodyLeft_ = last + 1;
-  body_.clear();
+  bodyTaken_ = 0;
+  lastBodyAt_ = now_;
+  bodyStartedAt_ = now_;
   queue("(\r\n");
 }
 
@@ -313,7 +324,8 @@ void Device::blockBodyDone() {
   std::copy(body.begin(), body.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
   if (!body.empty()) memoryChanged();
   if (config_.faults.endless) return;
-  queue(fault == WriteFault::partial ? "?\r\n" : ")\r\n");
+  replyWhenStored(fault == WriteFault::partial || config_.faults.questionAfterBody ? "?\r\n" : ")\r\n",
+                  body.size());
 }
 
 void Device::memoryChanged() {
@@ -386,6 +398,9 @@ void Device::advance(std::int64_t now) {
   credit_ += static_cast<double>(now - lastAdvance_) * kBytesPerMicrosecond;
   lastAdvance_ = now;
   now_ = now;
+  abandonStaleBody();
+  releaseStoredReply();
+  if (storageSilent()) return;
   frameDue(now);
   const auto n = std::min(static_cast<std::size_t>(credit_), out_.size());
   if (n > 0) {
@@ -395,6 +410,92 @@ void Device::advance(std::int64_t now) {
     if (open_ && output) output(bytes);
   }
   if (out_.empty()) credit_ = std::min(credit_, 16.0);
+}
+
+// ---------------------------------------------------------------- trial-storage faults
+
+bool Device::storageQuestion(const std::string& line) {
+  const Faults& faults = config_.faults;
+  if (faults.questionPrefix.empty() || faults.questionNth <= 0 || line.rfind(faults.questionPrefix, 0) != 0) {
+    return false;
+  }
+  if (questionCounted_ != faults.questionPrefix) {
+    questionCounted_ = faults.questionPrefix;
+    questionCount_ = 0;
+  }
+  if (++questionCount_ != static_cast<std::size_t>(faults.questionNth)) return false;
+  // A refused block-write header has no prompt after it, as the real unit's.
+  queue(line[0] == 'L' ? "?\r\n" : "?\r\n>");
+  return true;
+}
+
+bool Device::storageSilent() const {
+  const auto k = config_.faults.silentAfterBodyBytes;
+  return k >= 0 && bodyLeft_ > 0 && bodyTaken_ >= static_cast<std::size_t>(k);
+}
+
+void Device::takeBodyBytes(std::string_view bytes) {
+  Faults& faults = config_.faults;
+  for (char c : bytes) {
+    if (storageSilent()) {
+      storePartialBody();
+      return;
+    }
+    if (faults.dropAfterBodyBytes >= 0 && bodyTaken_ >= static_cast<std::size_t>(faults.dropAfterBodyBytes)) {
+      faults.dropAfterBodyBytes = -1;
+      storePartialBody();
+      closed();
+      if (onDisconnect) onDisconnect();
+      return;
+    }
+    body_.push_back(c);
+    ++bodyTaken_;
+    --bodyLeft_;
+    lastBodyAt_ = now_;
+  }
+  if (storageSilent()) storePartialBody();
+}
+
+// A real sensor stores a block's bytes as they come: the bytes of a body that
+// stops part-way stay in its memory.
+void Device::storePartialBody() {
+  if (body_.empty()) return;
+  std::copy(body_.begin(), body_.end(), memory_.begin() + static_cast<std::ptrdiff_t>(bodyAddress_));
+  // Should the rest still come, it goes after these.
+  bodyAddress_ += body_.size();
+  body_.clear();
+  memoryChanged();
+}
+
+void Device::replyWhenStored(const std::string& reply, std::size_t bytes) {
+  if (config_.storeBytesPerSecond <= 0) {
+    queue(reply);
+    return;
+  }
+  storedReply_ = reply;
+  storedReplyAt_ = bodyStartedAt_ + static_cast<std::int64_t>(static_cast<double>(bytes) * 1e6 /
+                                                              config_.storeBytesPerSecond);
+}
+
+void Device::releaseStoredReply() {
+  if (!storedReply_.empty() && now_ >= storedReplyAt_) {
+    queue(storedReply_);
+    storedReply_.clear();
+  }
+}
+
+void Device::abandonStaleBody() {
+  if (bodyLeft_ == 0 || storageSilent()) {
+    lastBodyAt_ = now_;
+    return;
+  }
+  if (now_ - lastBodyAt_ > kBodyAbandonMicroseconds) {
+    storePartialBody();
+    bodyLeft_ = 0;
+    bodyFault_ = WriteFault::none;
+    // A unit whose replies never end does not report the abandonment either.
+    if (!config_.faults.endless) queue("?\r\n");
+  }
 }
 
 InProcessDevice::InProcessDevice(VirtualClock& clock, MemoryPort& port, Config config)

@@ -24,6 +24,8 @@ namespace pivora::devicesim {
 
 inline constexpr std::size_t kMemorySize = 0x20000;
 inline constexpr std::size_t kFrameSize = 52;
+// A block write whose bytes stop coming is abandoned after this much silence.
+inline constexpr std::int64_t kBodyAbandonMicroseconds = 10'000'000;
 
 struct Faults {
   bool silence = false;          // says nothing at all, not even the banner
@@ -43,6 +45,15 @@ struct Faults {
   int corruptWrite = 0;     // acknowledged, but its first byte stored XOR FF
   int partialWrite = 0;     // half of its block stored, then "?"
   int silentFromWrite = 0;  // from that write on no reply at all, nothing stored
+
+  // --- trial storage ---
+  // The n-th command (from 1) that starts with questionPrefix gets "?".
+  std::string questionPrefix;
+  int questionNth = 0;
+  bool questionAfterBody = false;          // a complete block-write body is answered "?"
+  std::int64_t silentAfterBodyBytes = -1;  // after k bytes of a body: hears and says nothing
+  std::int64_t dropAfterBodyBytes = -1;    // after k bytes of a body the link drops (once)
+  std::int64_t garbledByteRead = -1;       // an "E" read of this address answers "(Z9)"
 };
 
 struct Config {
@@ -54,6 +65,9 @@ struct Config {
   double temperature = 25.0;    // degrees Celsius
   double bodyWeightKg = 75.0;
   double cadenceSeconds = 1.2;  // one gait cycle
+  // Bytes a second the sensor stores a block write at before it confirms
+  // it; 0 confirms at once (a real sensor takes about 510).
+  double storeBytesPerSecond = 0;
   // Empty: the default image of the sensor version (identity, calibration,
   // empty directory).
   std::vector<std::uint8_t> memory;
@@ -111,6 +125,15 @@ class Device {
   void replyDone();
   void blockRead(const std::string& line);
   void blockWrite(const std::string& line);
+  // Trial-storage faults and the body's abandonment.
+  bool storageQuestion(const std::string& line);
+  bool storageSilent() const;
+  void takeBodyBytes(std::string_view bytes);
+  void abandonStaleBody();
+  void storePartialBody();
+  // A block write is confirmed once its bytes would have been stored.
+  void replyWhenStored(const std::string& reply, std::size_t bytes);
+  void releaseStoredReply();
   void frameDue(std::int64_t now);
   // Memory-write faults: which fault, if any, strikes the next write.
   enum class WriteFault { none, refuse, corrupt, partial, silent };
@@ -138,6 +161,13 @@ class Device {
   WriteFault bodyFault_ = WriteFault::none;  // struck at the block's header
   std::int64_t memoryWrites_ = 0;
   bool silenced_ = false;
+  std::size_t bodyTaken_ = 0;
+  std::int64_t lastBodyAt_ = 0;
+  std::size_t questionCount_ = 0;
+  std::string questionCounted_;  // the prefix questionCount_ counts
+  std::int64_t bodyStartedAt_ = 0;
+  std::string storedReply_;
+  std::int64_t storedReplyAt_ = 0;
   // Time keeping.
   std::int64_t now_ = 0;
   std::int64_t lastAdvance_ = -1;

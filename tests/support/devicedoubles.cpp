@@ -37,6 +37,15 @@ void RecordingControlPanel::SendCommand(std::int64_t command) {
   }
 }
 
+void RecordingControlPanel::EraseDirectory() {
+  log.push_back("EraseDirectory");
+  if (link) {
+    link->port().flush();
+    link->SendMessage("W4F 0");
+    link->port().waitForSent();
+  }
+}
+
 std::vector<std::string> RecordingControlPanel::only(const std::string& prefix) const {
   std::vector<std::string> out;
   for (const auto& e : log)

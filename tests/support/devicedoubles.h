@@ -75,6 +75,8 @@ class RecordingControlPanel : public ControlPanel {
   void EnableProcess(bool enable) override { log.push_back(std::string("EnableProcess ") + (enable ? "1" : "0")); }
   void StartStreaming() override;
   void SendCommand(std::int64_t command) override;
+  // Sends "W4F 0" without waiting for a reply, as the panel does.
+  void EraseDirectory() override;
 
   // Only the entries that start with `prefix` ("master", "sensor", "data").
   std::vector<std::string> only(const std::string& prefix) const;

@@ -38,6 +38,8 @@
 #include "ui/live/livewin.h"
 #include "ui/live/measuredialogs.h"
 #include "ui/control/transferprogresswin.h"
+#include "ui/control/storageprompt.h"
+#include "device/trialstorage.h"
 #include "ui/control/panelindicator.h"
 #include "ui/diagnostics/sensorwin.h"
 #include "ui/setup/prefwin.h"
@@ -67,6 +69,10 @@ App::App() : frame_(std::make_unique<QMainWindow>()) {
   agreementPrompt_ = std::make_unique<AgreementWindowPrompt>(frame_.get());
   setAlertView(alertView_.get());
   setAgreementPrompt(agreementPrompt_.get());
+  storagePrompt_ = std::make_unique<TrialStorageWindowPrompt>(frame_.get());
+  setTrialStoragePrompt(storagePrompt_.get());
+  // A trial window's "Store Trial in Tolvek..." stores its trial on the sensor.
+  cWin::storeHook = [](cWin& w) { StoreOnSP(w.trialData()); };
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
   instance = this;
 }
@@ -75,6 +81,8 @@ App::~App() {
   if (instance == this) instance = nullptr;
   setAlertView(nullptr);
   setAgreementPrompt(nullptr);
+  setTrialStoragePrompt(nullptr);
+  cWin::storeHook = nullptr;
   uninstallMenus();
   // The windows go before the objects they show.
   if (Globals::ControlWin == controlWin_) Globals::ControlWin = nullptr;

@@ -24,6 +24,7 @@ class cStreamer;
 class cPrefs;
 class AlertWindowView;
 class AgreementWindowPrompt;
+class TrialStorageWindowPrompt;
 class PivoraMenu;
 class MdiWindowStack;
 class MenuDispatcher;
@@ -77,6 +78,8 @@ class App : public QObject {
   // Trial files passed as a document; the trial-file openers fill these in.
   bool OpenBinary(const std::string& path);
   bool OpenText(const std::string& path);
+  // Fetches a trial stored on the sensor into a new trial window.
+  void RetrieveDataFromSP();
 
   // The splash window's part of startApp(true); the about window installs it.
   std::function<void()> splashHook;
@@ -129,6 +132,7 @@ class App : public QObject {
   QMdiArea* mdi_ = nullptr;
   std::unique_ptr<AlertWindowView> alertView_;
   std::unique_ptr<AgreementWindowPrompt> agreementPrompt_;
+  std::unique_ptr<TrialStorageWindowPrompt> storagePrompt_;
   PivoraMenu* menu_ = nullptr;                // owned by the frame
   std::unique_ptr<MdiWindowStack> windows_;
   MenuDispatcher* dispatcher_ = nullptr;      // owned by this object

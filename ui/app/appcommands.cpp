@@ -24,10 +24,10 @@
 #include "ui/app/splashwin.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/resources.h"
-#include "ui/setup/prefwin.h"
-#include "ui/report/batchwin.h"
-#include "ui/trial/window/cwin.h"
 #include "ui/diagnostics/supportwin.h"
+#include "ui/report/batchwin.h"
+#include "ui/setup/prefwin.h"
+#include "ui/trial/window/cwin.h"
 
 namespace pivora {
 
@@ -110,7 +110,7 @@ bool App::_FileOpenRecord_Action() {
 }
 
 bool App::_fileRetrieveData_Action() {
-  // Retrieving a stored trial arrives with the trial-storage windows.
+  RetrieveDataFromSP();
   return true;
 }
 

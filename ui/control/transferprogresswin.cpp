@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "app/localizationstrings.h"
+#include "ui/common/resources.h"
 
 namespace pivora {
 
@@ -44,8 +45,11 @@ comProgressWin::comProgressWin(QWidget* parent)
   canvas_ = new QLabel(this);
   canvas_->setObjectName("Canvas1");
   canvas_->setGeometry(20, 72, 66, 60);
-  QPixmap picture(QCoreApplication::applicationDirPath() + "/Resources/sensorpyramid601.png");
-  if (!picture.isNull()) canvas_->setPixmap(picture.scaled(66, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  // The named picture as it is, from the canvas's top left corner.
+  canvas_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  if (const QImage* picture = sensorpyramid601(); picture && !picture->isNull()) {
+    canvas_->setPixmap(QPixmap::fromImage(*picture));
+  }
   text_ = new QLabel(qs(LocalizationStrings::PlzWaitStr()), this);
   text_->setObjectName("StaticText1");
   text_->setGeometry(20, 20, 262, 53);
@@ -101,10 +105,10 @@ bool TransferProgressWindow::cancelRequested() {
 }
 
 void TransferProgressWindow::serveEvents() {
-  // The transfer loop passes here thousands of times a second; serving the
-  // window about fifty times a second keeps it responsive at little cost.
+  // Serving the window (and so repainting it) twenty times a second keeps the
+  // bar moving and Cancel prompt while the transfer costs next to nothing.
   const qint64 now = nowMs();
-  if (lastServed_ >= 0 && now - lastServed_ < 20) return;
+  if (lastServed_ >= 0 && now - lastServed_ < 50) return;
   lastServed_ = now;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -24,6 +24,7 @@ class comProgressWin : public QDialog {
   QProgressBar* ProgressBar1() const { return bar_; }
   QLabel* bytes() const { return bytes_; }
   QLabel* StaticText1() const { return text_; }
+  QLabel* Canvas1() const { return canvas_; }
   QPushButton* cancelButton() const { return cancel_; }
   bool cancelled() const { return cancelled_; }
 

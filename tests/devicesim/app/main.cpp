@@ -34,6 +34,8 @@ const char* kHelp =
     "Memory:\n"
     "  --memory FILE          sensor memory image (raw bytes from address 0, up to 128 KiB)\n"
     "  --erased               erased memory: every byte 255, trial count 255\n"
+    "  --store-rate B         a block write is confirmed once stored at B bytes a\n"
+    "                         second (default 0: at once; a real sensor stores ~510)\n"
   "  --dump-memory FILE     writes the 128 KiB memory image to FILE at start and\n"
   "                         after every memory write (replaced whole each time)\n"
     "Faults:\n"
@@ -48,6 +50,12 @@ const char* kHelp =
     "  --fault drop-byte=N    every N-th stream frame loses a byte\n"
     "  --fault disconnect=N   the link drops after N stream frames\n"
     "  --fault garbage=N      every N-th stream frame comes after three stray bytes\n"
+    "Trial-storage faults:\n"
+    "  --fault question-on=TEXT:N  the N-th command starting with TEXT gets \"?\"\n"
+    "  --fault question-after-body a complete block-write body is answered \"?\"\n"
+    "  --fault silent-after-body=K after K bytes of a block-write body, silence\n"
+    "  --fault drop-after-body=K   after K bytes of a block-write body the link drops\n"
+    "  --fault garble-read=ADDR    a byte read (E) of decimal ADDR answers \"(Z9)\"\n"
   "Memory-write faults (N counts memory writes from 1: each W command, each\n"
   "block-write header, each block-write body):\n"
   "  --fault refuse-write=N      the N-th write is refused with \"?\", nothing stored\n"
@@ -64,6 +72,28 @@ bool number(const std::string& text, double& value) {
 bool integer(const std::string& text, int& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc{} && end == text.data() + text.size();
+}
+
+// The faults of storing and fetching trials, kept apart from the link faults.
+bool applyStorageFault(pivora::devicesim::Faults& faults, const std::string& name, const std::string& value) {
+  int n = 0;
+  if (name == "question-after-body" && value.empty()) {
+    faults.questionAfterBody = true;
+  } else if (name == "question-on") {
+    const auto colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0 || !integer(value.substr(colon + 1), n) || n < 1) return false;
+    faults.questionPrefix = value.substr(0, colon);
+    faults.questionNth = n;
+  } else if (name == "silent-after-body" && integer(value, n) && n >= 0) {
+    faults.silentAfterBodyBytes = n;
+  } else if (name == "drop-after-body" && integer(value, n) && n >= 0) {
+    faults.dropAfterBodyBytes = n;
+  } else if (name == "garble-read" && integer(value, n) && n >= 0) {
+    faults.garbledByteRead = n;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The memory-write faults; n is 0 when the option carried no count.
@@ -105,7 +135,8 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
   else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
   else if (name == "garbage" && hasN) faults.garbageEvery = n;
-  else return applyWriteFault(faults, name, hasN ? n : 0);
+  else if (applyWriteFault(faults, name, hasN ? n : 0)) return true;
+  else return applyStorageFault(faults, name, eq == std::string::npos ? std::string() : spec.substr(eq + 1));
   return true;
 }
 
@@ -141,6 +172,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--weight") {
       ok = value(v) && number(v, d) && d > 0;
       config.bodyWeightKg = d;
+    } else if (arg == "--store-rate") {
+      ok = value(v) && number(v, d) && d >= 0;
+      config.storeBytesPerSecond = d;
     } else if (arg == "--erased") {
       config.memory = pivora::devicesim::erasedMemory();
     } else if (arg == "--memory") {

@@ -1,0 +1,227 @@
+// Storing an opened trial on the simulated sensor and fetching it back, over
+// a real pseudo-terminal in real time, with the progress window up; the
+// simulator's memory image (--dump-memory) shows what the sensor holds.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <deque>
+
+#include "app/globals.h"
+#include "app/prefs.h"
+#include "device/connect.h"
+#include "device/master.h"
+#include "device/sensor.h"
+#include "device/streamer.h"
+#include "device/trialstorage.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "trial/cdata.h"
+#include "ui/app/retrievedata.h"
+#include "ui/control/controlwin.h"
+#include "ui/control/transferprogresswin.h"
+#include "ui/trial/window/cwin.h"
+#include "ui/trial/window/trialopeners.h"
+
+namespace pivora {
+namespace {
+
+using namespace testsupport;
+
+#ifdef PIVORA_DEVICESIM_EXE
+
+bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+class Simulator {
+ public:
+  explicit Simulator(const QStringList& arguments) {
+    process_.start(PIVORA_DEVICESIM_EXE, arguments);
+    if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000)) {
+      port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
+    }
+  }
+  ~Simulator() {
+    process_.kill();
+    process_.waitForFinished(2000);
+  }
+  const std::string& port() const { return port_; }
+
+ private:
+  QProcess process_;
+  std::string port_;
+};
+
+class Prompt : public TrialStoragePrompt {
+ public:
+  std::string askTrialName(const std::string&) override { return "Walk A     12/12/26"; }
+  StoredTrialChoice pickStoredTrial(const std::vector<StoredTrialRow>& shown) override {
+    rows = shown;
+    return {StoredTrialChoice::read, 0};
+  }
+  std::vector<StoredTrialRow> rows;
+};
+
+// Six steps of 300 samples: a device text of about 40 KB.
+void fillLongTrial(cData& d) {
+  d.id = "E2E";
+  d.sampleTime = 0.01;
+  d.bodywt = 80;
+  d.sensorHt = 30;
+  d.StanceComplete = 6;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    d.STANCEindex[k] = 200;
+    d.SWINGindex[k] = 100;
+    d.dataIndex[k] = {200, 100};
+    for (std::size_t j = 1; j <= 300; ++j) {
+      d.LRstepdata[k][j] = -20.0 + static_cast<double>(j % 40);
+      d.APstepdata[k][j] = 50.0 - static_cast<double>(j % 90);
+      d.AXstepdata[k][j] = 100.0 + static_cast<double>(j);
+    }
+  }
+  d.updateincludelist({false, true, true, true, true, true, true});
+}
+
+double cpuSeconds();
+
+// The real progress window, timed from its opening to its closing: the
+// processor share of the program while a block transfers.
+class TimedProgress : public TransferProgress {
+ public:
+  explicit TimedProgress(std::vector<std::pair<double, double>>& log) : log_(log) {
+    cpu_ = cpuSeconds();
+    wall_.start();
+  }
+  ~TimedProgress() override {
+    window_.reset();
+    log_.emplace_back(cpuSeconds() - cpu_, static_cast<double>(wall_.nsecsElapsed()) / 1e9);
+  }
+  void setCaption(const std::string& text) override { window_->setCaption(text); }
+  void setValue(int percent) override { window_->setValue(percent); }
+  bool cancelRequested() override { return window_->cancelRequested(); }
+
+ private:
+  std::vector<std::pair<double, double>>& log_;
+  double cpu_;
+  QElapsedTimer wall_;
+  std::unique_ptr<TransferProgressWindow> window_ = std::make_unique<TransferProgressWindow>();
+};
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
+  TempFolder folder;
+  const std::string image = folder.file("sensor-memory.bin");
+  // The simulated sensor confirms a block write after storing it at 10 KB a second.
+  Simulator simulator({"--dump-memory", QString::fromStdString(image), "--store-rate", "10000"});
+  ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
+
+  ScopedEnv documents("PIVORA_SHARED_DOCUMENTS", folder.path());
+  ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
+  ScopedEnv shared("PIVORA_SHARED_PREFERENCES", folder.path());
+  ScopedEnv ports("PIVORA_EXTRA_PORTS", simulator.port());
+  GlobalsScope globals;
+  ScriptedUiScope ui;
+  RecordingAlertScope alerts;
+  Prompt prompt;
+  ScopedTrialStoragePrompt scopedPrompt(prompt);
+  std::vector<std::pair<double, double>> transfers;  // processor and wall seconds
+  setTransferProgressFactory([&transfers] { return std::make_unique<TimedProgress>(transfers); });
+
+  cMaster master;
+  cPrefs prefs;
+  prefs.pPortname = simulator.port();
+  cSensor sensor;
+  cData live;
+  cStreamer streamer;
+  cFlasher flasher;
+  Globals::master = &master;
+  Globals::prefs = &prefs;
+  Globals::sensor = &sensor;
+  Globals::LiveData = &live;
+  Globals::streamer = &streamer;
+  Globals::flasher = &flasher;
+  cControlWin panel;
+  Globals::ControlWin = &panel;
+  panel.show();
+  Globals::initconnection(Globals::noConfirm);
+  ASSERT_EQ(panel.getMasterLink(), Globals::good);
+  ASSERT_EQ(panel.getSensorLink(), Globals::good);
+
+  // A trial file opened into a window, then stored from that window.
+  cData recorded;
+  fillLongTrial(recorded);
+  const std::string file = folder.file("walk.PVB");
+  ASSERT_TRUE(recorded.SaveBinary5(file));
+  cWin* opened = openBinaryTrial(file);
+  ASSERT_NE(opened, nullptr);
+  cWin::storeHook = [](cWin& w) { StoreOnSP(w.trialData()); };
+  opened->_FileStoreData_Action();
+  cWin::storeHook = nullptr;
+  ASSERT_EQ(transfers.size(), 1u) << "the body goes with the progress window, nothing else does";
+  EXPECT_TRUE(ui.messages().empty()) << ui.messages().front();
+  const std::string text = opened->trialData().CreateDataString();
+  ASSERT_GT(text.size(), 35'000u);
+  const auto [cpu, seconds] = transfers[0];
+  std::printf("body of %zu bytes: window up %.2f s, program used %.1f %% of one core\n", text.size(), seconds,
+              cpu / seconds * 100.0);
+  EXPECT_GT(seconds, 3.0) << "the simulated sensor stores 10 KB a second";
+  // Under the sanitizers every string and allocation costs several times more.
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(cpu / seconds, 0.25);
+#else
+  EXPECT_LT(cpu / seconds, 0.05);
+#endif
+
+  // The sensor's memory image holds the text at 1000 and one directory entry.
+  std::string memory;
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        memory = readFile(image);
+        return memory.size() == 0x20000 && static_cast<unsigned char>(memory[79]) == 1;
+      },
+      10000));
+  EXPECT_EQ(memory.substr(1000, text.size()), text);
+  EXPECT_EQ(memory.substr(80, 5), std::string("\x00\x03\xE8", 3) + static_cast<char>(text.size() >> 8) +
+                                      static_cast<char>(text.size() & 255));
+
+  // Fetched back into a new window under its stored name.
+  cWin* fetched = retrieveTrialFromSensor();
+  ASSERT_NE(fetched, nullptr);
+  ASSERT_EQ(prompt.rows.size(), 1u);
+  EXPECT_EQ(prompt.rows[0].name, "Walk A     12/12/26");
+  EXPECT_EQ(fetched->windowTitle().toStdString(), "Walk A     12/12/26");
+  EXPECT_EQ(fetched->trialData().StanceComplete, 6);
+  EXPECT_EQ(fetched->trialData().CreateDataString(), text);
+  EXPECT_TRUE(alerts.messages().empty());
+
+  discardTrialWindow(fetched);
+  discardTrialWindow(opened);
+  setTransferProgressFactory(nullptr);
+  master.powerOFF();
+  Globals::ControlWin = nullptr;
+}
+
+#endif
+
+}  // namespace
+}  // namespace pivora
