@@ -3,6 +3,8 @@
 // trial window against the simulated device.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -48,7 +50,7 @@ void screenshot(QWidget& w, const char* name) {
   EXPECT_TRUE(w.grab().save(dir + "/" + name));
 }
 
-std::string today() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); }
+std::string today() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); }
 
 TEST(NameDialog, LayoutAndResults) {
   EnterFileNameWin dialog;
@@ -97,6 +99,51 @@ TEST(NameDialog, LayoutAndResults) {
   shown.filenamefld()->setText("Walk A");
   shown.show();
   screenshot(shown, "name_dialog.png");
+}
+
+TEST(NameDialog, TheDateIsThatOfTheOkPress) {
+  EnterFileNameWin::today = [] { return QDate(2024, 3, 5); };
+  EnterFileNameWin d;
+  d.filenamefld()->setText("Walk");
+  d.PushButton1()->click();
+  EXPECT_EQ(d.myName, "Walk     " + QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat).toStdString());
+  EnterFileNameWin::today = nullptr;
+}
+
+TEST(PortAliasDialog, GivesTheTypedTextAlone) {
+  struct Case {
+    const char* what;
+    QString typed;
+    std::function<void(UserEntry&)> act;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"OK", " Left leg ", [](UserEntry& d) { d.PushButton1()->click(); }, " Left leg "},
+      {"OK with an empty field", "", [](UserEntry& d) { d.PushButton1()->click(); }, ""},
+      {"Cancel", "C", [](UserEntry& d) { d.PushButton2()->click(); }, ""},
+      {"Escape", "D", [](UserEntry& d) { key(d, Qt::Key_Escape); }, ""},
+      {"close box", "E", [](UserEntry& d) { d.close(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserEntry d;
+    EXPECT_EQ(d.windowTitle(), "Store Trial in Tolvek...");
+    EXPECT_EQ(d.prompt()->objectName(), "prompt");
+    d.filenamefld()->setText(c.typed);
+    d.show();
+    c.act(d);
+    EXPECT_EQ(d.myName, c.result);
+  }
+  // Run modally as the preferences window does: preset, all selected, tabs made blanks.
+  QTimer::singleShot(0, [] {
+    auto* d = dynamic_cast<UserEntry*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->prompt()->text(), "Enter a name for this connection.");
+    EXPECT_EQ(d->filenamefld()->selectedText(), "/dev/rfcomm0");
+    d->filenamefld()->setText("Left\tleg");
+    d->PushButton1()->click();
+  });
+  EXPECT_EQ(askPortAlias("Enter a name for this connection.", "/dev/rfcomm0"), "Left leg");
 }
 
 TEST(StoredTrialListWindow, LayoutKeysAndChoices) {

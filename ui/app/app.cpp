@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMainWindow>
@@ -42,6 +43,7 @@
 #include "device/trialstorage.h"
 #include "ui/control/panelindicator.h"
 #include "ui/diagnostics/sensorwin.h"
+#include "ui/setup/enterfilenamewin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
 #include "ui/report/opiesetup.h"
@@ -140,6 +142,9 @@ void App::initApp() {
   // The sensor window belongs to the frame, not to the preferences window that may close first.
   prefWin::openSensorWindowHook = [](QWidget*) { showSensorPropertiesWindow(); };
   prefWin::openOpieSetupHook = [this] { showOpieSetup(frame_.get()); };
+  prefWin::askPortAliasHook = [](const std::string& prompt, const std::string& preset) {
+    return askPortAlias(prompt, preset, QApplication::activeWindow());
+  };
   controlWin_->processHook = [] { processLiveRecording(); };
   controlWin_->trialWindowsHook = [] {
     std::vector<TrialWindow*> windows;

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "app/localizationstrings.h"
+#include "device/portlist.h"
 #include "ui/common/anchoredlayout.h"
 
 namespace pivora {
@@ -56,8 +57,9 @@ EnterFileNameWin::EnterFileNameWin(QWidget* parent)
 
 std::string EnterFileNameWin::nameWithDate(const std::string& typed) {
   // The date of the moment OK is pressed, in the user's short form.
-  const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-  return typed + "     " + date.toStdString();
+  const QDate date = today ? today() : QDate::currentDate();
+  const QString shown = QLocale().toString(date, QLocale::ShortFormat);
+  return typed + "     " + shown.toStdString();
 }
 
 void EnterFileNameWin::PushButton1_Action() {
@@ -74,5 +76,21 @@ void EnterFileNameWin::PushButton2_Action() {
 
 // Escape and the close box end as Cancel does.
 void EnterFileNameWin::reject() { PushButton2_Action(); }
+
+UserEntry::UserEntry(QWidget* parent) : EnterFileNameWin(parent) {
+  StaticText1()->setObjectName("prompt");
+  for (QWidget* w : {static_cast<QWidget*>(PushButton1()), static_cast<QWidget*>(PushButton2()),
+                     static_cast<QWidget*>(filenamefld())})
+    w->setAttribute(Qt::WA_TranslucentBackground, false);
+}
+
+std::string askPortAlias(const std::string& prompt, const std::string& preset, QWidget* parent) {
+  UserEntry dialog(parent);
+  dialog.prompt()->setText(qs(prompt));
+  dialog.filenamefld()->setText(qs(preset));
+  dialog.filenamefld()->selectAll();
+  dialog.exec();
+  return portlist::cleanUserText(dialog.myName);
+}
 
 }  // namespace pivora

@@ -3,10 +3,11 @@
 // line of text, OK and Cancel.  OK gives the typed text, five blanks and
 // today's short date; Cancel, Escape and the close box give "".
 //
-// The port-alias dialog is the same window with another label name and an OK
-// that gives the typed text alone: derive, rename the label and override
-// okResult.
+// The port-alias dialog, UserEntry, is the same window with its label named
+// "prompt", opaque controls and an OK that gives the typed text alone.
+#include <QDate>
 #include <QDialog>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -30,6 +31,8 @@ class EnterFileNameWin : public QDialog {
 
   // What OK makes of a typed name: the text as typed, five blanks, the date.
   static std::string nameWithDate(const std::string& typed);
+  // Today's date for nameWithDate; tests set their own.
+  static inline std::function<QDate()> today;
 
   void PushButton1_Action();
   void PushButton2_Action();
@@ -44,5 +47,19 @@ class EnterFileNameWin : public QDialog {
   QLineEdit* field_;
   QLabel* label_;
 };
+
+class UserEntry : public EnterFileNameWin {
+ public:
+  explicit UserEntry(QWidget* parent = nullptr);
+  QLabel* prompt() const { return StaticText1(); }
+
+ protected:
+  std::string okResult(const std::string& typed) const override { return typed; }
+};
+
+// Asks for a port alias in a UserEntry: the prompt, the field preset with the
+// port name and all of it selected.  The entered text with TAB, CR, LF and
+// byte 31 made blanks (the alias file is tab-separated); "" for Cancel.
+std::string askPortAlias(const std::string& prompt, const std::string& preset, QWidget* parent = nullptr);
 
 }  // namespace pivora
