@@ -502,7 +502,10 @@ void cData::zeroAngle() {
   masterValues().nullGyro();
   gAngle = 0;
   gHeading = 0;
+  // The sum restarts with the count: a re-zeroing averages exactly the next
+  // nine words, never words left over from a zeroing it interrupted.
   gyroZeroCount = 0;
+  gyroAccumulator = 0;
   zeroGyro = true;
 }
 
