@@ -31,6 +31,7 @@
 #include "ui/app/windowmenu.h"
 #include "ui/common/catchboundary.h"
 #include "ui/common/qtuiservices.h"
+#include "ui/common/resources.h"
 #include "device/streamer.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
@@ -233,6 +234,9 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 
 int runPivora(int argc, char** argv) {
   PivoraApplication application(argc, argv);
+  // Every picture and sound goes before the application object, however
+  // the program ends.
+  ResourceFiles::ReleaseAtExit releaseResources;
   QtUiServices services;
   ScopedUiServices servicesScope(services);
   // Long transfers of the sensor's memory show their progress window.
@@ -254,7 +258,15 @@ int runPivora(int argc, char** argv) {
   if (pivora.quitRequested()) return 0;
   // For tests and the demo: end as soon as start-up is done.
   if (const char* quit = std::getenv("PIVORA_QUIT_AFTER_START"); quit && *quit && std::string(quit) != "0") {
-    QTimer::singleShot(0, &pivora, [&pivora] {
+    // PIVORA_PLAY_SOUNDS (names separated by commas) plays those sounds
+    // first and quits while they may still be playing.
+    int delay = 0;
+    if (const char* sounds = std::getenv("PIVORA_PLAY_SOUNDS"); sounds && *sounds) {
+      for (const QString& name : QString::fromUtf8(sounds).split(',', Qt::SkipEmptyParts))
+        ui().playSound(name.trimmed().toStdString());
+      delay = 200;
+    }
+    QTimer::singleShot(delay, &pivora, [&pivora] {
       std::printf("frame: %s\n", pivora.frame()->windowTitle().toUtf8().constData());
       std::fflush(stdout);
       pivora.quitMe();
