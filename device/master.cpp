@@ -7,13 +7,13 @@
 #include "app/alerts.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
+#include "app/datamode.h"
 #include "app/globals.h"
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/com.h"
-#include "device/connect.h"
 #include "device/sensor.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
@@ -293,6 +293,23 @@ void cMaster::powerOFF() {
   com.disconnect();
   p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
   p.setMasterLink(Globals::off, LocalizationStrings::PwrOffstr());
+  p.redrawPanel();
+}
+
+void cMaster::linkLost() {
+  if (currentPoller) currentPoller->setTimerRunning(false);
+  streaming = false;
+  laserpowered = false;
+  cCom& com = Globals::link();
+  com.disconnect();
+  // A continuous recording ends with the stream; its file is closed so no
+  // later stream reopens it.
+  liveData().closeSpool();
+  Globals::setdatamode(Globals::idle);
+  ControlPanel& p = panel();
+  p.setDataLink(Globals::off, LocalizationStrings::DataStopStr());
+  p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
+  p.setMasterLink(Globals::error, LocalizationStrings::ConnectFailStr());
   p.redrawPanel();
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/datamode.h"
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "device/connect.h"
