@@ -1,7 +1,7 @@
 #pragma once
 // The connect sequence: confirm the port, open the link, power the master unit
 // and the sensor up, start a new trial.  (The acquisition mode's setter lives
-// in app/datamode.h, below this and the master unit.)
+// in device/datamode.h, below this and the master unit.)
 #include <cstdint>
 
 namespace pivora::Globals {

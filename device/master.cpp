@@ -7,7 +7,7 @@
 #include "app/alerts.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
-#include "app/datamode.h"
+#include "device/datamode.h"
 #include "app/globals.h"
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
@@ -325,9 +325,10 @@ void cMaster::startData(bool update) {
   cData& live = liveData();
   live.packets = 0;
   goTime = clock().ticks();
-  // The continuous-recording file carries on at its end: the stream held
-  // before is closed first, so every row lands once and in order.
-  if (!live.spoolfile.empty()) live.openSpoolForAppend();
+  // During continuous recording its file carries on at its end: the stream
+  // held before is closed first, so every row lands once and in order.  In
+  // any other mode the last file stays closed.
+  if (Globals::datamode == Globals::continuous && !live.spoolfile.empty()) live.openSpoolForAppend();
   if (currentPoller) currentPoller->setTimerRunning(true);
   panel().StartStreaming();
 }

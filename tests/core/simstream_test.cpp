@@ -2,7 +2,7 @@
 // frame rate, walking pattern, the stop commands, and the stream faults.
 #include <gtest/gtest.h>
 
-#include "app/datamode.h"
+#include "device/datamode.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"

@@ -1,9 +1,10 @@
-#include "app/datamode.h"
+#include "device/datamode.h"
 
 #include "app/alerts.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/menuenabling.h"
+#include "trial/cdata.h"
 
 namespace pivora::Globals {
 
@@ -21,6 +22,8 @@ void setdatamode(std::int64_t mode) {
   } else if (mode == live || mode == stepRecording) {
     panel().EnablePlayandRec(true);
   }
+  // No continuous-recording file stays open outside continuous recording.
+  if (mode != continuous && LiveData) LiveData->closeSpool();
   datamode = mode;
   menuInputsChanged();
 }
