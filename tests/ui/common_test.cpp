@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -186,6 +187,23 @@ TEST(CatchBoundary, EventHandlersTimersAndCommandsKeepTheProgramRunning) {
   EXPECT_EQ(capture.reports[0], (std::pair<int, std::string>{2, "Object out of bounds."}));
   EXPECT_EQ(capture.reports[1], (std::pair<int, std::string>{2, "Error: Object not defined."}));
   EXPECT_EQ(capture.reports[2], (std::pair<int, std::string>{2, "Data type mismatch."}));
+}
+
+TEST(CatchBoundary, TheSlotFormReportsEveryFailureAndDropsTheSignalsArguments) {
+  ReporterCapture capture;
+  QCheckBox box;
+  int runs = 0;
+  QObject::connect(&box, &QCheckBox::clicked, &box, guardedSlot([&] {
+    ++runs;
+    if (runs == 1) throw 42;  // not a standard exception: still ends at the boundary
+    throw std::out_of_range("index");
+  }));
+  box.click();
+  box.click();
+  EXPECT_EQ(runs, 2);
+  ASSERT_EQ(capture.reports.size(), 2u);
+  EXPECT_EQ(capture.reports[0], (std::pair<int, std::string>{2, "Error: Object not defined."}));
+  EXPECT_EQ(capture.reports[1], (std::pair<int, std::string>{2, "Object out of bounds."}));
 }
 
 TEST(CatchBoundary, AFailingReportEndsThere) {

@@ -1,5 +1,7 @@
 #include "ui/control/controlwin.h"
 
+#include "ui/common/catchboundary.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include "app/menubar.h"
 #include "app/menuenabling.h"
 #include "app/uiservices.h"
+#include "ui/common/catchboundary.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 
@@ -40,19 +43,6 @@ QIcon icon(const char* name) {
 }
 
 const QColor kNavy(12, 30, 56);
-
-// An event handler's failure is reported as an alert; it never reaches the
-// event loop.
-template <class F>
-auto guarded(F handler) {
-  return [handler] {
-    try {
-      handler();
-    } catch (const std::exception& error) {
-      Globals::reportException(error);
-    }
-  };
-}
 
 }  // namespace
 
@@ -367,23 +357,23 @@ void cControlWin::CreateControls() {
 
   connect(controltabs_, &QTabWidget::currentChanged, this, [this](int page) {
     showPageControls(page);
-    guarded([this] { controltabs_Change(); })();
+    guarded([this] { controltabs_Change(); });
   });
-  connect(connectbtn_, &QToolButton::clicked, this, guarded([this] { connectbtn_Action(); }));
-  connect(zerobtn_, &QToolButton::clicked, this, guarded([this] { zerobtn_Action(); }));
-  connect(recbtn_, &QToolButton::clicked, this, guarded([this] { recbtn_Action(); }));
-  connect(analyzebtn_, &QToolButton::clicked, this, guarded([this] { analyzebtn_Action(); }));
-  connect(Saveasbtn_, &QToolButton::clicked, this, guarded([this] { Saveasbtn_Action(); }));
-  connect(Printbtn_, &QToolButton::clicked, this, guarded([this] { Printbtn_Action(); }));
-  connect(notefld_, &QPlainTextEdit::textChanged, this, guarded([this] { notefld_TextChange(); }));
-  connect(correctoffsetsbox_, &QCheckBox::clicked, this, guarded([this] { correctoffsetsbox_Action(); }));
-  connect(laserbtn_, &QToolButton::clicked, this, guarded([this] { laserbtn_Action(); }));
-  connect(playbtn_, &QToolButton::clicked, this, guarded([this] { playbtn_Action(); }));
-  connect(pausebtn_, &QToolButton::clicked, this, guarded([this] { pausebtn_Action(); }));
-  connect(processbtn_, &QToolButton::clicked, this, guarded([this] { processbtn_Action(); }));
-  connect(magnifybox_, &QCheckBox::clicked, this, guarded([this] { magnifybox_Action(); }));
-  connect(setupbtn_, &QToolButton::clicked, this, guarded([this] { setupbtn_Action(); }));
-  connect(showgreenbox_, &QCheckBox::clicked, this, guarded([this] { showgreenbox_Action(); }));
+  connect(connectbtn_, &QToolButton::clicked, this, guardedSlot([this] { connectbtn_Action(); }));
+  connect(zerobtn_, &QToolButton::clicked, this, guardedSlot([this] { zerobtn_Action(); }));
+  connect(recbtn_, &QToolButton::clicked, this, guardedSlot([this] { recbtn_Action(); }));
+  connect(analyzebtn_, &QToolButton::clicked, this, guardedSlot([this] { analyzebtn_Action(); }));
+  connect(Saveasbtn_, &QToolButton::clicked, this, guardedSlot([this] { Saveasbtn_Action(); }));
+  connect(Printbtn_, &QToolButton::clicked, this, guardedSlot([this] { Printbtn_Action(); }));
+  connect(notefld_, &QPlainTextEdit::textChanged, this, guardedSlot([this] { notefld_TextChange(); }));
+  connect(correctoffsetsbox_, &QCheckBox::clicked, this, guardedSlot([this] { correctoffsetsbox_Action(); }));
+  connect(laserbtn_, &QToolButton::clicked, this, guardedSlot([this] { laserbtn_Action(); }));
+  connect(playbtn_, &QToolButton::clicked, this, guardedSlot([this] { playbtn_Action(); }));
+  connect(pausebtn_, &QToolButton::clicked, this, guardedSlot([this] { pausebtn_Action(); }));
+  connect(processbtn_, &QToolButton::clicked, this, guardedSlot([this] { processbtn_Action(); }));
+  connect(magnifybox_, &QCheckBox::clicked, this, guardedSlot([this] { magnifybox_Action(); }));
+  connect(setupbtn_, &QToolButton::clicked, this, guardedSlot([this] { setupbtn_Action(); }));
+  connect(showgreenbox_, &QCheckBox::clicked, this, guardedSlot([this] { showgreenbox_Action(); }));
 
   showPageControls(0);
 }
