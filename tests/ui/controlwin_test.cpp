@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/windows.h"
 #include "device/master.h"
 #include "support/globals_scope.h"
 #include "trial/cdata.h"
@@ -202,8 +203,18 @@ TEST_F(ControlWinTest, EnablingOperationsAndPlayPauseLook) {
 }
 
 TEST_F(ControlWinTest, SettingNotesFromATrialIsNotTyping) {
+  // A trial window in front takes what the user types into the field.
+  struct NotesWindow : TrialWindow {
+    std::vector<std::string> notes;
+    void setNotes(const std::string& text) override { notes.push_back(text); }
+  } trial;
+  panel->frontTrialWindowHook = [&]() -> TrialWindow* { return &trial; };
+  panel->notefld()->setPlainText("typed");
+  ASSERT_EQ(trial.notes, std::vector<std::string>{"typed"}) << "typing reaches the trial in front";
+  // Filling the field from the trial is no typing: nothing goes back to it.
   panel->setNotesText("left knee");
   EXPECT_EQ(panel->notefld()->toPlainText(), "left knee");
+  EXPECT_EQ(trial.notes, std::vector<std::string>{"typed"});
 }
 
 // A fake window list: front to back, the panel a tool window.
