@@ -22,6 +22,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
+#include "ui/common/connectionlistpopup.h"
 #include "ui/control/connectdialog.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
@@ -108,7 +109,7 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   QObject::connect(&confirm, &QTimer::timeout, [&] {
     if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) {
       ++dialogs;
-      offered = dialog->portfld()->text().toStdString();
+      offered = dialog->LiveConnectionPop()->selectedTag();
       dialog->PushButton1()->click();
     }
   });
