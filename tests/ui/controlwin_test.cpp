@@ -202,6 +202,54 @@ TEST_F(ControlWinTest, EnablingOperationsAndPlayPauseLook) {
   EXPECT_TRUE(panel->pausebtn()->isChecked());
 }
 
+TEST_F(ControlWinTest, WideButtonsPlaceTheirIconsAsDesigned) {
+  // Every wide button with a 40 px icon, whether or not the pictures load here.
+  QPixmap picture(40, 40);
+  picture.fill(Qt::red);
+  for (QToolButton* b : {panel->connectbtn(), panel->analyzebtn(), panel->Printbtn(), panel->zerobtn(),
+                         panel->processbtn(), panel->Saveasbtn(), panel->setupbtn()})
+    b->setIcon(QIcon(picture));
+  auto bevelOf = [](QToolButton* b) {
+    auto* bevel = dynamic_cast<BevelButton*>(b);
+    EXPECT_NE(bevel, nullptr) << b->objectName().toStdString();
+    return bevel;
+  };
+  // The default: icon and caption centred together.
+  for (QToolButton* b : {panel->connectbtn(), panel->analyzebtn(), panel->Printbtn()}) {
+    BevelButton* bevel = bevelOf(b);
+    ASSERT_NE(bevel, nullptr);
+    EXPECT_EQ(bevel->iconPlace(), BevelButton::IconPlace::beside);
+    EXPECT_EQ(bevel->iconOffset(), QPoint());
+  }
+  // Zero: at the left edge, 10 px below the middle.
+  BevelButton* zero = bevelOf(panel->zerobtn());
+  ASSERT_NE(zero, nullptr);
+  const QRect zi = zero->iconRect();
+  EXPECT_EQ(zi.left(), 4);
+  EXPECT_EQ(zi.top(), (zero->height() - zi.height()) / 2 + 10);
+  EXPECT_GE(zero->captionRect().left(), zi.right());
+  // Process: at the right edge.
+  BevelButton* process = bevelOf(panel->processbtn());
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(process->iconRect().right(), process->width() - 4 - 1);
+  EXPECT_LE(process->captionRect().right(), process->iconRect().left());
+  // Save and Setup: the default place moved 10 and 20 px to the right; the
+  // caption stays where the default puts it.
+  for (auto [button, dx] : {std::pair{panel->Saveasbtn(), 10}, std::pair{panel->setupbtn(), 20}}) {
+    BevelButton* bevel = bevelOf(button);
+    ASSERT_NE(bevel, nullptr);
+    const QRect moved = bevel->iconRect();
+    const QRect caption = bevel->captionRect();
+    bevel->setIconPlace(BevelButton::IconPlace::beside);
+    EXPECT_EQ(moved, bevel->iconRect().translated(dx, 0)) << button->objectName().toStdString();
+    EXPECT_EQ(caption, bevel->captionRect());
+    EXPECT_EQ(bevel->iconRect().left() + bevel->iconRect().width() + 4, caption.left()) << "centred together";
+  }
+  // The pictures render without a failure either way.
+  panel->show();
+  panel->repaint();
+}
+
 TEST_F(ControlWinTest, SettingNotesFromATrialIsNotTyping) {
   // A trial window in front takes what the user types into the field.
   struct NotesWindow : TrialWindow {

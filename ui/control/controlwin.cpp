@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <cmath>
 
@@ -95,6 +97,59 @@ std::string BatteryGauge::textFor(double level) {
   if (level < 0.01) return "   -";
   // "0%": the nearest whole percent, halves away from zero.
   return std::to_string(std::lround(level * 100)) + "%";
+}
+
+QRect BevelButton::iconRect() const {
+  const QSize size = icon().isNull() ? QSize(0, 0) : iconSize();
+  const int y = (height() - size.height()) / 2;
+  switch (place_) {
+    case IconPlace::leftEdge:
+      return QRect(QPoint(kEdge, y) + offset_, size);
+    case IconPlace::rightEdge:
+      return QRect(QPoint(width() - kEdge - size.width(), y) + offset_, size);
+    case IconPlace::beside:
+      break;
+  }
+  const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+  const int total = size.width() + (textWidth > 0 && size.width() > 0 ? kGap : 0) + textWidth;
+  return QRect(QPoint((width() - total) / 2, y) + offset_, size);
+}
+
+QRect BevelButton::captionRect() const {
+  const int iconWidth = icon().isNull() ? 0 : iconSize().width();
+  switch (place_) {
+    case IconPlace::leftEdge:
+      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * (kEdge + iconWidth + kGap), height());
+    case IconPlace::rightEdge:
+      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * (kEdge + iconWidth + kGap), height());
+    case IconPlace::beside:
+      break;
+  }
+  // Beside the icon's default place: an offset moves the icon only.
+  const int textWidth = fontMetrics().horizontalAdvance(text());
+  const int total = iconWidth + (textWidth > 0 && iconWidth > 0 ? kGap : 0) + textWidth;
+  const int x = (width() - total) / 2 + iconWidth + (iconWidth > 0 ? kGap : 0);
+  return QRect(x, 0, textWidth, height());
+}
+
+void BevelButton::paintEvent(QPaintEvent* event) {
+  if (place_ == IconPlace::beside && offset_.isNull()) {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  option.text.clear();
+  option.icon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  if (!icon().isNull()) {
+    icon().paint(&painter, iconRect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                 isChecked() ? QIcon::On : QIcon::Off);
+  }
+  painter.setFont(font());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  painter.drawText(captionRect(), Qt::AlignCenter, text());
 }
 
 void BatteryGauge::paint(Graphics& g, double level) {
@@ -200,7 +255,7 @@ void cControlWin::place(QWidget* w, int x, int y, int width, int height, int pag
 
 QToolButton* cControlWin::bevel(const char* name, int x, int y, int w, int h, const std::string& text,
                                 const char* picture, const std::string& help, int page) {
-  auto* button = new QToolButton(this);
+  auto* button = new BevelButton(this);
   button->setObjectName(name);
   if (picture != nullptr) {
     button->setIcon(icon(picture));
@@ -263,6 +318,7 @@ void cControlWin::CreateControls() {
 
   connectbtn_ = bevel("connectbtn", 9, 56, 182, 48, LS::ConnectStr(), "pivoraquarter60", LS::HelpBTStr(), live);
   zerobtn_ = bevel("zerobtn", 9, 238, 182, 48, LS::ZeroStr(), "sensorpyramid601", LS::helpresetnoload(), live);
+  static_cast<BevelButton*>(zerobtn_)->setIconPlace(BevelButton::IconPlace::leftEdge, QPoint(0, 10));
   zerobtn_->setEnabled(false);
   masterindicator_ = light("masterindicator", 10, 34, live);
   dataindicator_ = light("dataindicator", 10, 294, live);
@@ -279,6 +335,7 @@ void cControlWin::CreateControls() {
   analyzebtn_->setEnabled(false);
   analyzebtn_->setVisible(false);
   Saveasbtn_ = bevel("Saveasbtn", 11, 132, 179, 66, LS::savebtnstr(), "DATAICON60", "", trials);
+  static_cast<BevelButton*>(Saveasbtn_)->setIconPlace(BevelButton::IconPlace::beside, QPoint(10, 0));
   Saveasbtn_->setEnabled(false);
   Printbtn_ = bevel("Printbtn", 11, 204, 179, 66, LS::PrintStr(), "printer", "", trials);
   Printbtn_->setEnabled(false);
@@ -314,10 +371,11 @@ void cControlWin::CreateControls() {
   pausebtn_->setChecked(true);
   pausebtn_->setEnabled(false);
   processbtn_ = bevel("processbtn", 9, 371, 182, 48, LS::processStr(), "gears", LS::HelpProcessStepsStr(), live);
-  processbtn_->setLayoutDirection(Qt::RightToLeft);  // its icon at the right edge
+  static_cast<BevelButton*>(processbtn_)->setIconPlace(BevelButton::IconPlace::rightEdge);
   processbtn_->setEnabled(false);
   magnifybox_ = checkbox("magnifybox", 13, 279, 172, 32, LS::AutoScaleStr(), trials);
   setupbtn_ = bevel("setupbtn", 9, 158, 182, 48, LS::SetupStr(), "Prosthesis40", LS::HelpSetupStr(), live);
+  static_cast<BevelButton*>(setupbtn_)->setIconPlace(BevelButton::IconPlace::beside, QPoint(20, 0));
   StatusSetup_ = label("StatusSetup", 27, 132, 171, 22, LS::DefinitionStr(), live);
   setupindicator_ = light("setupindicator", 10, 135, live);
   btnstatus_ = label("btnstatus", 182, -6, 13, 17, ".", window);

@@ -41,6 +41,35 @@ class PictureCanvas : public QWidget {
   std::string picture_;
 };
 
+// A bevel button whose icon sits where the panel's design puts it (Part
+// 7.101): beside its caption, the two centred together (the default); at the
+// left or right edge with the caption centred in the rest; or the default
+// place moved by an offset.
+class BevelButton : public QToolButton {
+ public:
+  enum class IconPlace { beside, leftEdge, rightEdge };
+  explicit BevelButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+  void setIconPlace(IconPlace place, QPoint offset = {}) {
+    place_ = place;
+    offset_ = offset;
+    update();
+  }
+  IconPlace iconPlace() const { return place_; }
+  QPoint iconOffset() const { return offset_; }
+  // Where the icon and the caption are drawn, in the button's coordinates.
+  QRect iconRect() const;
+  QRect captionRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  static constexpr int kEdge = 4;  // icon to button edge
+  static constexpr int kGap = 4;   // icon to caption
+  IconPlace place_ = IconPlace::beside;
+  QPoint offset_;
+};
+
 // The battery gauge: a picture for the charge band and the level as text.
 class BatteryGauge : public QWidget {
   Q_OBJECT
