@@ -1,5 +1,7 @@
 #include "ui/control/controlwin.h"
 
+#include <QWindow>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "app/globals.h"
@@ -50,6 +52,39 @@ TEST_F(ControlWinTest, HeightFollowsTheAvailableAreaWithBottomAnchoredControls) 
   EXPECT_EQ(panel->notefld()->height(), 111);
   EXPECT_EQ(panel->header()->y(), 511);
   EXPECT_EQ(panel->debug()->y(), 545);
+}
+
+TEST_F(ControlWinTest, TheFrameFitsTheAvailableArea) {
+  // An 800-pixel screen less a 40-pixel task bar, a frame with a 22-pixel
+  // title bar and 1-pixel borders.
+  const QRect available(0, 0, 1280, 760);
+  const QMargins frame(1, 22, 1, 1);
+  const QRect content = cControlWin::placement(available, frame);
+  const QRect outer = content.marginsAdded(frame);
+  EXPECT_EQ(outer.topLeft(), QPoint(3, 65)) << "the frame starts where the design puts the panel";
+  EXPECT_EQ(outer.bottom(), available.bottom() - 5);
+  EXPECT_TRUE(available.contains(outer));
+  EXPECT_EQ(content.width(), cControlWin::kWidth);
+  // Without a frame the content takes the designed place.
+  EXPECT_EQ(cControlWin::placement(available), QRect(3, 65, 201, 690));
+}
+
+TEST_F(ControlWinTest, AToolWindowWithoutCloseMinimiseOrMaximiseBoxes) {
+  const Qt::WindowFlags flags = panel->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the frame carries only what is asked for";
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+  // A close, from the window system or anywhere else, is refused.
+  panel->show();
+  ASSERT_NE(panel->windowHandle(), nullptr);
+  EXPECT_FALSE(panel->close());
+  panel->windowHandle()->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(ControlWinTest, InitialEnabledPressedAndShownStates) {

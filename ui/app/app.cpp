@@ -111,14 +111,23 @@ void App::initApp() {
   // The panel floats over the frame at the left edge of the screen; start-up
   // shows it once the preferences are read.
   controlWin_ = new cControlWin(frame_.get());
-  controlWin_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  QRect available(0, 0, 1024, 768);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
-  const QRect place = cControlWin::placement(available);
-  controlWin_->move(place.topLeft());
-  controlWin_->applyHeight(place.height());
+  controlWin_->setWindowFlags(cControlWin::kWindowFlags);  // a parented widget needs them set again
+  placeControlWin();
   controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
   Globals::ControlWin = controlWin_;
+}
+
+void App::placeControlWin() {
+  if (!controlWin_) return;
+  QRect available(0, 0, 1024, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
+  // Once shown under a window manager the panel has a frame (title bar and
+  // borders); the whole frame must fit the available area.
+  const QMargins frame = controlWin_->isVisible() ? controlWin_->frameMargins() : QMargins();
+  placedMargins_ = frame;
+  const QRect place = cControlWin::placement(available, frame);
+  controlWin_->applyHeight(place.height());
+  controlWin_->setGeometry(place);
 }
 
 void App::Event_NewDocument() {
@@ -192,7 +201,10 @@ bool App::startApp(bool showSplash) {
       return false;
     }
   }
-  if (controlWin_) controlWin_->show();
+  if (controlWin_) {
+    controlWin_->show();
+    placeControlWin();
+  }
   if (OPIE::OpieCheck()) OPIE::OPIESetupStr = "";
   return true;
 }
@@ -223,6 +235,13 @@ bool App::OpenBinary(const std::string&) { return false; }
 bool App::OpenText(const std::string&) { return false; }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
+  // The window manager frames the panel after it is shown: place it again
+  // when its frame changes (a user's move keeps the frame and is left alone).
+  if (controlWin_ && watched == controlWin_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+      controlWin_->isVisible() && controlWin_->frameMargins() != placedMargins_) {
+    QTimer::singleShot(0, this, [this] { placeControlWin(); });
+  }
   // A document handed to the running program by the system (file open event).
   if (watched == QCoreApplication::instance() && event->type() == QEvent::FileOpen) {
     const auto* open = static_cast<QFileOpenEvent*>(event);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QMdiArea>
@@ -224,6 +225,7 @@ cControlWin::cControlWin(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setFixedSize(kWidth, kDesignHeight);
+  setWindowFlags(kWindowFlags);
   hide();
 
   CreateControls();
@@ -244,8 +246,22 @@ cControlWin::cControlWin(QWidget* parent) : QWidget(parent) {
 
 cControlWin::~cControlWin() = default;
 
-QRect cControlWin::placement(const QRect& available) {
-  return {available.left() + 3, 65, kWidth, available.height() - 70};
+QRect cControlWin::placement(const QRect& available, const QMargins& frame) {
+  return {available.left() + 3 + frame.left(), 65 + frame.top(), kWidth,
+          available.height() - 70 - frame.top() - frame.bottom()};
+}
+
+QMargins cControlWin::frameMargins() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void cControlWin::closeEvent(QCloseEvent* event) {
+  // The panel stays open for the whole run: it goes with the frame when the
+  // program ends, never by a close of its own (a window manager's included).
+  event->ignore();
 }
 
 void cControlWin::place(QWidget* w, int x, int y, int width, int height, int page) {

@@ -109,9 +109,17 @@ class cControlWin : public QWidget, public ControlPanel {
   explicit cControlWin(QWidget* parent = nullptr);
   ~cControlWin() override;
 
-  // Where the panel goes in an available area (the screen less its task bars,
-  // or the frame's document area): left edge + 3, top 65, height less 70.
-  static QRect placement(const QRect& available);
+  // The panel's window kind: a floating tool window whose frame has a title
+  // but no close, minimise or maximise box (it stays open for the whole run).
+  static constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+  // Where the panel's content goes in an available area (the screen less its
+  // task bars, or the frame's document area) when the window system adds a
+  // frame with these margins: the frame's top-left at left edge + 3, top 65,
+  // and the whole frame 70 px shorter than the area, so it fits.
+  static QRect placement(const QRect& available, const QMargins& frame = {});
+  // The margins of the frame the window system has put around the panel.
+  QMargins frameMargins() const;
   // Sets the content height and moves the bottom-anchored controls.
   void applyHeight(int height);
 
@@ -258,6 +266,9 @@ class cControlWin : public QWidget, public ControlPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Every close is refused: the panel has no close box and stays open for
+  // the whole run; it goes with the frame when the program ends.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
