@@ -6,13 +6,17 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 #include "ui/common/anchoredlayout.h"
 #include "ui/common/catchboundary.h"
+#include "support/temp_folder.h"
 #include "ui/common/qpaintergraphics.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/common/resources.h"
 
 namespace pivora {
@@ -218,6 +222,25 @@ TEST(CatchBoundary, AFailingReportEndsThere) {
   guarded([] { throw std::runtime_error("second"); });  // the boundary still works afterwards
   EXPECT_EQ(calls, 2);
   setFailureReporter({});
+}
+
+TEST(QtUiServicesTitles, MessageBoxesCarryTheProgramsName) {
+  testsupport::ScopedEnv interactive("PIVORA_NONINTERACTIVE", "0");
+  QtUiServices services;
+  std::vector<QString> titles;
+  // Each box is answered as soon as it shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      titles.push_back(box->windowTitle());
+      box->done(0);
+    }
+  });
+  answer.start(20);
+  services.messageBox("Preferences updated.");
+  services.askButtons("Save changes?", {"Save", "Don't Save"});
+  answer.stop();
+  EXPECT_EQ(titles, (std::vector<QString>{"Pivora", "Pivora"}));
 }
 
 }  // namespace

@@ -47,12 +47,14 @@ App* app() { return instance; }
 
 App::App() : frame_(std::make_unique<QMainWindow>()) {
   frame_->setWindowTitle("Pivora");
+  // The file types are registered once the frame exists and before the
+  // application object takes its menu bar (Part 1.101, early start-up).
+  PivoraFiles::Initialize();
   mdi_ = new QMdiArea(frame_.get());
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   frame_->setCentralWidget(mdi_);
   installMenus();  // the menu bar, its handlers and the Window menu's window list
-  PivoraFiles::Initialize();
   alertView_ = std::make_unique<AlertWindowView>(frame_.get());
   agreementPrompt_ = std::make_unique<AgreementWindowPrompt>(frame_.get());
   setAlertView(alertView_.get());
@@ -152,10 +154,13 @@ void App::Event_OpenDocument(const std::string& item, const std::string& command
     if (!startApp(false)) return;
   }
   const QFileInfo info(QString::fromStdString(item));
-  if (!item.empty() && info.exists() && info.isFile()) {
-    if (PivoraFiles::isBinaryTrialFile(item))
+  if (!item.empty() && info.exists()) {
+    // An existing item of another type (a folder, any other file) is
+    // ignored without a message; only an item that does not exist can be
+    // the launch command line.
+    if (info.isFile() && PivoraFiles::isBinaryTrialFile(item))
       OpenBinary(item);
-    else if (PivoraFiles::isTextTrialFile(item))
+    else if (info.isFile() && PivoraFiles::isTextTrialFile(item))
       OpenText(item);
     return;
   }
