@@ -291,7 +291,7 @@ TEST(SplashUi, TitleSizeTextsAndVersionLine) {
   EXPECT_EQ(splash.header()->geometry(), QRect(0, -7, 556, 153));
   EXPECT_EQ(splash.pyramid()->geometry(), QRect(20, 180, 176, 308));
   EXPECT_FALSE(splash.windowFlags() & Qt::WindowCloseButtonHint);
-  // Text sizes in points, as Part 2.105 gives them (never pixels).
+  // Text sizes in points, as designed (never pixels).
   EXPECT_EQ(splash.StaticText4()->font().pointSize(), 16);
   EXPECT_EQ(splash.abouttext()->font().pointSize(), 10);
   EXPECT_EQ(splash.StaticText4()->font().pixelSize(), -1);

@@ -48,7 +48,7 @@ App* app() { return instance; }
 App::App() : frame_(std::make_unique<QMainWindow>()) {
   frame_->setWindowTitle("Pivora");
   // The file types are registered once the frame exists and before the
-  // application object takes its menu bar (Part 1.101, early start-up).
+  // application object takes its menu bar (early in start-up).
   PivoraFiles::Initialize();
   mdi_ = new QMdiArea(frame_.get());
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

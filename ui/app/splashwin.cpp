@@ -43,7 +43,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect rect, int points, 
                   bool wrap) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(rect);
-  // Part 2.105 gives the sizes in points.
+  // The splash texts are designed in points.
   QFont font = label->font();
   font.setPointSize(points);
   font.setBold(bold);
