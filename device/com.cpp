@@ -72,23 +72,40 @@ int percent(std::int64_t part, std::int64_t whole) {
 }
 
 // Silence watch for block transfers: any received byte restarts it.
+// The inactivity time-out of a block transfer.  Only bytes of the expected
+// reply count as progress: a unit that keeps streaming frames or sends noise
+// instead of answering is as good as silent.
 class Inactivity {
  public:
   explicit Inactivity(std::int64_t graceUntil = 0)
       : last_(std::max(clock().microseconds(), graceUntil)) {}
-  bool expired(std::size_t received) {
+  // progress: how much of the expected reply has arrived so far.
+  bool expired(std::size_t progress) {
     const std::int64_t now = clock().microseconds();
-    if (received != seen_) {
-      seen_ = received;
+    if (progress > best_) {
+      best_ = progress;
       last_ = std::max(last_, now);
     }
     return now - last_ > cCom::kInactivityMicroseconds;
   }
 
  private:
-  std::size_t seen_ = 0;
+  std::size_t best_ = 0;
   std::int64_t last_;
 };
+
+// How much of `expected` the received text holds: all of it and what follows
+// once it has arrived, otherwise the longest start of it at the end of the
+// text (letter case ignored).
+std::size_t replyProgress(const std::string& seen, const std::string& expected) {
+  const auto at = ifind(seen, expected);
+  if (at != std::string::npos) return seen.size() - at;
+  const std::size_t longest = std::min(seen.size(), expected.size() - 1);
+  for (std::size_t n = longest; n > 0; --n) {
+    if (ifind(seen.substr(seen.size() - n), expected.substr(0, n)) == 0) return n;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -311,7 +328,7 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
       const auto at = ifind(seen, marker);
       if (at != std::string::npos && seen.size() - (at + marker.size()) > need) {
         done = true;
-      } else if (silence.expired(received)) {
+      } else if (silence.expired(replyProgress(seen, marker))) {
         port_->setLastError(PortError::timeout);
         errorflag = true;
         done = true;
@@ -355,7 +372,7 @@ bool cCom::writeDataCmd(const std::string& command) {
     } else if (seen.find('?') != std::string::npos) {
       errorflag = true;
       done = true;
-    } else if (silence.expired(seen.size())) {
+    } else if (silence.expired(std::max(replyProgress(seen, "(\r"), replyProgress(seen, "?")))) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;
@@ -410,7 +427,7 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       port_->setLastError(PortError::userCancelled);
       errorflag = true;
       done = true;
-    } else if (silence.expired(seen.size())) {
+    } else if (silence.expired(std::max(replyProgress(seen, ")\r"), replyProgress(seen, "?")))) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;

@@ -4,7 +4,6 @@
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
-#include "app/menuenabling.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/com.h"
@@ -68,17 +67,6 @@ void initconnection(std::int64_t mode) {
 bool readyconfirmation(std::int64_t mode) {
   if (mode == noConfirm) return true;
   return panel().readydialog();
-}
-
-void setdatamode(std::int64_t mode) {
-  if (mode == continuous) {
-    panel().EnablePlayandRec(false);
-    panel().EnableProcess(false);
-  } else if (mode == live || mode == stepRecording) {
-    panel().EnablePlayandRec(true);
-  }
-  datamode = mode;
-  menuInputsChanged();
 }
 
 }  // namespace pivora::Globals

@@ -1,7 +1,7 @@
 #pragma once
-// The connect sequence (confirm the port, open the link, power the master unit
-// and the sensor up, start a new trial) and the acquisition mode's setter,
-// which keeps the control panel's recording buttons in step with the mode.
+// The connect sequence: confirm the port, open the link, power the master unit
+// and the sensor up, start a new trial.  (The acquisition mode's setter lives
+// in device/datamode.h, below this and the master unit.)
 #include <cstdint>
 
 namespace pivora::Globals {
@@ -11,7 +11,5 @@ namespace pivora::Globals {
 void initconnection(std::int64_t mode);
 // Mode 1 goes on without asking; any other mode asks the control panel.
 bool readyconfirmation(std::int64_t mode);
-// The only writer of Globals::datamode.
-void setdatamode(std::int64_t mode);
 
 }  // namespace pivora::Globals

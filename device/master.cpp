@@ -7,13 +7,13 @@
 #include "app/alerts.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
+#include "device/datamode.h"
 #include "app/globals.h"
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/com.h"
-#include "device/connect.h"
 #include "device/sensor.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
@@ -296,6 +296,23 @@ void cMaster::powerOFF() {
   p.redrawPanel();
 }
 
+void cMaster::linkLost() {
+  if (currentPoller) currentPoller->setTimerRunning(false);
+  streaming = false;
+  laserpowered = false;
+  cCom& com = Globals::link();
+  com.disconnect();
+  // A continuous recording ends with the stream; its file is closed so no
+  // later stream reopens it.
+  liveData().closeSpool();
+  Globals::setdatamode(Globals::idle);
+  ControlPanel& p = panel();
+  p.setDataLink(Globals::off, LocalizationStrings::DataStopStr());
+  p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
+  p.setMasterLink(Globals::error, LocalizationStrings::ConnectFailStr());
+  p.redrawPanel();
+}
+
 // ---------------------------------------------------------------- stream and laser
 
 bool cMaster::isStreaming() const { return streaming; }
@@ -308,9 +325,10 @@ void cMaster::startData(bool update) {
   cData& live = liveData();
   live.packets = 0;
   goTime = clock().ticks();
-  // The continuous-recording file carries on at its end: the stream held
-  // before is closed first, so every row lands once and in order.
-  if (!live.spoolfile.empty()) live.openSpoolForAppend();
+  // During continuous recording its file carries on at its end: the stream
+  // held before is closed first, so every row lands once and in order.  In
+  // any other mode the last file stays closed.
+  if (Globals::datamode == Globals::continuous && !live.spoolfile.empty()) live.openSpoolForAppend();
   if (currentPoller) currentPoller->setTimerRunning(true);
   panel().StartStreaming();
 }

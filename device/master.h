@@ -54,6 +54,11 @@ class cMaster {
   // Clears the live data's integrated pyramid angle; nothing is sent.
   virtual void nullGyro();
   virtual void powerOFF();
+  // The port failed under the stream (device removed, line dropped, read
+  // failure): the stream stops, the port closes, nothing is sent, and the
+  // lights show the link failed (master red "No Connection", sensor and data
+  // off) with the connect button enabled again.  The recorded steps stay.
+  virtual void linkLost();
   // True when afterwards both the master and the sensor light show 2.
   virtual bool powerON();
   virtual void reset();

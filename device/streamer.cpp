@@ -16,6 +16,22 @@ namespace pivora {
 
 namespace {
 
+// Errors the port reports itself: the device is gone or cannot be read.
+// (Time-outs and cancels are the link's own verdicts on an exchange.)
+bool portFailed(int code) {
+  return code == PortError::accessDenied || code == PortError::notFound || code == PortError::invalidDevice ||
+         code == PortError::other;
+}
+
+void linkFailed(cCom& link, cStreamer& poller) {
+  if (Globals::master) {
+    Globals::master->linkLost();
+  } else {
+    poller.setTimerRunning(false);
+    link.disconnect();
+  }
+}
+
 bool checksumOk(const std::string& frame) {
   unsigned sum = 0;
   for (std::size_t i = 0; i + 1 < frame.size(); ++i) sum += static_cast<unsigned char>(frame[i]);
@@ -66,8 +82,17 @@ void cStreamer::tick() {
   // link belongs to the transfer then.
   if (link->busy()) return;
   SerialPort& port = link->port();
-  if (!port.isOpen()) return;
+  // A port that failed under the stream (device removed, line dropped, read
+  // failure) is a failed link, not a unit that pauses: the lights say so.
+  if (!port.isOpen()) {
+    if (link->connected) linkFailed(*link, *this);
+    return;
+  }
   port.poll();
+  if (!port.isOpen() || portFailed(port.lastError())) {
+    linkFailed(*link, *this);
+    return;
+  }
   std::size_t n = port.bytesWaiting();
   if (n < kMinimumWaiting) return;
 

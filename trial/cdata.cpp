@@ -88,7 +88,6 @@ void cData::init() {
   inswing = false;
   endstance = false;
   swingcount = 0;
-  swingUnstored = 0;
   stanceDuration = 0;
 }
 
@@ -298,7 +297,6 @@ void cData::stanceState() {
       // The completed step's swing is recorded after the next stance; it
       // starts empty, not with a count left by an earlier recording.
       swingcount = 0;
-      swingUnstored = 0;
       if (StanceComplete >= 0 && StanceComplete <= kMaxSteps) SWINGindex[static_cast<std::size_t>(StanceComplete)] = 0;
       controlPanelUpdate();
     }
@@ -354,7 +352,6 @@ void cData::stanceState() {
       stanceDuration = 0;
       samplecount = 0;
       swingcount = 0;
-      swingUnstored = 0;
       endstance = false;
       controlPanelUpdate();
     }
@@ -362,22 +359,15 @@ void cData::stanceState() {
   if (inswing) {
     if (StanceComplete < 0 || StanceComplete > kMaxSteps) {
       swingcount = 0;
-      swingUnstored = 0;
       inswing = false;
     } else if (STANCEindex[static_cast<std::size_t>(StanceComplete)] + swingcount > kSwingRowLimit) {
-      // The row is full.  At the highest rates a slow walker's stance and
-      // swing together need more than the row holds: the rest of the swing
-      // is not stored, but the step still completes at the next loading, so
-      // recording never stalls.  A swing that has lasted longer than the
-      // longest accepted stance is no walking swing and is given up, as a
-      // full row always was at the rates where a row holds a whole step.
-      swingUnstored = swingUnstored + (swingLast - swingFirst + 1);
-      const double swingTime = static_cast<double>(swingcount + swingUnstored) * masterValues().sampleTime();
-      if (swingTime > stanceMaxT) {
-        swingcount = 0;
-        swingUnstored = 0;
-        inswing = false;
-      }
+      // The row cannot hold this step's stance and swing: the swing is
+      // abandoned and the next loading completes no step, so no step ever
+      // carries a swing cut short (its stance share, cycle time and cadence
+      // would be wrong).  The next stance takes the number of the one just
+      // accepted and replaces it in its row.
+      swingcount = 0;
+      inswing = false;
     } else {
       grabSwingData(swingFirst, swingLast);
     }
@@ -502,7 +492,10 @@ void cData::zeroAngle() {
   masterValues().nullGyro();
   gAngle = 0;
   gHeading = 0;
+  // The sum restarts with the count: a re-zeroing averages exactly the next
+  // nine words, never words left over from a zeroing it interrupted.
   gyroZeroCount = 0;
+  gyroAccumulator = 0;
   zeroGyro = true;
 }
 

@@ -243,9 +243,6 @@ class cData {
   double gyroAccumulator = 0;
   // Swing samples stored since the last accepted stance or abandoned swing.
   std::int64_t swingcount = 0;
-  // Samples of the current swing that found its row full and were not
-  // stored; they still count towards the swing's length.
-  std::int64_t swingUnstored = 0;
 
   bool calcMF(std::int64_t i);
   void calcAngle(double rate);

@@ -328,6 +328,10 @@ struct TextBuilder {
     out += fileio::lineSafe(text, device);
     end();
   }
+  void detailLine(const std::string& text, bool device) {
+    out += fileio::detailLineSafe(text, device);
+    end();
+  }
   void wholeLine(std::int64_t v) {
     fileio::appendInt(out, v);
     end();
@@ -402,10 +406,10 @@ Fault buildText(const cData& d, Layout layout, std::string& out, std::int64_t& r
     b.wholeLine(d.Porientation);
     b.fixedLine(d.sensorHt, device ? 1 : 4, false);
     b.fixedLine(d.bodywt, device ? 1 : 4, false);
-    b.textLine(d.FLAGstring, device);
-    b.textLine(d.FOOTstring, device);
-    b.textLine(d.KNEEstring, device);
-    b.textLine(d.SUSPENSIONstring, device);
+    b.detailLine(d.FLAGstring, device);
+    b.detailLine(d.FOOTstring, device);
+    b.detailLine(d.KNEEstring, device);
+    b.detailLine(d.SUSPENSIONstring, device);
     b.fixedLine(d.gAngleCorrection, 4, true);
     b.fixedLine(d.sampleTime, 3, false);
     if (layout == Layout::v4) {

@@ -305,10 +305,11 @@ void appendShortest(std::string& out, double value) {
   out.append(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
 }
 
-std::string lineSafe(std::string_view text, bool forDevice) {
+namespace {
+std::string blankControls(std::string_view text, bool forDevice, bool keepUnitSeparator) {
   std::string out(text);
   for (char& c : out) {
-    if (c == '\t' || c == '\r' || c == '\n' || c == '\x1f') {
+    if (c == '\t' || c == '\r' || c == '\n' || (c == '\x1f' && !keepUnitSeparator)) {
       c = ' ';
     } else if (forDevice && c == '(') {
       c = '[';
@@ -318,5 +319,10 @@ std::string lineSafe(std::string_view text, bool forDevice) {
   }
   return out;
 }
+}  // namespace
+
+std::string lineSafe(std::string_view text, bool forDevice) { return blankControls(text, forDevice, false); }
+
+std::string detailLineSafe(std::string_view text, bool forDevice) { return blankControls(text, forDevice, true); }
 
 }  // namespace pivora::fileio

@@ -142,5 +142,9 @@ void appendShortest(std::string& out, double value);
 // LF and byte 31 become a blank; for the copy stored on the sensor, whose
 // transfer is framed by parentheses, "(" becomes "[" and ")" becomes "]".
 std::string lineSafe(std::string_view text, bool forDevice = false);
+// One of the four prosthesis detail strings (FLAGstring, FOOTstring,
+// KNEEstring, SUSPENSIONstring) made safe the same way, except that byte 31
+// stays: the program builds these strings with byte 31 between their fields.
+std::string detailLineSafe(std::string_view text, bool forDevice = false);
 
 }  // namespace pivora::fileio

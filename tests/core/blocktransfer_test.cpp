@@ -156,6 +156,42 @@ TEST_F(SimTest, BlockReadCancelAndInactivityTimeOut) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+TEST_F(SimTest, BlockReadTimesOutAgainstAUnitThatKeepsStreaming) {
+  connect();
+  // The stream was left running: the unit sends frames and ignores "K".
+  com_->SendMessage("G");
+  clock_.advance(500'000);
+  ASSERT_TRUE(device().streaming());
+  // A window only to stop the test should the read never end; it never
+  // cancels before a minute of virtual time.
+  const auto start = clock_.microseconds();
+  bool stopped = false;
+  progress_.cancelAfter = 1 << 30;
+  progress_.duringWait = [&] {
+    if (!stopped && clock_.microseconds() - start > 60'000'000) {
+      stopped = true;
+      progress_.cancelAfter = 0;
+    }
+  };
+  EXPECT_FALSE(com_->getData(79, 1, true));
+  const auto elapsed = clock_.microseconds() - start;
+  EXPECT_FALSE(stopped) << "the read did not end by itself";
+  EXPECT_GT(elapsed, cCom::kInactivityMicroseconds);
+  EXPECT_LT(elapsed, cCom::kInactivityMicroseconds + 500'000);
+  EXPECT_EQ(com_->errorcode, 1000);
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
+  EXPECT_GT(device().framesSent(), 50) << "frames kept arriving all the while";
+
+  // The same without a progress window (the identity and slope reads of the
+  // connect sequence).
+  ui_.messages.clear();
+  ASSERT_TRUE(device().streaming());
+  const auto again = clock_.microseconds();
+  EXPECT_FALSE(com_->getData(79, 1, false));
+  EXPECT_LT(clock_.microseconds() - again, cCom::kInactivityMicroseconds + 500'000);
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
+}
+
 TEST_F(SimTest, BlockWritesWithTheirHandshake) {
   connect();
   // Length fields with and without a leading zero.

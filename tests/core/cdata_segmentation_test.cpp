@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "support/trialfakes.h"
@@ -238,37 +240,47 @@ TEST(Segmentation, SixStepRecording) {
   EXPECT_TRUE(scope.alerts().empty());
 }
 
-TEST(Segmentation, SlowWalkerAtTheHighestRateStillRecordsSixSteps) {
-  TrialScope scope(1.0, true);  // longest accepted stance: 1.2 s
+// Rows 1 to StanceComplete - 1 hold a finished step: its stance and the
+// whole swing that followed (row StanceComplete holds the swing in progress).
+void expectWholeSteps(cData& d, int stance, int swing) {
+  d.logsymmetry();
+  const std::int64_t finished = std::min<std::int64_t>(d.StanceComplete - 1, 5);
+  for (std::int64_t k = 1; k <= finished; ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    const auto row = static_cast<std::size_t>(k);
+    EXPECT_EQ(d.STANCEindex[row], stance);
+    EXPECT_EQ(d.SWINGindex[row], swing);
+    EXPECT_DOUBLE_EQ(d.IPSILATERALsymmetry[row], static_cast<double>(stance) / (stance + swing));
+  }
+}
+
+TEST(Segmentation, SlowWalkerAtTheHighestRateNeverGetsAShortenedStep) {
+  TrialScope scope(1.2, true);  // stances of 0.72 s to 1.44 s are accepted
   scope.master.time = 1.0 / 150;
   cData& d = scope.live();
   d.init();
-  // 1.13 s stance and 0.87 s swing: 300 samples a step, more than a row
-  // holds beside the stance.  The swing's tail is not stored, but every step
-  // completes.
-  feedSamples(d, walk(6, 170, 130));
+  // 1.4 s stance and 0.8 s swing: 330 samples a step, more than a row holds.
+  // Every swing that does not fit its row is abandoned with its step; no
+  // step is completed with a swing cut short (a stance share of 0.72 where
+  // the walker has 0.64).
+  feedSamples(d, walk(8, 210, 120));
   feed(d, all(50));
-  EXPECT_EQ(d.StanceComplete, 6);
-  for (int k = 1; k <= 5; ++k) {
-    const auto row = static_cast<std::size_t>(k);
-    EXPECT_EQ(d.STANCEindex[row], 170);
-    EXPECT_GT(d.SWINGindex[row], 100);
-    EXPECT_LE(d.STANCEindex[row] + d.SWINGindex[row], 300);
-  }
+  EXPECT_LE(d.StanceComplete, 1);
+  expectWholeSteps(d, 210, 120);
   EXPECT_TRUE(scope.alerts().empty());
 }
 
-TEST(Segmentation, SwingLongerThanTheLongestStanceIsStillGivenUpAtTheHighestRate) {
-  TrialScope scope(1.0, true);
+TEST(Segmentation, AWalkerWhoseStepsFitTheRowKeepsEveryFigure) {
+  TrialScope scope(1.2, true);
   scope.master.time = 1.0 / 150;
   cData& d = scope.live();
   d.init();
-  feedSamples(d, walk(2, 170, 130));
-  feedSamples(d, walk(1, 170, 0));
-  for (int p = 0; p < 20; ++p) feed(d, all(-0.5));  // the patient stops: 1.33 s of swing
-  EXPECT_FALSE(d.inswing);
+  // 160 + 120 samples: the swing ends before the 289 limit.
+  feedSamples(d, walk(6, 160, 120));
   feed(d, all(50));
-  EXPECT_EQ(d.StanceComplete, 2);  // no third step from a stop
+  EXPECT_EQ(d.StanceComplete, 6);
+  expectWholeSteps(d, 160, 120);
+  EXPECT_TRUE(scope.alerts().empty());
 }
 
 TEST(Segmentation, LongStanceAtTheHighestRateNeverPassesColumn300) {
@@ -292,7 +304,9 @@ TEST(Segmentation, LongStanceAtTheHighestRateNeverPassesColumn300) {
   EXPECT_TRUE(scope.alerts().empty());
   feedSamples(d, walk(2, 200, 100));
   feed(d, all(50));
-  EXPECT_EQ(d.StanceComplete, 2);  // 300 samples a step: the swing tails are cut, the steps count
+  // 300 samples a step: the swing after stance 2 does not fit row 1 and is
+  // abandoned, so only step 1 (whose swing went to row 0) completes.
+  EXPECT_EQ(d.StanceComplete, 1);
 }
 
 }  // namespace

@@ -273,21 +273,61 @@ TEST(Zeroing, FirstPacketsOfAStream) {
   scope.master.streaming = true;
   cData& d = scope.live();
   d.doFirstCorrection = true;
-  const auto p = packet({2060, 2048, 2048});
-  double corrections[5];
-  for (int i = 0; i < 5; ++i) {
-    d.parseStream(p, true);
-    corrections[i] = scope.sensor.lr;
+  d.trackgyro = true;
+  // The load changes from packet to packet, so every zeroing leaves its own
+  // correction: packet k reads 10 k counts on the medio-lateral channel.
+  // The gyro words of packets 1-3 differ from the resting word that follows.
+  constexpr std::uint16_t kRest = 32600;
+  double corrections[6];
+  for (int k = 1; k <= 6; ++k) {
+    const auto load = static_cast<std::uint16_t>(2048 + 10 * k);
+    d.parseStream(packet({load, 2048, 2048}, 0x05, k <= 3 ? std::uint16_t{30000} : kRest), true);
+    corrections[k - 1] = scope.sensor.lr;
   }
-  EXPECT_DOUBLE_EQ(corrections[0], 12);  // zeroed on the first packet
-  EXPECT_NEAR(corrections[1], 12, 1e-12);
+  // Packet k is scaled with the corrections in force before it, and the
+  // zeroing adds what it read: packets 1, 2 and 3 each leave their own load
+  // (the default pyramid points down), packets 4 to 6 change nothing.
+  EXPECT_DOUBLE_EQ(corrections[0], 10);
+  EXPECT_DOUBLE_EQ(corrections[1], 20);
+  EXPECT_DOUBLE_EQ(corrections[2], 30);
+  EXPECT_DOUBLE_EQ(corrections[3], 30);
+  EXPECT_DOUBLE_EQ(corrections[5], 30);
   EXPECT_FALSE(d.doFirstCorrection);
+  EXPECT_EQ(scope.master.nullGyroCalls, 3);
+  // The third zeroing restarted the gyro average: it takes packets 4 to 12
+  // only, so the offset is the resting word and the angle stays at rest.
+  for (int k = 7; k <= 12; ++k) d.parseStream(packet({2048, 2048, 2048}, 0x05, kRest), true);
+  EXPECT_FALSE(d.zeroGyro);
+  EXPECT_DOUBLE_EQ(d.gOffset, kRest);
+  for (int k = 13; k <= 40; ++k) d.parseStream(packet({2048, 2048, 2048}, 0x05, kRest), true);
+  EXPECT_EQ(d.gAngle, 0);
   // A flag set in a running stream zeroes once.
   d.doFirstCorrection = true;
   scope.sensor.lr = 0;
-  d.parseStream(p, true);
+  d.parseStream(packet({2060, 2048, 2048}), true);
   EXPECT_FALSE(d.doFirstCorrection);
   EXPECT_DOUBLE_EQ(scope.sensor.lr, 12);
+}
+
+TEST(Zeroing, TwoAngleZeroingsInQuickSuccessionLeaveARestingAngleAtRest) {
+  TrialScope scope;
+  cData& d = scope.live();
+  d.trackgyro = true;
+  d.zeroAngle();
+  // The pyramid turns during the first packets of a zeroing ...
+  for (std::uint16_t word : {30000, 31000, 32000, 31500})
+    d.parseStream(packet({2048, 2048, 2048}, 0x05, word), true);
+  // ... the user zeroes again and then holds still.
+  constexpr std::uint16_t kRest = 32500;
+  d.zeroAngle();
+  EXPECT_EQ(cDataTestAccess::gyroZeroCount(d), 0);
+  for (int k = 1; k <= 9; ++k) d.parseStream(packet({2048, 2048, 2048}, 0x05, kRest), true);
+  EXPECT_FALSE(d.zeroGyro);
+  EXPECT_DOUBLE_EQ(d.gOffset, kRest);
+  // Ten seconds at rest: the angle does not drift.
+  for (int k = 1; k <= 100; ++k) d.parseStream(packet({2048, 2048, 2048}, 0x05, kRest), true);
+  EXPECT_EQ(d.gAngle, 0);
+  EXPECT_EQ(d.gInstantRate, 0);
 }
 
 }  // namespace

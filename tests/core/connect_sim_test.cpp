@@ -1,11 +1,17 @@
-// The connect sequence and the stream switches against the simulated device
-// running in-process on the virtual clock.
+// The connect sequence, the stream switches and the stream into the live data
+// (the real poller) against the simulated device running in-process on the
+// virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/globals.h"
+#include "app/prefs.h"
 #include "device/connect.h"
+#include "device/streamer.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
+#include "trial/cdata.h"
 
 namespace pivora {
 namespace {
@@ -79,6 +85,47 @@ TEST(ConnectWithSimulator, SilentDeviceEndsAtStartError) {
   Globals::initconnection(Globals::askFirst);
   EXPECT_EQ(s.rig.panel.only("master").back(), "master 4 Start Error");
   EXPECT_FALSE(s.rig.port->isOpen());
+  EXPECT_FALSE(Globals::connectlockout);
+}
+
+TEST(ConnectWithSimulator, StreamsIntoTheLiveDataThroughTheRealPoller) {
+  SimRig s;
+  auto& rig = s.rig;
+  rig.prefs.pSampleRate = 5;
+  Globals::initconnection(Globals::noConfirm);
+  ASSERT_EQ(rig.panel.master, Globals::good);
+  ASSERT_EQ(rig.panel.sensor, Globals::good);
+  EXPECT_EQ(s.sim.device().rateCode(), 5) << "the rate the preferences ask for";
+  rig.master.stopData(false, false);
+
+  // The real poller in place of the recording one, for this stream.
+  cStreamer streamer;
+  StreamPollerControl* recording = streamPoller();
+  setStreamPoller(&streamer);
+  rig.live.packets = 0;
+  rig.master.startData(true);
+  EXPECT_TRUE(streamer.timerRunning());
+  for (int tick = 0; tick < 20; ++tick) {
+    rig.clock.advance(100'000);
+    if (streamer.timerRunning()) streamer.Event_Action();
+  }
+  EXPECT_NEAR(static_cast<double>(rig.live.packets), 10.0, 1.0);  // 50 samples a second: 5 frames
+  rig.master.stopData(false, false);
+  EXPECT_FALSE(streamer.timerRunning());
+  rig.clock.advance(50'000);
+  EXPECT_FALSE(s.sim.device().streaming());
+  setStreamPoller(recording);
+}
+
+TEST(ConnectWithSimulator, SensorFaultStopsThePowerUp) {
+  devicesim::Config config;
+  config.faults.noPyramid = true;
+  SimRig s(config);
+  Globals::initconnection(Globals::noConfirm);
+  EXPECT_EQ(s.rig.panel.only("master").back(), "master 4 Start Error");
+  EXPECT_NE(s.rig.panel.sensor, Globals::good);
+  EXPECT_NE(std::find(s.rig.ui.messages.begin(), s.rig.ui.messages.end(), "Tolvek not connected."),
+            s.rig.ui.messages.end());
   EXPECT_FALSE(Globals::connectlockout);
 }
 

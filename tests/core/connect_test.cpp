@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/datamode.h"
 #include "app/globals.h"
 #include "support/fakeunit.h"
 

@@ -192,6 +192,8 @@ TEST(LineSafe, BlanksLineBreaksAndTabsAndBracketsParenthesesForTheDevice) {
   EXPECT_EQ(lineSafe("a\tb\rc\nd\x1f" "e"), "a b c d e");
   EXPECT_EQ(lineSafe("knee (left)"), "knee (left)");
   EXPECT_EQ(lineSafe("knee (left)", true), "knee [left]");
+  EXPECT_EQ(detailLineSafe("a\tb\rc\nd\x1f" "e"), "a b c d\x1f" "e");
+  EXPECT_EQ(detailLineSafe("knee (left)\x1f", true), "knee [left]\x1f");
 }
 
 class SaveAtomically : public ::testing::Test {

@@ -2,7 +2,12 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <locale>
+#include <optional>
+#include <unistd.h>
 
 #include "app/clock.h"
 #include "app/helpers.h"
@@ -10,6 +15,45 @@
 
 namespace pivora {
 namespace {
+
+// Switches the C library's number formatting to a comma-decimal locale: an
+// installed one when there is one, otherwise one built for the test with
+// localedef in a temporary folder (LOCPATH).  False when neither works.
+class CommaDecimalCLocale {
+ public:
+  CommaDecimalCLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
+    if (const char* path = std::getenv("LOCPATH")) previousPath_ = path;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+      if (std::setlocale(LC_NUMERIC, name) && commaDecimal()) return;
+    }
+    namespace fs = std::filesystem;
+    folder_ = fs::temp_directory_path() / ("pivora-locale-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "comma") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\n"
+                                        "END LC_NUMERIC\n";
+    const std::string command = "localedef -c -i '" + (folder_ / "comma").string() + "' '" +
+                                (folder_ / "xx_XX").string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());  // warns of the categories left out
+    ::setenv("LOCPATH", folder_.c_str(), 1);
+    std::setlocale(LC_NUMERIC, "xx_XX");
+  }
+  ~CommaDecimalCLocale() {
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    if (previousPath_) {
+      ::setenv("LOCPATH", previousPath_->c_str(), 1);
+    } else {
+      ::unsetenv("LOCPATH");
+    }
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  static bool commaDecimal() { return std::string(std::localeconv()->decimal_point) == ","; }
+
+ private:
+  std::string previous_;
+  std::optional<std::string> previousPath_;
+  std::filesystem::path folder_;
+};
 
 TEST(Helpers, FormatFraction) {
   const std::vector<std::pair<double, std::string>> cases = {
@@ -38,10 +82,12 @@ TEST(Helpers, USformatIgnoresTheLocale) {
     std::string do_grouping() const override { return "\3"; }
   };
   const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-  const std::string previousC = std::setlocale(LC_NUMERIC, nullptr);
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_NUMERIC, name)) break;
-  }
+  CommaDecimalCLocale cLocale;
+  // The C library's half runs everywhere: never skipped for want of a locale.
+  ASSERT_TRUE(CommaDecimalCLocale::commaDecimal()) << "no comma-decimal C locale could be set or built";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+  ASSERT_EQ(std::string(probe), "2,5");
   const std::vector<std::tuple<double, const char*, std::string>> cases = {
       {1234.5678, "0.0", "1234.6"},     {0.05, "0.0", "0.1"},        {0.125, "0.00", "0.13"},
       {-0.125, "0.00", "-0.13"},        {2.5, "0", "3"},             {-0.04, "0.0", "0.0"},
@@ -55,7 +101,6 @@ TEST(Helpers, USformatIgnoresTheLocale) {
     SCOPED_TRACE(std::string(pattern) + " " + std::to_string(x));
     EXPECT_EQ(Globals::USformat(x, pattern), expected);
   }
-  std::setlocale(LC_NUMERIC, previousC.c_str());
   std::locale::global(previous);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "device/datamode.h"
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "device/connect.h"
@@ -217,6 +218,40 @@ TEST_F(MasterTest, ContinuousRecordingRowsLandOnceAndInOrder) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "header\r\nrow1\r\nrow2\r\nrow3\r\n");
+  fs::remove(file);
+}
+
+TEST_F(MasterTest, NoContinuousFileStaysOpenOutsideContinuousRecording) {
+  openLink();
+  namespace fs = std::filesystem;
+  fs::path file = fs::path(::testing::TempDir()) / ("pivora-spool-closed-" + std::to_string(::getpid()) + ".txt");
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << "header\r\n";
+  rig.live.spoolfile = file;
+  Globals::setdatamode(Globals::continuous);
+  rig.master.startData(true);
+  ASSERT_TRUE(rig.live.spoolTOS);
+  rig.master.stopData(false, false);
+  rig.master.stopspooling();
+  EXPECT_FALSE(rig.live.spoolTOS);
+  // A later stream in step recording does not reopen the last file.
+  rig.master.startData(true);
+  EXPECT_FALSE(rig.live.spoolTOS);
+  rig.master.toggleLaser();  // a stream restart
+  EXPECT_FALSE(rig.live.spoolTOS);
+  rig.master.stopData(false, false);
+
+  // Leaving continuous recording any other way (a new trial sets step
+  // recording) closes the file too.
+  Globals::setdatamode(Globals::continuous);
+  rig.master.startData(true);
+  ASSERT_TRUE(rig.live.spoolTOS);
+  Globals::setdatamode(Globals::stepRecording);
+  EXPECT_FALSE(rig.live.spoolTOS);
+  rig.master.stopData(false, false);
+  rig.master.startData(true);
+  EXPECT_FALSE(rig.live.spoolTOS);
+  rig.master.stopData(false, false);
   fs::remove(file);
 }
 

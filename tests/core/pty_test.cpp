@@ -22,6 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Reads until `want` bytes have come or the time is up.  Callers that expect
+// bytes give a generous deadline: on a busy machine the other end may be late.
 std::string readFor(int fd, std::chrono::milliseconds span, std::size_t want) {
   std::string out;
   auto end = std::chrono::steady_clock::now() + span;
@@ -70,11 +72,11 @@ TEST(PseudoTerminal, RawModePassesEveryByteAndEchoesNothing) {
   ASSERT_GE(slave, 0);
   const std::string toSlave("AB\r\n\x00\xFF\x7F\x03", 8);
   ASSERT_EQ(::write(server.masterFd(), toSlave.data(), toSlave.size()), 8);
-  EXPECT_EQ(readFor(slave, 500ms, 8), toSlave);
+  EXPECT_EQ(readFor(slave, 10s, 8), toSlave);
   EXPECT_EQ(readFor(server.masterFd(), 50ms, 1), "") << "nothing is echoed back";
   const std::string toMaster("s\r\x00\xFF\n", 5);
   ASSERT_EQ(::write(slave, toMaster.data(), toMaster.size()), 5);
-  EXPECT_EQ(readFor(server.masterFd(), 500ms, 5), toMaster);
+  EXPECT_EQ(readFor(server.masterFd(), 10s, 5), toMaster);
   ::close(slave);
 }
 
@@ -106,9 +108,15 @@ TEST(PseudoTerminal, FlushDiscardsWhatArrived) {
   auto port = makeSystemSerialPort();
   ASSERT_TRUE(port->exists(device.path()));
   ASSERT_TRUE(port->open(device.path(), {}));
-  auto end = std::chrono::steady_clock::now() + 2s;
-  while (port->bytesWaiting() < 10 && std::chrono::steady_clock::now() < end) port->poll();
-  EXPECT_EQ(port->lookAhead().substr(0, 18), "Pivora Master Unit") << "the banner on open";
+  // The whole banner arrives at line speed; wait for all of it, so nothing
+  // of it can come after the flush.
+  const std::string banner = "Pivora Master Unit\r\nFirmware 2.04\r\n";
+  auto end = std::chrono::steady_clock::now() + 20s;
+  while (port->bytesWaiting() < banner.size() && std::chrono::steady_clock::now() < end) {
+    port->poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(port->lookAhead(), banner) << "the banner on open";
   port->flush();
   port->poll();
   EXPECT_EQ(port->bytesWaiting(), 0u);

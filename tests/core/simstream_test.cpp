@@ -2,13 +2,17 @@
 // frame rate, walking pattern, the stop commands, and the stream faults.
 #include <gtest/gtest.h>
 
+#include "device/datamode.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
+#include "app/localizationstrings.h"
 #include "device/com.h"
+#include "device/master.h"
 #include "device/memoryport.h"
 #include "device/streamer.h"
 #include "devicesim/devicesim.h"
+#include "support/devicedoubles.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "trial/cdata.h"
@@ -150,6 +154,94 @@ TEST_F(SimStreamTest, DisconnectMidStreamEndsPolling) {
   EXPECT_FALSE(port_->isOpen());
   EXPECT_EQ(port_->lastError(), 102);
   EXPECT_LE(live_.packets, 7);
+}
+
+// The whole stack the lights depend on: the master unit, the poller, the
+// panel that records its lights.
+class LinkLossTest : public ::testing::Test {
+ protected:
+  void start(devicesim::Config config = {}) {
+    auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+    port_ = owned.get();
+    com_ = std::make_unique<cCom>(std::move(owned));
+    sim_ = std::make_unique<devicesim::InProcessDevice>(clock_, *port_, std::move(config));
+    panel_.link = com_.get();
+    Globals::ControlWin = &panel_;
+    Globals::LiveData = &live_;
+    Globals::master = &master_;
+    ASSERT_TRUE(com_->initPort("/dev/sim0"));
+    ASSERT_TRUE(com_->connect());
+    ASSERT_TRUE(com_->cmd("R6"));
+    panel_.setMasterLink(Globals::good, LocalizationStrings::BTConnectedStr());
+    panel_.setSensorLink(Globals::good, LocalizationStrings::SPActiveStr());
+    Globals::setdatamode(Globals::stepRecording);
+    master_.startData(true);  // the panel sends "G"
+    ASSERT_TRUE(streamer_.timerRunning());
+  }
+  void run(std::int64_t milliseconds) {
+    for (std::int64_t t = 0; t < milliseconds; t += 100) {
+      clock_.advance(100'000);
+      if (streamer_.timerRunning()) streamer_.Event_Action();
+    }
+  }
+  void expectLinkShownFailed() {
+    EXPECT_FALSE(streamer_.timerRunning());
+    EXPECT_FALSE(master_.isStreaming());
+    EXPECT_FALSE(port_->isOpen());
+    EXPECT_FALSE(com_->connected);
+    EXPECT_EQ(panel_.master, Globals::error);
+    EXPECT_EQ(panel_.only("master").back(), "master 4 " + LocalizationStrings::ConnectFailStr());
+    EXPECT_EQ(panel_.sensor, Globals::off);
+    EXPECT_EQ(panel_.data, Globals::off);
+    EXPECT_EQ(panel_.only("data").back(), "data 0 " + LocalizationStrings::DataStopStr());
+    EXPECT_TRUE(ui_.messages.empty()) << "no new window";
+    EXPECT_TRUE(alerts_.messages().empty());
+  }
+
+  testsupport::GlobalsScope globals_;
+  testsupport::RecordingAlertScope alerts_;
+  VirtualClock clock_;
+  ScopedClock scopedClock_{clock_};
+  testsupport::RecordingUi ui_;
+  ScopedUiServices scopedUi_{ui_};
+  MemoryPort* port_ = nullptr;
+  std::unique_ptr<cCom> com_;
+  std::unique_ptr<devicesim::InProcessDevice> sim_;
+  testsupport::RecordingControlPanel panel_;
+  cData live_;
+  cStreamer streamer_;
+  cMaster master_;
+};
+
+TEST_F(LinkLossTest, TheDeviceVanishingMidStreamShowsTheLinkFailed) {
+  devicesim::Config config;
+  config.faults.disconnectAfterFrames = 12;
+  start(config);
+  run(800);
+  EXPECT_EQ(panel_.data, Globals::good) << "frames arrive at first";
+  run(2000);
+  expectLinkShownFailed();
+  EXPECT_GT(live_.packets, 5) << "what was recorded stays";
+}
+
+TEST_F(LinkLossTest, AReadFailureShowsTheLinkFailed) {
+  start();
+  run(500);
+  port_->setLastError(PortError::other);  // the port reports a read failure
+  run(200);
+  expectLinkShownFailed();
+}
+
+TEST_F(LinkLossTest, AUnitThatMerelyPausesKeepsItsLights) {
+  start();
+  run(500);
+  sim_->device().config().faults.silence = true;
+  sim_->device().receive("SD0\r");  // the unit stops sending, the port stays fine
+  run(5000);
+  EXPECT_TRUE(streamer_.timerRunning());
+  EXPECT_TRUE(port_->isOpen());
+  EXPECT_EQ(panel_.master, Globals::good);
+  EXPECT_EQ(panel_.sensor, Globals::good);
 }
 
 }  // namespace

@@ -266,6 +266,50 @@ TEST_F(TextTrialFile, TextFieldsNeverBreakTheLayout) {
   EXPECT_EQ(back.AXstepdata[3][4], 34.0);
 }
 
+TEST_F(TextTrialFile, TheProsthesisDetailRecordsKeepTheirSeparators) {
+  // The four detail strings are records the program builds with byte 31
+  // between their fields; every text writer and reader keeps them byte for
+  // byte, while free text still loses its byte 31.
+  const std::string flag = "1\x1f" "0\x1f" "1\x1f" "1";
+  const std::string foot = "Dynamic\x1f" "Carbon\x1f" "27 cm";
+  const std::string knee = "\x1f" "Hydraulic\x1f\x1f" "4-bar";
+  const std::string suspension = "Pin\x1f" "Liner\x1f";
+  cData d;
+  fillKnownTrial(d);
+  d.trialname = "Walk\x1f" "1";
+  d.FLAGstring = flag;
+  d.FOOTstring = foot;
+  d.KNEEstring = knee;
+  d.SUSPENSIONstring = suspension;
+  const fs::path f3 = file("detail3.XLS"), f4 = file("detail4.XLS");
+  ASSERT_TRUE(d.SaveText3(f3));
+  ASSERT_TRUE(d.SaveText4(f4));
+  ASSERT_FALSE(d.CreateDataString().empty());
+  for (const fs::path& f : {f3, f4, dir_ / "pivoraxfer.tmp"}) {
+    SCOPED_TRACE(f.filename().string());
+    const auto lines = linesOf(read(f));
+    ASSERT_GT(lines.size(), 13u);
+    EXPECT_EQ(lines[9], flag);
+    EXPECT_EQ(lines[10], foot);
+    EXPECT_EQ(lines[11], knee);
+    EXPECT_EQ(lines[12], suspension);
+    cData back;
+    ASSERT_TRUE(back.readtext(f));
+    EXPECT_EQ(back.FLAGstring, flag);
+    EXPECT_EQ(back.FOOTstring, foot);
+    EXPECT_EQ(back.KNEEstring, knee);
+    EXPECT_EQ(back.SUSPENSIONstring, suspension);
+    EXPECT_EQ(back.trialname, "Walk 1");
+    // Written again from what was read, the file is the same.
+  }
+  // TAB, CR and LF still become blanks there, and the device copy still
+  // turns parentheses into brackets.
+  d.KNEEstring = "a\tb\x1f" "c\r\n(d)";
+  ASSERT_TRUE(d.SaveText4(f4));
+  EXPECT_EQ(linesOf(read(f4))[11], "a b\x1f" "c  (d)");
+  EXPECT_EQ(linesOf(d.CreateDataString())[11], "a b\x1f" "c  [d]");
+}
+
 struct CommaDecimal : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
   char do_thousands_sep() const override { return '.'; }

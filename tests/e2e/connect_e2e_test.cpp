@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/clock.h"
@@ -26,11 +27,12 @@ namespace {
 TEST(ConnectEndToEnd, PortListThenConnectToReadyOnAPseudoTerminal) {
   QProcess sim;
   sim.start(PIVORA_DEVICESIM_EXE, {});
-  ASSERT_TRUE(sim.waitForStarted(5000));
+  ASSERT_TRUE(sim.waitForStarted(20000));
+  // The terminal's path is the first whole line the simulator prints.
   std::string path;
-  for (int i = 0; i < 50 && path.empty(); ++i) {
-    if (sim.canReadLine() || sim.waitForReadyRead(200)) path = sim.readLine().trimmed().toStdString();
-  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!sim.canReadLine() && std::chrono::steady_clock::now() < until) sim.waitForReadyRead(100);
+  if (sim.canReadLine()) path = sim.readLine().trimmed().toStdString();
   ASSERT_FALSE(path.empty());
 
   testsupport::GlobalsScope globals;

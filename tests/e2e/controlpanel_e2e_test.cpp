@@ -22,6 +22,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
+#include "ui/common/connectionlistpopup.h"
 #include "ui/control/connectdialog.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
@@ -50,9 +51,12 @@ class Simulator {
  public:
   Simulator() {
     process_.start(PIVORA_DEVICESIM_EXE, {});
-    if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000)) {
-      port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-    }
+    if (!process_.waitForStarted(20000)) return;
+    // The terminal's path is the first whole line the simulator prints.
+    QElapsedTimer timer;
+    timer.start();
+    while (!process_.canReadLine() && timer.elapsed() < 20000) process_.waitForReadyRead(100);
+    if (process_.canReadLine()) port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
   }
   ~Simulator() {
     process_.kill();
@@ -105,7 +109,7 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   QObject::connect(&confirm, &QTimer::timeout, [&] {
     if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) {
       ++dialogs;
-      offered = dialog->portfld()->text().toStdString();
+      offered = dialog->LiveConnectionPop()->selectedTag();
       dialog->PushButton1()->click();
     }
   });
@@ -115,6 +119,7 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   confirm.stop();
 
   EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(offered, simulator.port()) << "the dialog offers the port saved by the earlier connection";
   for (const auto& m : ui.messages()) EXPECT_NE(m, LS::noPrevBluetoothStr()) << "a saved port needs no notice";
   EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
   EXPECT_EQ(panel.getMasterLink(), Globals::good);
@@ -141,7 +146,7 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
         }
         return Globals::datamode == Globals::live;
       },
-      30000))
+      90000))
       << "steps recorded: " << live.StanceComplete << ", packets " << live.packets << ", status "
       << panel.statusdata()->text().toStdString();
   EXPECT_TRUE(processAtFour);

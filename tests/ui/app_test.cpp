@@ -1,12 +1,19 @@
 // The start sequence of the application object against scripted services:
 // which messages each path shows, when the program ends, the guard, and the
 // launch line reaching the live trial data.
+#include <QApplication>
+#include <QChildEvent>
+#include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/alerts.h"
+#include "app/filetypes.h"
 #include "app/globals.h"
 #include "app/opie.h"
 #include "app/prefs.h"
@@ -156,6 +163,43 @@ TEST_F(AppTest, LaunchLineIsIgnoredWhenOpieIsOff) {
   pivora.Event_OpenDocument("1234/AB12/TF/R/180/D/15", "pivora 1234/AB12/TF/R/180/D/15");
   EXPECT_EQ(Globals::LiveData->prescriptionID, 0);
   EXPECT_EQ(Globals::LiveData->id, "");
+}
+
+TEST_F(AppTest, AnExistingFolderIsIgnoredNotTakenForTheLaunchLine) {
+  {
+    QFile settings(QString::fromStdString(folder_.file("Pivora OPIE Prefs")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("OPIEEnabled#1\r\nOPIEPath#/tmp\r\n");
+  }
+  App pivora;
+  pivora.Event_Open();
+  // A folder that exists, whose name would parse as a launch line.
+  const std::string item = folder_.file("1234");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(item)));
+  pivora.Event_OpenDocument(item, "pivora " + item);
+  EXPECT_EQ(Globals::LiveData->prescriptionID, 0);
+  EXPECT_EQ(Globals::LiveData->id, "");
+  EXPECT_EQ(OPIE::OPIESetupStr, "");
+}
+
+TEST_F(AppTest, FileTypesAreRegisteredBeforeTheMenuBar) {
+  // Notes, for every child the frame gets while the application object is
+  // made, how many file types were registered at that moment.
+  struct ChildWatch : QObject {
+    std::vector<std::pair<QObject*, std::size_t>> added;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ChildAdded && watched->isWidgetType())
+        added.emplace_back(static_cast<QChildEvent*>(event)->child(), PivoraFiles::pAllFileTypes().size());
+      return false;
+    }
+  } watch;
+  qApp->installEventFilter(&watch);
+  App pivora;
+  qApp->removeEventFilter(&watch);
+  QObject* bar = pivora.menuBar();
+  const auto it = std::find_if(watch.added.begin(), watch.added.end(), [&](const auto& a) { return a.first == bar; });
+  ASSERT_NE(it, watch.added.end()) << "the menu bar was added while the application object was made";
+  EXPECT_EQ(it->second, 3u) << "the file types were registered before the menu bar";
 }
 
 // An agreement prompt that accepts without a window, for runs that show the splash.

@@ -23,7 +23,7 @@ TEST(AlertWindow, LayoutPictureAndOk) {
   ResourceFiles::resetCache();
   ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
   alertWin window;
-  EXPECT_EQ(window.windowTitle(), "Untitled");
+  EXPECT_EQ(window.windowTitle(), "Pivora");
   EXPECT_EQ(window.size(), QSize(300, 150));
   EXPECT_EQ(window.alerticon->geometry(), QRect(0, 0, 100, 150));
   EXPECT_EQ(window.alertfld->geometry(), QRect(112, 14, 182, 99));

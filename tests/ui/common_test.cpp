@@ -6,12 +6,17 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 #include "ui/common/anchoredlayout.h"
 #include "ui/common/catchboundary.h"
+#include "support/temp_folder.h"
 #include "ui/common/qpaintergraphics.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/common/resources.h"
 
 namespace pivora {
@@ -188,6 +193,23 @@ TEST(CatchBoundary, EventHandlersTimersAndCommandsKeepTheProgramRunning) {
   EXPECT_EQ(capture.reports[2], (std::pair<int, std::string>{2, "Data type mismatch."}));
 }
 
+TEST(CatchBoundary, TheSlotFormReportsEveryFailureAndDropsTheSignalsArguments) {
+  ReporterCapture capture;
+  QCheckBox box;
+  int runs = 0;
+  QObject::connect(&box, &QCheckBox::clicked, &box, guardedSlot([&] {
+    ++runs;
+    if (runs == 1) throw 42;  // not a standard exception: still ends at the boundary
+    throw std::out_of_range("index");
+  }));
+  box.click();
+  box.click();
+  EXPECT_EQ(runs, 2);
+  ASSERT_EQ(capture.reports.size(), 2u);
+  EXPECT_EQ(capture.reports[0], (std::pair<int, std::string>{2, "Error: Object not defined."}));
+  EXPECT_EQ(capture.reports[1], (std::pair<int, std::string>{2, "Object out of bounds."}));
+}
+
 TEST(CatchBoundary, AFailingReportEndsThere) {
   int calls = 0;
   setFailureReporter([&](int, const std::string&) {
@@ -200,6 +222,25 @@ TEST(CatchBoundary, AFailingReportEndsThere) {
   guarded([] { throw std::runtime_error("second"); });  // the boundary still works afterwards
   EXPECT_EQ(calls, 2);
   setFailureReporter({});
+}
+
+TEST(QtUiServicesTitles, MessageBoxesCarryTheProgramsName) {
+  testsupport::ScopedEnv interactive("PIVORA_NONINTERACTIVE", "0");
+  QtUiServices services;
+  std::vector<QString> titles;
+  // Each box is answered as soon as it shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      titles.push_back(box->windowTitle());
+      box->done(0);
+    }
+  });
+  answer.start(20);
+  services.messageBox("Preferences updated.");
+  services.askButtons("Save changes?", {"Save", "Don't Save"});
+  answer.stop();
+  EXPECT_EQ(titles, (std::vector<QString>{"Pivora", "Pivora"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The control panel's handlers and acquisition flow against the real master
 // unit and live data, with the serial link on an in-memory port.
+#include <QApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 #include "app/clock.h"
@@ -333,8 +335,22 @@ TEST(ControlWinBuild, AnAlertWhileThePanelIsBuiltFindsNoPanelAndDoesNotFail) {
   cData live;
   Globals::LiveData = &live;
   Globals::ControlWin = nullptr;
+  // The alert is raised from inside the panel's constructor: when its first
+  // control is added to it.
+  struct DuringBuild : QObject {
+    int raised = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (raised == 0 && event->type() == QEvent::ChildAdded && watched->objectName() == "ControlWin") {
+        ++raised;
+        Globals::alert(2, "Error: Object not defined.");
+      }
+      return false;
+    }
+  } duringBuild;
+  qApp->installEventFilter(&duringBuild);
   cControlWin panel;
-  Globals::alert(2, "Error: Object not defined.");
+  qApp->removeEventFilter(&duringBuild);
+  EXPECT_EQ(duringBuild.raised, 1) << "the alert came while the panel was being built";
   EXPECT_EQ(alerts.messages(), std::vector<std::string>{"Error: Object not defined."});
   // The starting scale of the live gauges.
   EXPECT_EQ(live.MAXLRmax, 4.0);

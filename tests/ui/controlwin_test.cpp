@@ -1,9 +1,12 @@
 #include "ui/control/controlwin.h"
 
+#include <QWindow>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "app/windows.h"
 #include "device/master.h"
 #include "support/globals_scope.h"
 #include "trial/cdata.h"
@@ -49,6 +52,39 @@ TEST_F(ControlWinTest, HeightFollowsTheAvailableAreaWithBottomAnchoredControls) 
   EXPECT_EQ(panel->notefld()->height(), 111);
   EXPECT_EQ(panel->header()->y(), 511);
   EXPECT_EQ(panel->debug()->y(), 545);
+}
+
+TEST_F(ControlWinTest, TheFrameFitsTheAvailableArea) {
+  // An 800-pixel screen less a 40-pixel task bar, a frame with a 22-pixel
+  // title bar and 1-pixel borders.
+  const QRect available(0, 0, 1280, 760);
+  const QMargins frame(1, 22, 1, 1);
+  const QRect content = cControlWin::placement(available, frame);
+  const QRect outer = content.marginsAdded(frame);
+  EXPECT_EQ(outer.topLeft(), QPoint(3, 65)) << "the frame starts where the design puts the panel";
+  EXPECT_EQ(outer.bottom(), available.bottom() - 5);
+  EXPECT_TRUE(available.contains(outer));
+  EXPECT_EQ(content.width(), cControlWin::kWidth);
+  // Without a frame the content takes the designed place.
+  EXPECT_EQ(cControlWin::placement(available), QRect(3, 65, 201, 690));
+}
+
+TEST_F(ControlWinTest, AToolWindowWithoutCloseMinimiseOrMaximiseBoxes) {
+  const Qt::WindowFlags flags = panel->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the frame carries only what is asked for";
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+  // A close, from the window system or anywhere else, is refused.
+  panel->show();
+  ASSERT_NE(panel->windowHandle(), nullptr);
+  EXPECT_FALSE(panel->close());
+  panel->windowHandle()->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(ControlWinTest, InitialEnabledPressedAndShownStates) {
@@ -201,9 +237,67 @@ TEST_F(ControlWinTest, EnablingOperationsAndPlayPauseLook) {
   EXPECT_TRUE(panel->pausebtn()->isChecked());
 }
 
+TEST_F(ControlWinTest, WideButtonsPlaceTheirIconsAsDesigned) {
+  // Every wide button with a 40 px icon, whether or not the pictures load here.
+  QPixmap picture(40, 40);
+  picture.fill(Qt::red);
+  for (QToolButton* b : {panel->connectbtn(), panel->analyzebtn(), panel->Printbtn(), panel->zerobtn(),
+                         panel->processbtn(), panel->Saveasbtn(), panel->setupbtn()})
+    b->setIcon(QIcon(picture));
+  auto bevelOf = [](QToolButton* b) {
+    auto* bevel = dynamic_cast<BevelButton*>(b);
+    EXPECT_NE(bevel, nullptr) << b->objectName().toStdString();
+    return bevel;
+  };
+  // The default: icon and caption centred together.
+  for (QToolButton* b : {panel->connectbtn(), panel->analyzebtn(), panel->Printbtn()}) {
+    BevelButton* bevel = bevelOf(b);
+    ASSERT_NE(bevel, nullptr);
+    EXPECT_EQ(bevel->iconPlace(), BevelButton::IconPlace::beside);
+    EXPECT_EQ(bevel->iconOffset(), QPoint());
+  }
+  // Zero: at the left edge, 10 px below the middle.
+  BevelButton* zero = bevelOf(panel->zerobtn());
+  ASSERT_NE(zero, nullptr);
+  const QRect zi = zero->iconRect();
+  EXPECT_EQ(zi.left(), 4);
+  EXPECT_EQ(zi.top(), (zero->height() - zi.height()) / 2 + 10);
+  EXPECT_GE(zero->captionRect().left(), zi.right());
+  // Process: at the right edge.
+  BevelButton* process = bevelOf(panel->processbtn());
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(process->iconRect().right(), process->width() - 4 - 1);
+  EXPECT_LE(process->captionRect().right(), process->iconRect().left());
+  // Save and Setup: the default place moved 10 and 20 px to the right; the
+  // caption stays where the default puts it.
+  for (auto [button, dx] : {std::pair{panel->Saveasbtn(), 10}, std::pair{panel->setupbtn(), 20}}) {
+    BevelButton* bevel = bevelOf(button);
+    ASSERT_NE(bevel, nullptr);
+    const QRect moved = bevel->iconRect();
+    const QRect caption = bevel->captionRect();
+    bevel->setIconPlace(BevelButton::IconPlace::beside);
+    EXPECT_EQ(moved, bevel->iconRect().translated(dx, 0)) << button->objectName().toStdString();
+    EXPECT_EQ(caption, bevel->captionRect());
+    EXPECT_EQ(bevel->iconRect().left() + bevel->iconRect().width() + 4, caption.left()) << "centred together";
+  }
+  // The pictures render without a failure either way.
+  panel->show();
+  panel->repaint();
+}
+
 TEST_F(ControlWinTest, SettingNotesFromATrialIsNotTyping) {
+  // A trial window in front takes what the user types into the field.
+  struct NotesWindow : TrialWindow {
+    std::vector<std::string> notes;
+    void setNotes(const std::string& text) override { notes.push_back(text); }
+  } trial;
+  panel->frontTrialWindowHook = [&]() -> TrialWindow* { return &trial; };
+  panel->notefld()->setPlainText("typed");
+  ASSERT_EQ(trial.notes, std::vector<std::string>{"typed"}) << "typing reaches the trial in front";
+  // Filling the field from the trial is no typing: nothing goes back to it.
   panel->setNotesText("left knee");
   EXPECT_EQ(panel->notefld()->toPlainText(), "left knee");
+  EXPECT_EQ(trial.notes, std::vector<std::string>{"typed"});
 }
 
 // A fake window list: front to back, the panel a tool window.

@@ -291,6 +291,16 @@ TEST(SplashUi, TitleSizeTextsAndVersionLine) {
   EXPECT_EQ(splash.header()->geometry(), QRect(0, -7, 556, 153));
   EXPECT_EQ(splash.pyramid()->geometry(), QRect(20, 180, 176, 308));
   EXPECT_FALSE(splash.windowFlags() & Qt::WindowCloseButtonHint);
+  // Text sizes in points, as designed (never pixels).
+  EXPECT_EQ(splash.StaticText4()->font().pointSize(), 16);
+  EXPECT_EQ(splash.abouttext()->font().pointSize(), 10);
+  EXPECT_EQ(splash.StaticText4()->font().pixelSize(), -1);
+  const QFont line = splash.Label1()->font();
+  EXPECT_EQ(line.pixelSize(), -1);
+  EXPECT_LE(line.pointSize(), 18);
+  EXPECT_TRUE(line.pointSize() == 18 || QFontMetrics(line).horizontalAdvance(splash.Label1()->text()) <= 523 ||
+              line.pointSize() == 8)
+      << "18 points, or smaller only as far as the line needs";
 }
 
 TEST(SplashUi, ReleaseOrAnyKeyClosesAndAboutOpensANewWindowEachTime) {

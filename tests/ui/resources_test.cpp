@@ -1,9 +1,12 @@
 #include "ui/common/resources.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace pivora {
 namespace {
@@ -76,6 +79,35 @@ TEST_F(ResourcesTest, EveryAccessorLoadsItsShippedFile) {
   EXPECT_TRUE(smallclock1() && QFile::exists(kShipped + "/smallclock.png"));
   EXPECT_TRUE(button16()->path().endsWith("/button-16.wav"));
   EXPECT_TRUE(CameraShutter()->path().endsWith("/Camera Shutter.wav"));
+}
+
+TEST_F(ResourcesTest, BatteryPicturesFitTheGaugeAndLeaveTheTextClear) {
+  ResourceFiles::setFolder(kShipped);
+  const QColor outline(0x55, 0x5b, 0x63);
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+  };
+  for (QImage* picture : {batterygreen(), batteryamber(), batteryred(), batterydisabled()}) {
+    ASSERT_NE(picture, nullptr);
+    // Drawn at its own size into the 42 x 19 gauge: nothing is cut off.
+    EXPECT_EQ(picture->size(), QSize(42, 19));
+    // The body's outline is whole: its right and bottom edges are there.
+    EXPECT_TRUE(near(picture->pixelColor(37, 9), outline));
+    EXPECT_TRUE(near(picture->pixelColor(20, 18), outline));
+    EXPECT_TRUE(near(picture->pixelColor(0, 9), outline));
+    EXPECT_TRUE(near(picture->pixelColor(20, 0), outline));
+    // The level text (x 4 on, baseline 14) lies on white, never on the bar.
+    for (int y = 2; y <= 14; ++y)
+      for (int x = 2; x <= 35; ++x) ASSERT_TRUE(near(picture->pixelColor(x, y), Qt::white)) << x << "," << y;
+  }
+}
+
+TEST_F(ResourcesTest, TheLinkPicturesKeepTheirNamesAndSize) {
+  ResourceFiles::setFolder(kShipped);
+  for (QImage* picture : {BLUETOOTH20(), BLUETOOTH20disabled()}) {
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSize(20, 20));
+  }
 }
 
 TEST_F(ResourcesTest, LoadsOnceAndHandsOutTheSameObject) {

@@ -236,16 +236,20 @@ void gear(QPainter& p, QPointF c, double r, int teeth, QColor color) {
   p.drawPath(path);
 }
 
+// The gauge's canvas is 42 x 19 and the program writes the level over the
+// picture at x 4, baseline 14: the whole outline fits the canvas, and the
+// charge is a strip along the bottom, below the text, never under it.
 void battery(const char* name, QColor fill, double level) {
-  save(draw(64, 26, kWindow, [&](QPainter& p) {
-         p.setPen(QPen(QColor(0x55, 0x5b, 0x63), 2));
+  save(draw(42, 19, kWindow, [&](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing, false);
+         p.setPen(QPen(QColor(0x55, 0x5b, 0x63), 1));
          p.setBrush(Qt::white);
-         p.drawRoundedRect(QRectF(2, 3, 54, 20), 3, 3);
+         p.drawRect(QRect(0, 0, 37, 18));  // covers columns 0..37, rows 0..18
          p.setBrush(QColor(0x55, 0x5b, 0x63));
-         p.drawRect(QRectF(57, 9, 4, 8));
+         p.drawRect(QRect(38, 6, 3, 6));
          p.setPen(Qt::NoPen);
          p.setBrush(fill);
-         if (level > 0) p.drawRoundedRect(QRectF(5, 6, 48 * level, 14), 2, 2);
+         if (level > 0) p.drawRect(QRectF(2, 16, 34 * level, 2));
        }),
        name);
 }
@@ -593,14 +597,19 @@ int main(int argc, char** argv) {
          p.drawLine(QPointF(24, 12), QPointF(24, 36));
        }),
        "brain_icon_white.png");
+  // The wireless-link picture: a neutral symbol of our own, two chain links
+  // on a rounded badge; the file names stay those the program loads.
   for (int enabled = 0; enabled < 2; ++enabled) {
     save(draw(20, 20, Qt::white, [&](QPainter& p) {
            p.setPen(Qt::NoPen);
            p.setBrush(enabled ? kBlue : QColor(0xb8, 0xbe, 0xc6));
            p.drawRoundedRect(QRectF(3, 0.5, 14, 19), 6, 6);
            p.setPen(QPen(QColor(0xfa, 0xfa, 0xfa), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-           p.drawPolyline(QPolygonF({QPointF(6.5, 6.5), QPointF(13, 13), QPointF(10, 16), QPointF(10, 4),
-                                     QPointF(13, 7), QPointF(6.5, 13.5)}));
+           p.setBrush(Qt::NoBrush);
+           p.translate(10, 10);
+           p.rotate(-60);
+           p.drawRoundedRect(QRectF(-7, -2.5, 8, 5), 2.5, 2.5);
+           p.drawRoundedRect(QRectF(-1, -2.5, 8, 5), 2.5, 2.5);
          }),
          enabled ? "BLUETOOTH20.png" : "BLUETOOTH20disabled.png");
   }

@@ -13,7 +13,7 @@
 namespace pivora {
 
 alertWin::alertWin(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Untitled");
+  setWindowTitle("Pivora");  // the program's name, not the executable's
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(300, 150);
   auto* layout = new AnchoredLayout(this, QSize(300, 150));

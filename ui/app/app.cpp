@@ -34,6 +34,7 @@
 #include "ui/app/windowmenu.h"
 #include "ui/common/catchboundary.h"
 #include "ui/common/qtuiservices.h"
+#include "ui/common/resources.h"
 #include "device/streamer.h"
 #include "ui/control/controlwin.h"
 #include "ui/live/livewin.h"
@@ -61,12 +62,14 @@ App* app() { return instance; }
 
 App::App() : frame_(std::make_unique<QMainWindow>()) {
   frame_->setWindowTitle("Pivora");
+  // The file types are registered once the frame exists and before the
+  // application object takes its menu bar (early in start-up).
+  PivoraFiles::Initialize();
   mdi_ = new QMdiArea(frame_.get());
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   frame_->setCentralWidget(mdi_);
   installMenus();  // the menu bar, its handlers and the Window menu's window list
-  PivoraFiles::Initialize();
   alertView_ = std::make_unique<AlertWindowView>(frame_.get());
   agreementPrompt_ = std::make_unique<AgreementWindowPrompt>(frame_.get());
   setAlertView(alertView_.get());
@@ -131,12 +134,8 @@ void App::initApp() {
   // The panel floats over the frame at the left edge of the screen; start-up
   // shows it once the preferences are read.
   controlWin_ = new cControlWin(frame_.get());
-  controlWin_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  QRect available(0, 0, 1024, 768);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
-  const QRect place = cControlWin::placement(available);
-  controlWin_->move(place.topLeft());
-  controlWin_->applyHeight(place.height());
+  controlWin_->setWindowFlags(cControlWin::kWindowFlags);  // a parented widget needs them set again
+  placeControlWin();
   controlWin_->windowList = [this] { return mdiWindowList(mdi_); };
   controlWin_->makeSetupHook = [this] { return makeSetupWindow(mdi_); };
   // The sensor window belongs to the frame, not to the preferences window that may close first.
@@ -158,6 +157,19 @@ void App::initApp() {
     if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->updateAngle();
   };
   Globals::ControlWin = controlWin_;
+}
+
+void App::placeControlWin() {
+  if (!controlWin_) return;
+  QRect available(0, 0, 1024, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
+  // Once shown under a window manager the panel has a frame (title bar and
+  // borders); the whole frame must fit the available area.
+  const QMargins frame = controlWin_->isVisible() ? controlWin_->frameMargins() : QMargins();
+  placedMargins_ = frame;
+  const QRect place = cControlWin::placement(available, frame);
+  controlWin_->applyHeight(place.height());
+  controlWin_->setGeometry(place);
 }
 
 void App::Event_NewDocument() {
@@ -182,10 +194,13 @@ void App::Event_OpenDocument(const std::string& item, const std::string& command
     if (!startApp(false)) return;
   }
   const QFileInfo info(QString::fromStdString(item));
-  if (!item.empty() && info.exists() && info.isFile()) {
-    if (PivoraFiles::isBinaryTrialFile(item))
+  if (!item.empty() && info.exists()) {
+    // An existing item of another type (a folder, any other file) is
+    // ignored without a message; only an item that does not exist can be
+    // the launch command line.
+    if (info.isFile() && PivoraFiles::isBinaryTrialFile(item))
       OpenBinary(item);
-    else if (PivoraFiles::isTextTrialFile(item))
+    else if (info.isFile() && PivoraFiles::isTextTrialFile(item))
       OpenText(item);
     return;
   }
@@ -232,7 +247,10 @@ bool App::startApp(bool showSplash) {
       return false;
     }
   }
-  if (controlWin_) controlWin_->show();
+  if (controlWin_) {
+    controlWin_->show();
+    placeControlWin();
+  }
   if (OPIE::OpieCheck()) OPIE::OPIESetupStr = "";
   return true;
 }
@@ -263,6 +281,13 @@ bool App::OpenBinary(const std::string& path) { return openBinaryTrial(path) != 
 bool App::OpenText(const std::string& path) { return openTextTrial(path) != nullptr; }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
+  // The window manager frames the panel after it is shown: place it again
+  // when its frame changes (a user's move keeps the frame and is left alone).
+  if (controlWin_ && watched == controlWin_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+      controlWin_->isVisible() && controlWin_->frameMargins() != placedMargins_) {
+    QTimer::singleShot(0, this, [this] { placeControlWin(); });
+  }
   // A document handed to the running program by the system (file open event).
   if (watched == QCoreApplication::instance() && event->type() == QEvent::FileOpen) {
     const auto* open = static_cast<QFileOpenEvent*>(event);
@@ -274,6 +299,9 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 
 int runPivora(int argc, char** argv) {
   PivoraApplication application(argc, argv);
+  // Every picture and sound goes before the application object, however
+  // the program ends.
+  ResourceFiles::ReleaseAtExit releaseResources;
   QtUiServices services;
   ScopedUiServices servicesScope(services);
   // Long transfers of the sensor's memory show their progress window.
@@ -297,7 +325,15 @@ int runPivora(int argc, char** argv) {
   if (pivora.quitRequested()) return 0;
   // For tests and the demo: end as soon as start-up is done.
   if (const char* quit = std::getenv("PIVORA_QUIT_AFTER_START"); quit && *quit && std::string(quit) != "0") {
-    QTimer::singleShot(0, &pivora, [&pivora] {
+    // PIVORA_PLAY_SOUNDS (names separated by commas) plays those sounds
+    // first and quits while they may still be playing.
+    int delay = 0;
+    if (const char* sounds = std::getenv("PIVORA_PLAY_SOUNDS"); sounds && *sounds) {
+      for (const QString& name : QString::fromUtf8(sounds).split(',', Qt::SkipEmptyParts))
+        ui().playSound(name.trimmed().toStdString());
+      delay = 200;
+    }
+    QTimer::singleShot(delay, &pivora, [&pivora] {
       std::printf("frame: %s\n", pivora.frame()->windowTitle().toUtf8().constData());
       for (QMdiSubWindow* w : pivora.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
         if (hasDocumentFrame(w) && !w->isHidden()) std::printf("window: %s\n", w->windowTitle().toUtf8().constData());

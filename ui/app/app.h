@@ -2,6 +2,7 @@
 // The application object: the frame window, the start-up chain, the global
 // objects, the single-instance guard, documents passed at launch and the
 // way out.  Exactly one exists while the program runs (see app()).
+#include <QMargins>
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
@@ -123,6 +124,8 @@ class App : public QObject {
 
  private:
   void showFrame();
+  // Places the control panel so its frame fits the screen's available area.
+  void placeControlWin();
   void installMenus();
   void uninstallMenus();
   void parseLaunchLine(const std::string& commandLine);
@@ -144,6 +147,7 @@ class App : public QObject {
   std::unique_ptr<cStreamer> streamer_;
   std::unique_ptr<cFlasher> flasher_;
   cControlWin* controlWin_ = nullptr;  // owned by the frame
+  QMargins placedMargins_;             // the panel's frame when it was placed
   bool opened_ = false;       // Event_Open ran
   bool started_ = false;      // the guard and the start sequence ran
   bool quitRequested_ = false;

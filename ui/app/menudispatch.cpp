@@ -12,23 +12,9 @@
 #include "app/windowlist.h"
 #include "ui/app/menubar.h"
 #include "app/alerts.h"
+#include "ui/common/catchboundary.h"
 
 namespace pivora {
-
-namespace {
-// The catch boundary of the menu layer: a failure inside a pass or a command
-// is reported as an alert and the program goes on.
-template <class F>
-void guarded(F&& run) {
-  try {
-    run();
-  } catch (const std::exception& error) {
-    Globals::reportException(error);
-  } catch (...) {
-    Globals::reportException(MissingObject());
-  }
-}
-}  // namespace
 
 MenuDispatcher::MenuDispatcher(PivoraMenu* bar, WindowStack* windows, QObject* parent)
     : QObject(parent), bar_(bar), windows_(windows) {

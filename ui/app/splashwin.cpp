@@ -43,9 +43,9 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect rect, int points, 
                   bool wrap) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(rect);
-  // The sizes are those of a 96-dpi screen, where a point is a pixel.
+  // The splash texts are designed in points.
   QFont font = label->font();
-  font.setPixelSize(points);
+  font.setPointSize(points);
   font.setBold(bold);
   label->setFont(font);
   QPalette pal = label->palette();
@@ -97,8 +97,8 @@ Splash::Splash(const QImage* headerPicture, const QImage* sidePicture, QWidget* 
   // One line: where the system font runs wider than the size allows, it is
   // made smaller until the whole line shows.
   QFont lineFont = Label1_->font();
-  while (lineFont.pixelSize() > 10 && QFontMetrics(lineFont).horizontalAdvance(Label1_->text()) > Label1_->width()) {
-    lineFont.setPixelSize(lineFont.pixelSize() - 1);
+  while (lineFont.pointSize() > 8 && QFontMetrics(lineFont).horizontalAdvance(Label1_->text()) > Label1_->width()) {
+    lineFont.setPointSize(lineFont.pointSize() - 1);
   }
   Label1_->setFont(lineFont);
 }

@@ -22,7 +22,8 @@ void reportCaughtFailure(std::exception_ptr failure);
 using FailureReporter = std::function<void(int type, const std::string& text)>;
 void setFailureReporter(FailureReporter reporter);
 
-// Runs a handler (timer callback, menu command) inside the boundary.
+// Runs a handler (timer callback, menu command) inside the boundary.  Every
+// failure, standard or not, ends here.
 template <class F>
 void guarded(F&& handler) {
   try {
@@ -30,6 +31,13 @@ void guarded(F&& handler) {
   } catch (...) {
     reportCaughtFailure(std::current_exception());
   }
+}
+
+// The same boundary as a slot: connect(button, &QToolButton::clicked, this,
+// guardedSlot([this] { ok_Action(); })).  The signal's arguments are dropped.
+template <class F>
+auto guardedSlot(F handler) {
+  return [handler = std::move(handler)]() mutable { guarded(handler); };
 }
 
 // The application object: every event delivery runs inside the boundary.

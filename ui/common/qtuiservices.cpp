@@ -58,7 +58,9 @@ void QtUiServices::messageBox(const std::string& text) {
     std::fprintf(stderr, "message: %s\n", text.c_str());
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString(), qs(text), QMessageBox::Ok, dialogParent());
+  // The program's name as the title: a window manager would otherwise show
+  // the executable's.
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pivora"), qs(text), QMessageBox::Ok, dialogParent());
   box.exec();
 }
 
@@ -67,7 +69,7 @@ int QtUiServices::askButtons(const std::string& text, const std::vector<std::str
     std::fprintf(stderr, "question: %s\n", text.c_str());
     return -1;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString(), qs(text), QMessageBox::NoButton, dialogParent());
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pivora"), qs(text), QMessageBox::NoButton, dialogParent());
   std::vector<QAbstractButton*> made;
   for (const std::string& caption : buttons) made.push_back(box.addButton(qs(caption), QMessageBox::AcceptRole));
   box.exec();

@@ -300,6 +300,14 @@ void resetCache() {
   loads() = 0;
 }
 
+void release() {
+  for (Slot& slot : state()) {
+    slot.tried = false;
+    slot.picture.reset();
+    slot.sound.reset();
+  }
+}
+
 int loadCount() { return loads(); }
 
 }  // namespace ResourceFiles

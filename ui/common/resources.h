@@ -111,6 +111,17 @@ QString folder();
 void setFolder(const QString& folder);
 // Tests: forget every loaded object and tried flag, and zero the load count.
 void resetCache();
+// Destroys every loaded picture and sound.  The program calls it before its
+// QApplication goes, on every way out: a sound's player needs Qt's sample
+// cache, which does not outlive the application object.
+void release();
+// Calls release() when it goes; made right after the QApplication.
+struct ReleaseAtExit {
+  ReleaseAtExit() = default;
+  ReleaseAtExit(const ReleaseAtExit&) = delete;
+  ReleaseAtExit& operator=(const ReleaseAtExit&) = delete;
+  ~ReleaseAtExit() { release(); }
+};
 // How many times a file was read since start (or the last reset).
 int loadCount();
 

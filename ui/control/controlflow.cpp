@@ -3,6 +3,7 @@
 // buttons that act on the trial window in front.
 #include <cmath>
 
+#include "device/datamode.h"
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"

@@ -1,13 +1,18 @@
 #include "ui/control/controlwin.h"
 
+#include "ui/common/catchboundary.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <cmath>
 
@@ -17,6 +22,7 @@
 #include "app/menubar.h"
 #include "app/menuenabling.h"
 #include "app/uiservices.h"
+#include "ui/common/catchboundary.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 
@@ -40,19 +46,6 @@ QIcon icon(const char* name) {
 }
 
 const QColor kNavy(12, 30, 56);
-
-// An event handler's failure is reported as an alert; it never reaches the
-// event loop.
-template <class F>
-auto guarded(F handler) {
-  return [handler] {
-    try {
-      handler();
-    } catch (const std::exception& error) {
-      Globals::reportException(error);
-    }
-  };
-}
 
 }  // namespace
 
@@ -105,6 +98,59 @@ std::string BatteryGauge::textFor(double level) {
   if (level < 0.01) return "   -";
   // "0%": the nearest whole percent, halves away from zero.
   return std::to_string(std::lround(level * 100)) + "%";
+}
+
+QRect BevelButton::iconRect() const {
+  const QSize size = icon().isNull() ? QSize(0, 0) : iconSize();
+  const int y = (height() - size.height()) / 2;
+  switch (place_) {
+    case IconPlace::leftEdge:
+      return QRect(QPoint(kEdge, y) + offset_, size);
+    case IconPlace::rightEdge:
+      return QRect(QPoint(width() - kEdge - size.width(), y) + offset_, size);
+    case IconPlace::beside:
+      break;
+  }
+  const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+  const int total = size.width() + (textWidth > 0 && size.width() > 0 ? kGap : 0) + textWidth;
+  return QRect(QPoint((width() - total) / 2, y) + offset_, size);
+}
+
+QRect BevelButton::captionRect() const {
+  const int iconWidth = icon().isNull() ? 0 : iconSize().width();
+  switch (place_) {
+    case IconPlace::leftEdge:
+      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * (kEdge + iconWidth + kGap), height());
+    case IconPlace::rightEdge:
+      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * (kEdge + iconWidth + kGap), height());
+    case IconPlace::beside:
+      break;
+  }
+  // Beside the icon's default place: an offset moves the icon only.
+  const int textWidth = fontMetrics().horizontalAdvance(text());
+  const int total = iconWidth + (textWidth > 0 && iconWidth > 0 ? kGap : 0) + textWidth;
+  const int x = (width() - total) / 2 + iconWidth + (iconWidth > 0 ? kGap : 0);
+  return QRect(x, 0, textWidth, height());
+}
+
+void BevelButton::paintEvent(QPaintEvent* event) {
+  if (place_ == IconPlace::beside && offset_.isNull()) {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  option.text.clear();
+  option.icon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  if (!icon().isNull()) {
+    icon().paint(&painter, iconRect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                 isChecked() ? QIcon::On : QIcon::Off);
+  }
+  painter.setFont(font());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  painter.drawText(captionRect(), Qt::AlignCenter, text());
 }
 
 void BatteryGauge::paint(Graphics& g, double level) {
@@ -179,6 +225,7 @@ cControlWin::cControlWin(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setFixedSize(kWidth, kDesignHeight);
+  setWindowFlags(kWindowFlags);
   hide();
 
   CreateControls();
@@ -199,8 +246,22 @@ cControlWin::cControlWin(QWidget* parent) : QWidget(parent) {
 
 cControlWin::~cControlWin() = default;
 
-QRect cControlWin::placement(const QRect& available) {
-  return {available.left() + 3, 65, kWidth, available.height() - 70};
+QRect cControlWin::placement(const QRect& available, const QMargins& frame) {
+  return {available.left() + 3 + frame.left(), 65 + frame.top(), kWidth,
+          available.height() - 70 - frame.top() - frame.bottom()};
+}
+
+QMargins cControlWin::frameMargins() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void cControlWin::closeEvent(QCloseEvent* event) {
+  // The panel stays open for the whole run: it goes with the frame when the
+  // program ends, never by a close of its own (a window manager's included).
+  event->ignore();
 }
 
 void cControlWin::place(QWidget* w, int x, int y, int width, int height, int page) {
@@ -210,7 +271,7 @@ void cControlWin::place(QWidget* w, int x, int y, int width, int height, int pag
 
 QToolButton* cControlWin::bevel(const char* name, int x, int y, int w, int h, const std::string& text,
                                 const char* picture, const std::string& help, int page) {
-  auto* button = new QToolButton(this);
+  auto* button = new BevelButton(this);
   button->setObjectName(name);
   if (picture != nullptr) {
     button->setIcon(icon(picture));
@@ -273,6 +334,7 @@ void cControlWin::CreateControls() {
 
   connectbtn_ = bevel("connectbtn", 9, 56, 182, 48, LS::ConnectStr(), "pivoraquarter60", LS::HelpBTStr(), live);
   zerobtn_ = bevel("zerobtn", 9, 238, 182, 48, LS::ZeroStr(), "sensorpyramid601", LS::helpresetnoload(), live);
+  static_cast<BevelButton*>(zerobtn_)->setIconPlace(BevelButton::IconPlace::leftEdge, QPoint(0, 10));
   zerobtn_->setEnabled(false);
   masterindicator_ = light("masterindicator", 10, 34, live);
   dataindicator_ = light("dataindicator", 10, 294, live);
@@ -289,6 +351,7 @@ void cControlWin::CreateControls() {
   analyzebtn_->setEnabled(false);
   analyzebtn_->setVisible(false);
   Saveasbtn_ = bevel("Saveasbtn", 11, 132, 179, 66, LS::savebtnstr(), "DATAICON60", "", trials);
+  static_cast<BevelButton*>(Saveasbtn_)->setIconPlace(BevelButton::IconPlace::beside, QPoint(10, 0));
   Saveasbtn_->setEnabled(false);
   Printbtn_ = bevel("Printbtn", 11, 204, 179, 66, LS::PrintStr(), "printer", "", trials);
   Printbtn_->setEnabled(false);
@@ -324,10 +387,11 @@ void cControlWin::CreateControls() {
   pausebtn_->setChecked(true);
   pausebtn_->setEnabled(false);
   processbtn_ = bevel("processbtn", 9, 371, 182, 48, LS::processStr(), "gears", LS::HelpProcessStepsStr(), live);
-  processbtn_->setLayoutDirection(Qt::RightToLeft);  // its icon at the right edge
+  static_cast<BevelButton*>(processbtn_)->setIconPlace(BevelButton::IconPlace::rightEdge);
   processbtn_->setEnabled(false);
   magnifybox_ = checkbox("magnifybox", 13, 279, 172, 32, LS::AutoScaleStr(), trials);
   setupbtn_ = bevel("setupbtn", 9, 158, 182, 48, LS::SetupStr(), "Prosthesis40", LS::HelpSetupStr(), live);
+  static_cast<BevelButton*>(setupbtn_)->setIconPlace(BevelButton::IconPlace::beside, QPoint(20, 0));
   StatusSetup_ = label("StatusSetup", 27, 132, 171, 22, LS::DefinitionStr(), live);
   setupindicator_ = light("setupindicator", 10, 135, live);
   btnstatus_ = label("btnstatus", 182, -6, 13, 17, ".", window);
@@ -367,23 +431,23 @@ void cControlWin::CreateControls() {
 
   connect(controltabs_, &QTabWidget::currentChanged, this, [this](int page) {
     showPageControls(page);
-    guarded([this] { controltabs_Change(); })();
+    guarded([this] { controltabs_Change(); });
   });
-  connect(connectbtn_, &QToolButton::clicked, this, guarded([this] { connectbtn_Action(); }));
-  connect(zerobtn_, &QToolButton::clicked, this, guarded([this] { zerobtn_Action(); }));
-  connect(recbtn_, &QToolButton::clicked, this, guarded([this] { recbtn_Action(); }));
-  connect(analyzebtn_, &QToolButton::clicked, this, guarded([this] { analyzebtn_Action(); }));
-  connect(Saveasbtn_, &QToolButton::clicked, this, guarded([this] { Saveasbtn_Action(); }));
-  connect(Printbtn_, &QToolButton::clicked, this, guarded([this] { Printbtn_Action(); }));
-  connect(notefld_, &QPlainTextEdit::textChanged, this, guarded([this] { notefld_TextChange(); }));
-  connect(correctoffsetsbox_, &QCheckBox::clicked, this, guarded([this] { correctoffsetsbox_Action(); }));
-  connect(laserbtn_, &QToolButton::clicked, this, guarded([this] { laserbtn_Action(); }));
-  connect(playbtn_, &QToolButton::clicked, this, guarded([this] { playbtn_Action(); }));
-  connect(pausebtn_, &QToolButton::clicked, this, guarded([this] { pausebtn_Action(); }));
-  connect(processbtn_, &QToolButton::clicked, this, guarded([this] { processbtn_Action(); }));
-  connect(magnifybox_, &QCheckBox::clicked, this, guarded([this] { magnifybox_Action(); }));
-  connect(setupbtn_, &QToolButton::clicked, this, guarded([this] { setupbtn_Action(); }));
-  connect(showgreenbox_, &QCheckBox::clicked, this, guarded([this] { showgreenbox_Action(); }));
+  connect(connectbtn_, &QToolButton::clicked, this, guardedSlot([this] { connectbtn_Action(); }));
+  connect(zerobtn_, &QToolButton::clicked, this, guardedSlot([this] { zerobtn_Action(); }));
+  connect(recbtn_, &QToolButton::clicked, this, guardedSlot([this] { recbtn_Action(); }));
+  connect(analyzebtn_, &QToolButton::clicked, this, guardedSlot([this] { analyzebtn_Action(); }));
+  connect(Saveasbtn_, &QToolButton::clicked, this, guardedSlot([this] { Saveasbtn_Action(); }));
+  connect(Printbtn_, &QToolButton::clicked, this, guardedSlot([this] { Printbtn_Action(); }));
+  connect(notefld_, &QPlainTextEdit::textChanged, this, guardedSlot([this] { notefld_TextChange(); }));
+  connect(correctoffsetsbox_, &QCheckBox::clicked, this, guardedSlot([this] { correctoffsetsbox_Action(); }));
+  connect(laserbtn_, &QToolButton::clicked, this, guardedSlot([this] { laserbtn_Action(); }));
+  connect(playbtn_, &QToolButton::clicked, this, guardedSlot([this] { playbtn_Action(); }));
+  connect(pausebtn_, &QToolButton::clicked, this, guardedSlot([this] { pausebtn_Action(); }));
+  connect(processbtn_, &QToolButton::clicked, this, guardedSlot([this] { processbtn_Action(); }));
+  connect(magnifybox_, &QCheckBox::clicked, this, guardedSlot([this] { magnifybox_Action(); }));
+  connect(setupbtn_, &QToolButton::clicked, this, guardedSlot([this] { setupbtn_Action(); }));
+  connect(showgreenbox_, &QCheckBox::clicked, this, guardedSlot([this] { showgreenbox_Action(); }));
 
   showPageControls(0);
 }

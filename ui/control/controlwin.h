@@ -41,6 +41,35 @@ class PictureCanvas : public QWidget {
   std::string picture_;
 };
 
+// A bevel button whose icon sits where the panel's design puts it (Part
+// 7.101): beside its caption, the two centred together (the default); at the
+// left or right edge with the caption centred in the rest; or the default
+// place moved by an offset.
+class BevelButton : public QToolButton {
+ public:
+  enum class IconPlace { beside, leftEdge, rightEdge };
+  explicit BevelButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+  void setIconPlace(IconPlace place, QPoint offset = {}) {
+    place_ = place;
+    offset_ = offset;
+    update();
+  }
+  IconPlace iconPlace() const { return place_; }
+  QPoint iconOffset() const { return offset_; }
+  // Where the icon and the caption are drawn, in the button's coordinates.
+  QRect iconRect() const;
+  QRect captionRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  static constexpr int kEdge = 4;  // icon to button edge
+  static constexpr int kGap = 4;   // icon to caption
+  IconPlace place_ = IconPlace::beside;
+  QPoint offset_;
+};
+
 // The battery gauge: a picture for the charge band and the level as text.
 class BatteryGauge : public QWidget {
   Q_OBJECT
@@ -80,9 +109,17 @@ class cControlWin : public QWidget, public ControlPanel {
   explicit cControlWin(QWidget* parent = nullptr);
   ~cControlWin() override;
 
-  // Where the panel goes in an available area (the screen less its task bars,
-  // or the frame's document area): left edge + 3, top 65, height less 70.
-  static QRect placement(const QRect& available);
+  // The panel's window kind: a floating tool window whose frame has a title
+  // but no close, minimise or maximise box (it stays open for the whole run).
+  static constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+  // Where the panel's content goes in an available area (the screen less its
+  // task bars, or the frame's document area) when the window system adds a
+  // frame with these margins: the frame's top-left at left edge + 3, top 65,
+  // and the whole frame 70 px shorter than the area, so it fits.
+  static QRect placement(const QRect& available, const QMargins& frame = {});
+  // The margins of the frame the window system has put around the panel.
+  QMargins frameMargins() const;
   // Sets the content height and moves the bottom-anchored controls.
   void applyHeight(int height);
 
@@ -231,6 +268,9 @@ class cControlWin : public QWidget, public ControlPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Every close is refused: the panel has no close box and stays open for
+  // the whole run; it goes with the frame when the program ends.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
