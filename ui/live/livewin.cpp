@@ -20,6 +20,7 @@
 #include "app/menubar.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "device/datamode.h"
 #include "device/connect.h"
 #include "device/master.h"
 #include "graphs/livegauges.h"
