@@ -31,6 +31,7 @@
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
+#include "ui/trial/alignwin.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
 #include "trial/prosthesisrecord.h"
@@ -890,6 +891,21 @@ TEST_F(ProcessTest, ASimulatedWalkProcessedOnTheVirtualClock) {
   EXPECT_TRUE(panel.analysis);
   EXPECT_EQ(panel.resets, 1);
   EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
+
+  // Analyze Gait on the processed walk: one beep and three written recommendations.
+  const int beeps = ui.count("beep");
+  ASSERT_TRUE(w->_controlanalyzegait_Action());
+  EXPECT_EQ(ui.count("beep"), beeps + 1);
+  alignWin* result = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* a = dynamic_cast<alignWin*>(top)) result = a;
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->statusfld()->text().toStdString(), "Gait analysis complete.");
+  EXPECT_TRUE(result->resultfld1()->text().startsWith("Anterior Posterior:")) << result->resultfld1()->text().toStdString();
+  EXPECT_TRUE(result->resultfld2()->text().startsWith("Medial Lateral:"));
+  EXPECT_TRUE(result->resultfld3()->text().startsWith("Plantar-Dorsiflexion:"));
+  EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
+  delete result;
   discardTrialWindow(w);
 }
 
