@@ -268,6 +268,10 @@ TEST_F(ControlWinTest, WideButtonsPlaceTheirIconsAsDesigned) {
   ASSERT_NE(process, nullptr);
   EXPECT_EQ(process->iconRect().right(), process->width() - 4 - 1);
   EXPECT_LE(process->captionRect().right(), process->iconRect().left());
+  // Beside an icon at the edge the whole caption still shows.
+  for (BevelButton* edge : {zero, process})
+    EXPECT_GE(edge->captionRect().width(), edge->fontMetrics().horizontalAdvance(edge->text()))
+        << edge->text().toStdString();
   // Save and Setup: the default place moved 10 and 20 px to the right; the
   // caption stays where the default puts it.
   for (auto [button, dx] : {std::pair{panel->Saveasbtn(), 10}, std::pair{panel->setupbtn(), 20}}) {

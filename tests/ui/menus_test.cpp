@@ -295,6 +295,12 @@ TEST(SplashUi, TitleSizeTextsAndVersionLine) {
   EXPECT_EQ(splash.StaticText4()->font().pointSize(), 16);
   EXPECT_EQ(splash.abouttext()->font().pointSize(), 10);
   EXPECT_EQ(splash.StaticText4()->font().pixelSize(), -1);
+  // Every wrapped line shows: the box grows to hold them.
+  for (const QLabel* wrapped : {splash.StaticText4(), splash.abouttext()}) {
+    const QRect lines = QFontMetrics(wrapped->font())
+                            .boundingRect(QRect(0, 0, wrapped->width(), 10000), Qt::TextWordWrap, wrapped->text());
+    EXPECT_LE(lines.height(), wrapped->height()) << wrapped->text().toStdString();
+  }
   const QFont line = splash.Label1()->font();
   EXPECT_EQ(line.pixelSize(), -1);
   EXPECT_LE(line.pointSize(), 18);

@@ -1,5 +1,7 @@
 #include "ui/app/splashwin.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -101,6 +103,20 @@ Splash::Splash(const QImage* headerPicture, const QImage* sidePicture, QWidget* 
     lineFont.setPointSize(lineFont.pointSize() - 1);
   }
   Label1_->setFont(lineFont);
+  // A wrapped text whose lines run taller than its box grows downwards into
+  // the free space below it; only where that ends does its font shrink.
+  for (QLabel* wrapped : {StaticText4_, abouttext_}) {
+    QFont f = wrapped->font();
+    const auto needed = [&] {
+      return QFontMetrics(f)
+          .boundingRect(QRect(0, 0, wrapped->width(), 10000), Qt::TextWordWrap, wrapped->text())
+          .height();
+    };
+    const int room = height() - wrapped->y();
+    if (needed() > wrapped->height()) wrapped->resize(wrapped->width(), std::min(needed(), room));
+    while (f.pointSize() > 7 && needed() > wrapped->height()) f.setPointSize(f.pointSize() - 1);
+    wrapped->setFont(f);
+  }
 }
 
 Splash* Splash::showAbout(QWidget* parent, const QImage* header, const QImage* side) {

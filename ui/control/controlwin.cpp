@@ -119,10 +119,11 @@ QRect BevelButton::iconRect() const {
 QRect BevelButton::captionRect() const {
   const int iconWidth = icon().isNull() ? 0 : iconSize().width();
   switch (place_) {
+    // The caption takes all the room beside the icon, so a long one is not cut.
     case IconPlace::leftEdge:
-      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * (kEdge + iconWidth + kGap), height());
+      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * kEdge - iconWidth - kGap, height());
     case IconPlace::rightEdge:
-      return QRect(kEdge + iconWidth + kGap, 0, width() - 2 * (kEdge + iconWidth + kGap), height());
+      return QRect(kEdge, 0, width() - 2 * kEdge - iconWidth - kGap, height());
     case IconPlace::beside:
       break;
   }
