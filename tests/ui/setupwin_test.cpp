@@ -266,6 +266,15 @@ TEST_F(SetupWinTest, MeasureButtonsFollowTheLinkAtEveryShowing) {
   EXPECT_TRUE(w->weighbtn->isEnabled());
   w->anglebtn_Action();
   EXPECT_EQ(w->canglefld->text(), "+3.5");
+  // A cancelled measurement shows the stored angle again, replacing what was typed.
+  setupWin::measureAngleHook = [] {};
+  live.gAngleCorrection = -2;
+  w->canglefld->setText("17");
+  w->anglebtn_Action();
+  EXPECT_EQ(w->canglefld->text(), "-2.0");
+  live.gAngleCorrection = 3.46;
+  setupWin::measureAngleHook = [&] { live.gAngleCorrection = measuredAngle; };
+  w->anglebtn_Action();
   w->weighbtn_Action();
   EXPECT_EQ(w->ClientWtFld->text(), "73");
   w->acceptbtn_Action();
@@ -423,6 +432,19 @@ TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAn
   window()->cancelbtn_Action();
   EXPECT_EQ(sent(), "");
   EXPECT_FALSE(panel->prosthesissetup);
+}
+
+TEST_F(SetupLifecycleTest, ALevelChoiceEnablesTheGreenBandBoxAgain) {
+  panel->setupbtn_Action();
+  panel->showgreen = false;
+  panel->greenzoneenabled = false;
+  panel->showgreenbox()->setEnabled(false);
+  panel->showgreenbox()->setChecked(true);
+  window()->levelpop->setCurrentIndex(1);
+  EXPECT_TRUE(panel->greenzoneenabled);
+  EXPECT_TRUE(panel->showgreenbox()->isEnabled());
+  EXPECT_FALSE(panel->showgreenbox()->isChecked());
+  EXPECT_EQ(live.amplevel, 1);
 }
 
 TEST_F(SetupLifecycleTest, TheCloseBoxDiscardsTheWindowAndRestartsNothing) {
