@@ -96,6 +96,28 @@ void drawPictureAt(Graphics& g, const PictureRef& picture, std::int64_t x, std::
   g.drawPicture(picture, double(x), double(y), double(w), double(h));
 }
 
+// With no step recorded yet, says so across the middle of the graph: true then.
+bool drewWaitingForSteps(Graphics& g, const cData& t) {
+  if (t.StanceComplete >= 1) return false;
+  const std::int64_t H = g.height();
+  g.setForeColor(kRed);
+  text(g, LocalizationStrings::waitingstepstr(), 25, H / 2, 0);
+  return true;
+}
+
+// Widens the plotted range to take in a value.
+void widenRange(double value, double& max, double& min) {
+  if (value > max) max = value;
+  if (value < min) min = value;
+}
+
+// The frame round the whole graph, one pixel wide.
+void drawFrame(Graphics& g, const TrialGraphSettings& s) {
+  pens(g, 1, 1);
+  g.setForeColor(s.darkBevel);
+  g.drawRect(0, 0, double(g.width()), double(g.height()));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- sagittal
@@ -264,12 +286,8 @@ void APGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
     g.fillPolygon(bandPolygon(APOptimum));
   }
   drawaxes(g, s, 0);
-  const std::int64_t W = g.width(), H = g.height();
-  if (t.StanceComplete < 1) {
-    g.setForeColor(kRed);
-    text(g, LocalizationStrings::waitingstepstr(), 25, H / 2, 0);
-    return;
-  }
+  if (drewWaitingForSteps(g, t)) return;
+  const std::int64_t W = g.width();
   drawStepLegend(g, w1 + 4, 16, t);
   for (std::int64_t step = drawnSteps(t); step >= 0; --step) {
     if (!t.StepActive(step)) continue;
@@ -284,15 +302,12 @@ void APGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
       if (!std::isfinite(a) || !std::isfinite(b)) continue;
       safeLine(g, double(w1) + double(j - 1) * dx, double(baseline) - a * scale, double(w1) + double(j) * dx,
                double(baseline) - b * scale, true);
-      if (a > plotAPMax) plotAPMax = a;
-      if (a < plotAPMin) plotAPMin = a;
+      widenRange(a, plotAPMax, plotAPMin);
     }
   }
   g.setForeColor(s.darkBevel);
   text(g, LocalizationStrings::StanceFlexStr(), 32, baseline + 15, 0);
-  pens(g, 1, 1);
-  g.setForeColor(s.darkBevel);
-  g.drawRect(0, 0, double(W), double(H));
+  drawFrame(g, s);
 }
 
 void APGraph::swingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase) {
@@ -304,12 +319,8 @@ void APGraph::swingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase
   const TrialGraphSettings& s = in.settings;
   calcScale(g, t, s, phase);
   drawaxes(g, s, phase);
-  const std::int64_t W = g.width(), H = g.height();
-  if (t.StanceComplete < 1) {
-    g.setForeColor(kRed);
-    text(g, LocalizationStrings::waitingstepstr(), 25, H / 2, 0);
-    return;
-  }
+  if (drewWaitingForSteps(g, t)) return;
+  const std::int64_t W = g.width();
   drawStepLegend(g, w1 + 4, 16, t);
   for (std::int64_t i = drawnSteps(t); i >= 0; --i) {
     if (!t.StepActive(i)) continue;
@@ -327,13 +338,10 @@ void APGraph::swingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase
       if (!std::isfinite(a) || !std::isfinite(b)) continue;
       safeLine(g, double(w1) + double(n) * dx, double(baseline) - scale * a, double(w1) + double(n + 1) * dx,
                double(baseline) - scale * b, true);
-      if (a > plotAPMax) plotAPMax = a;
-      if (a < plotAPMin) plotAPMin = a;
+      widenRange(a, plotAPMax, plotAPMin);
     }
   }
-  pens(g, 1, 1);
-  g.setForeColor(s.darkBevel);
-  g.drawRect(0, 0, double(W), double(H));
+  drawFrame(g, s);
 }
 
 // ----------------------------------------------------------------- coronal
@@ -478,8 +486,7 @@ void LRGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
       if (!std::isfinite(a) || !std::isfinite(b)) continue;
       safeLine(g, double(baseline) - a * scale, H - double(j - 1) * plotstep, double(baseline) - b * scale,
                H - double(j) * plotstep, false);
-      if (a > plotLRMax) plotLRMax = a;
-      if (a < plotLRMin) plotLRMin = a;
+      widenRange(a, plotLRMax, plotLRMin);
     }
   }
   drawStepLegend(g, 8, 16, t);
@@ -511,8 +518,7 @@ void LRGraph::SwingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase
       if (!std::isfinite(a) || !std::isfinite(b)) continue;
       safeLine(g, double(baseline) - scale * a, H - double(k - 1) * plotstep, double(baseline) - scale * b,
                H - double(k) * plotstep, false);
-      if (a > plotLRMax) plotLRMax = a;
-      if (a < plotLRMin) plotLRMin = a;
+      widenRange(a, plotLRMax, plotLRMin);
     }
   }
 }

@@ -1,11 +1,7 @@
 // The connect sequence end to end: the real serial link on the pseudo-terminal
 // that the simulator program serves, from the port list to a ready device, in
 // real time.
-#include <QProcess>
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
 
 #include "app/clock.h"
 #include "app/globals.h"
@@ -18,21 +14,19 @@
 #include "support/devicedoubles.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/temp_folder.h"
 #include "trial/cdata.h"
+
+#include "e2e_support.h"
 
 namespace pivora {
 namespace {
 
 #ifdef PIVORA_DEVICESIM_EXE
 TEST(ConnectEndToEnd, PortListThenConnectToReadyOnAPseudoTerminal) {
-  QProcess sim;
-  sim.start(PIVORA_DEVICESIM_EXE, {});
-  ASSERT_TRUE(sim.waitForStarted(20000));
-  // The terminal's path is the first whole line the simulator prints.
-  std::string path;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!sim.canReadLine() && std::chrono::steady_clock::now() < until) sim.waitForReadyRead(100);
-  if (sim.canReadLine()) path = sim.readLine().trimmed().toStdString();
+  e2e::Simulator sim;
+  ASSERT_TRUE(sim.started());
+  const std::string path = sim.port();
   ASSERT_FALSE(path.empty());
 
   testsupport::GlobalsScope globals;
@@ -55,7 +49,7 @@ TEST(ConnectEndToEnd, PortListThenConnectToReadyOnAPseudoTerminal) {
   Globals::sensor = &sensor;
 
   // The simulator's terminal reaches the port list through PIVORA_EXTRA_PORTS.
-  ::setenv("PIVORA_EXTRA_PORTS", path.c_str(), 1);
+  testsupport::ScopedEnv ports("PIVORA_EXTRA_PORTS", path);
   ConnectionListMenu list;
   prefs.pPortname = path;
   list.BuildMenu();
@@ -77,10 +71,6 @@ TEST(ConnectEndToEnd, PortListThenConnectToReadyOnAPseudoTerminal) {
 
   master.powerOFF();
   EXPECT_FALSE(com.port().isOpen());
-  ::unsetenv("PIVORA_EXTRA_PORTS");
-  sim.closeWriteChannel();
-  sim.kill();
-  sim.waitForFinished(5000);
 }
 #endif
 

@@ -3,11 +3,7 @@
 // the saved port preselected, the lights, and six steps of the simulated
 // patient walking.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/alerts.h"
@@ -27,77 +23,34 @@
 #include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
 
+#include "e2e_support.h"
+
 namespace pivora {
 namespace {
 
 namespace LS = LocalizationStrings;
 using namespace testsupport;
+using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
-
-// Serves events until the condition holds or the time is up.
-bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-class Simulator {
- public:
-  Simulator() {
-    process_.start(PIVORA_DEVICESIM_EXE, {});
-    if (!process_.waitForStarted(20000)) return;
-    // The terminal's path is the first whole line the simulator prints.
-    QElapsedTimer timer;
-    timer.start();
-    while (!process_.canReadLine() && timer.elapsed() < 20000) process_.waitForReadyRead(100);
-    if (process_.canReadLine()) port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-  }
-  ~Simulator() {
-    process_.kill();
-    process_.waitForFinished(2000);
-  }
-  const std::string& port() const { return port_; }
-
- private:
-  QProcess process_;
-  std::string port_;
-};
 
 TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   Simulator simulator;
   ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
 
   TempFolder folder;
-  ScopedEnv documents("PIVORA_SHARED_DOCUMENTS", folder.path());
-  ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
-  ScopedEnv shared("PIVORA_SHARED_PREFERENCES", folder.path());
-  ScopedEnv ports("PIVORA_EXTRA_PORTS", simulator.port());
+  RedirectedFolders folders(folder.path(), simulator.port());
 
   GlobalsScope globals;
   ScriptedUiScope ui;
   RecordingAlertScope alerts;
 
-  // The start-up objects, in the application's order.
-  cMaster master;
-  cPrefs prefs;
-  prefs.pPortname = simulator.port();  // saved by an earlier connection
-  cSensor sensor;
-  cData live;
-  cStreamer streamer;
-  ASSERT_EQ(streamPoller(), &streamer) << "the poller installs itself for the master unit";
-  cFlasher flasher;
-  Globals::master = &master;
-  Globals::prefs = &prefs;
-  Globals::sensor = &sensor;
-  Globals::LiveData = &live;
-  Globals::streamer = &streamer;
-  Globals::flasher = &flasher;
+  // The start-up objects, in the application's order, with the port saved by
+  // an earlier connection.
+  StartupObjects objects(simulator.port());
+  cMaster& master = objects.master;
+  cData& live = objects.live;
+  ASSERT_EQ(streamPoller(), &objects.streamer) << "the poller installs itself for the master unit";
   cControlWin panel;
   Globals::ControlWin = &panel;
   panel.show();
@@ -105,18 +58,11 @@ TEST(ControlPanelEndToEnd, ConnectThroughTheDialogAndRecordSixSteps) {
   // The user confirms the port the dialog offers.
   std::string offered;
   int dialogs = 0;
-  QTimer confirm;
-  QObject::connect(&confirm, &QTimer::timeout, [&] {
-    if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) {
-      ++dialogs;
-      offered = dialog->LiveConnectionPop()->selectedTag();
-      dialog->PushButton1()->click();
-    }
+  // Returns once connected and streaming.
+  connectThroughDialog(panel, [&](ConnectWin& dialog) {
+    ++dialogs;
+    offered = dialog.LiveConnectionPop()->selectedTag();
   });
-  confirm.start(50);
-
-  panel.connectbtn()->click();  // returns once connected and streaming
-  confirm.stop();
 
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(offered, simulator.port()) << "the dialog offers the port saved by the earlier connection";

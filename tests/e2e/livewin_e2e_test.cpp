@@ -9,11 +9,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -35,78 +32,30 @@
 #include "ui/live/livewin.h"
 #include "ui/live/measuredialogs.h"
 
+#include "e2e_support.h"
+
 namespace pivora {
 namespace {
 
 using namespace testsupport;
+using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
-
-bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-void serveFor(int milliseconds) {
-  serveUntil([] { return false; }, milliseconds);
-}
-
-double processCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void save(QWidget* widget, const char* name) {
   QDir().mkpath(PIVORA_SOURCE_DIR "/screenshots");
   widget->grab().save(QString(PIVORA_SOURCE_DIR "/screenshots/") + name);
 }
 
-class Simulator {
- public:
-  explicit Simulator(const QStringList& arguments) {
-    process_.start(PIVORA_DEVICESIM_EXE, arguments);
-    if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000)) {
-      port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-    }
-  }
-  ~Simulator() {
-    process_.kill();
-    process_.waitForFinished(2000);
-  }
-  const std::string& port() const { return port_; }
-
- private:
-  QProcess process_;
-  std::string port_;
-};
-
 // The program's start-up objects, a frame with its MDI area and the panel,
 // connected to the simulator through the connect dialog.
 class LiveRun {
  public:
   explicit LiveRun(const QStringList& simulatorArguments)
-      : simulator(simulatorArguments),
-        documents("PIVORA_SHARED_DOCUMENTS", folder.path()),
-        preferences("PIVORA_PREFERENCES", folder.path()),
-        shared("PIVORA_SHARED_PREFERENCES", folder.path()),
-        ports("PIVORA_EXTRA_PORTS", simulator.port()) {
+      : simulator(simulatorArguments), folders(folder.path(), simulator.port()), objects(simulator.port()) {
     ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
-    prefs.pPortname = simulator.port();
     prefs.pSampleRate = Globals::rate150;
     prefs.pUnits = Globals::metric;
-    Globals::master = &master;
-    Globals::prefs = &prefs;
-    Globals::sensor = &sensor;
-    Globals::LiveData = &live;
-    Globals::streamer = &streamer;
-    Globals::flasher = &flasher;
     frame.resize(1280, 900);
     frame.setCentralWidget(mdi);
     frame.show();
@@ -123,29 +72,22 @@ class LiveRun {
     ResourceFiles::setFolder({});
   }
   bool connect() {
-    QTimer confirm;
-    QObject::connect(&confirm, &QTimer::timeout, [] {
-      if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) dialog->PushButton1()->click();
-    });
-    confirm.start(50);
-    panel->connectbtn()->click();
-    confirm.stop();
+    connectThroughDialog(*panel);
     return master.isStreaming();
   }
   cLiveWin* window() const { return dynamic_cast<cLiveWin*>(Globals::PivoraLiveWin); }
 
   Simulator simulator;
   TempFolder folder;
-  ScopedEnv documents, preferences, shared, ports;
+  RedirectedFolders folders;
   GlobalsScope globals;
   ScriptedUiScope ui;
   RecordingAlertScope alerts;
-  cMaster master;
-  cPrefs prefs;
-  cSensor sensor;
-  cData live;
-  cStreamer streamer;
-  cFlasher flasher;
+  StartupObjects objects;
+  cMaster& master = objects.master;
+  cPrefs& prefs = objects.prefs;
+  cData& live = objects.live;
+  cStreamer& streamer = objects.streamer;
   QMainWindow frame;
   QMdiArea* mdi = new QMdiArea;
   cControlWin* panel = nullptr;

@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 
 #include "app/globals.h"
 #include "app/prefs.h"
@@ -27,23 +23,15 @@
 #include "ui/control/controlwin.h"
 #include "ui/diagnostics/sensorwin.h"
 
+#include "e2e_support.h"
+
 namespace pivora {
 namespace {
 
 using namespace testsupport;
+using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
-
-bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 QByteArray readImage(const QString& path) {
   QFile file(path);
@@ -53,49 +41,24 @@ QByteArray readImage(const QString& path) {
 TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMemory) {
   TempFolder folder;
   const QString dump = QString::fromStdString(folder.path()) + "/memory.bin";
-  QProcess simulator;
-  simulator.start(PIVORA_DEVICESIM_EXE, {"--dump-memory", dump});
-  std::string port;
-  if (simulator.waitForStarted(5000) && simulator.waitForReadyRead(5000)) {
-    port = QString::fromUtf8(simulator.readLine()).trimmed().toStdString();
-  }
+  Simulator simulator({"--dump-memory", dump});
+  const std::string& port = simulator.port();
   ASSERT_FALSE(port.empty()) << "the simulator printed no terminal path";
   ASSERT_TRUE(serveUntil([&] { return readImage(dump).size() == 0x20000; }, 10000));
   const QByteArray start = readImage(dump);
 
-  ScopedEnv documents("PIVORA_SHARED_DOCUMENTS", folder.path());
-  ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
-  ScopedEnv shared("PIVORA_SHARED_PREFERENCES", folder.path());
-  ScopedEnv ports("PIVORA_EXTRA_PORTS", port);
+  RedirectedFolders folders(folder.path(), port);
   GlobalsScope globals;
   ScriptedUiScope ui;
   RecordingAlertScope alerts;
-  cMaster master;
-  cPrefs prefs;
-  prefs.pPortname = port;
-  prefs.pUnits = Globals::metric;
-  cSensor sensor;
-  cData live;
-  cStreamer streamer;
-  cFlasher flasher;
-  Globals::master = &master;
-  Globals::prefs = &prefs;
-  Globals::sensor = &sensor;
-  Globals::LiveData = &live;
-  Globals::streamer = &streamer;
-  Globals::flasher = &flasher;
+  StartupObjects objects(port);
+  objects.prefs.pUnits = Globals::metric;
+  cMaster& master = objects.master;
   cControlWin panel;
   Globals::ControlWin = &panel;
   panel.show();
 
-  QTimer confirm;
-  QObject::connect(&confirm, &QTimer::timeout, [&] {
-    if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget()))
-      dialog->PushButton1()->click();
-  });
-  confirm.start(50);
-  panel.connectbtn()->click();
-  confirm.stop();
+  connectThroughDialog(panel);
   ASSERT_EQ(panel.getSensorLink(), Globals::good);
 
   // Opened with Ctrl+Shift: the calibration controls, and the opening reading.
@@ -146,8 +109,6 @@ TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMem
   EXPECT_TRUE(window.isNull());
   master.powerOFF();
   Globals::ControlWin = nullptr;
-  simulator.kill();
-  simulator.waitForFinished(2000);
 }
 
 #endif

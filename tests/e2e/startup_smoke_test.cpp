@@ -1,58 +1,29 @@
 // Starts the real program offscreen with every folder redirected to a
 // temporary one, the way the demo runs it, and checks what a first start
 // leaves behind.
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/singleinstance.h"
 #include "trial/cdata.h"
 
+#include "e2e_support.h"
+
 namespace {
 
-struct ProgramRun {
-  int exitCode = -1;
-  bool finished = false;
-  QString out;
-  QString err;
-};
+using pivora::e2e::ProgramRun;
 
 class StartupSmoke : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    for (const char* sub : {"docs", "prefs", "shared", "run"}) ASSERT_TRUE(QDir(temp_.path()).mkpath(sub));
-  }
+  void SetUp() override { ASSERT_TRUE(home_.isValid()); }
 
   ProgramRun start(const QString& nonInteractive, const QStringList& arguments = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("PIVORA_SHARED_DOCUMENTS", temp_.filePath("docs"));
-    env.insert("PIVORA_PREFERENCES", temp_.filePath("prefs"));
-    env.insert("PIVORA_SHARED_PREFERENCES", temp_.filePath("shared"));
-    env.insert("XDG_RUNTIME_DIR", temp_.filePath("run"));
-    env.insert("PIVORA_NONINTERACTIVE", nonInteractive);
-    env.insert("PIVORA_QUIT_AFTER_START", "1");
-    process.setProcessEnvironment(env);
-    process.start(PIVORA_EXE, arguments);
-    ProgramRun run;
-    if (!process.waitForStarted(20000)) return run;
-    run.finished = process.waitForFinished(120000);
-    if (!run.finished) process.kill();
-    process.waitForFinished(5000);
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return pivora::e2e::runProgram(home_.environment(nonInteractive), arguments);
   }
 
-  QString prefsFile() const { return temp_.filePath("docs/Pivora Prefs"); }
+  QString prefsFile() const { return home_.filePath("docs/Pivora Prefs"); }
 
-  QTemporaryDir temp_;
+  pivora::e2e::ProgramHome home_;
 };
 
 TEST_F(StartupSmoke, FirstRunAcceptedWritesThePreferencesAndEndsCleanly) {
@@ -91,9 +62,9 @@ TEST_F(StartupSmoke, FirstRunDeclinedStillStartsWithDefaults) {
 }
 
 TEST_F(StartupSmoke, SecondCopyQuitsSilentlyAndTouchesNothing) {
-  pivora::platform::SingleInstanceLock first(temp_.filePath("run").toStdString());
+  pivora::platform::SingleInstanceLock first(home_.filePath("run").toStdString());
   ASSERT_FALSE(first.anotherInstanceRunning());
-  const QString trial = temp_.filePath("walk.PVB");
+  const QString trial = home_.filePath("walk.PVB");
   {
     QFile f(trial);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -110,7 +81,7 @@ TEST_F(StartupSmoke, SecondCopyQuitsSilentlyAndTouchesNothing) {
 }
 
 TEST_F(StartupSmoke, TrialFileGivenAtLaunchOpensInAWindow) {
-  const QString trial = temp_.filePath("walk.PVB");
+  const QString trial = home_.filePath("walk.PVB");
   {
     pivora::cData d;
     d.id = "J12";
@@ -122,7 +93,7 @@ TEST_F(StartupSmoke, TrialFileGivenAtLaunchOpensInAWindow) {
   EXPECT_TRUE(run.out.contains("frame: Pivora\nwindow: walk.PVB\n")) << run.out.toStdString();
 
   // A file the reader refuses leaves no window.
-  QFile bad(temp_.filePath("bad.PVB"));
+  QFile bad(home_.filePath("bad.PVB"));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("\x09");
   bad.close();

@@ -3,10 +3,7 @@
 // simulator's memory image (--dump-memory) shows what the sensor holds.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <deque>
@@ -29,42 +26,15 @@
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
 
+#include "e2e_support.h"
+
 namespace pivora {
 namespace {
 
 using namespace testsupport;
+using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
-
-bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-class Simulator {
- public:
-  explicit Simulator(const QStringList& arguments) {
-    process_.start(PIVORA_DEVICESIM_EXE, arguments);
-    if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000)) {
-      port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-    }
-  }
-  ~Simulator() {
-    process_.kill();
-    process_.waitForFinished(2000);
-  }
-  const std::string& port() const { return port_; }
-
- private:
-  QProcess process_;
-  std::string port_;
-};
 
 class Prompt : public TrialStoragePrompt {
  public:
@@ -96,19 +66,17 @@ void fillLongTrial(cData& d) {
   d.updateincludelist({false, true, true, true, true, true, true});
 }
 
-double cpuSeconds();
-
 // The real progress window, timed from its opening to its closing: the
 // processor share of the program while a block transfers.
 class TimedProgress : public TransferProgress {
  public:
   explicit TimedProgress(std::vector<std::pair<double, double>>& log) : log_(log) {
-    cpu_ = cpuSeconds();
+    cpu_ = processCpuSeconds();
     wall_.start();
   }
   ~TimedProgress() override {
     window_.reset();
-    log_.emplace_back(cpuSeconds() - cpu_, static_cast<double>(wall_.nsecsElapsed()) / 1e9);
+    log_.emplace_back(processCpuSeconds() - cpu_, static_cast<double>(wall_.nsecsElapsed()) / 1e9);
   }
   void setCaption(const std::string& text) override { window_->setCaption(text); }
   void setValue(int percent) override { window_->setValue(percent); }
@@ -121,13 +89,6 @@ class TimedProgress : public TransferProgress {
   std::unique_ptr<TransferProgressWindow> window_ = std::make_unique<TransferProgressWindow>();
 };
 
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   TempFolder folder;
   const std::string image = folder.file("sensor-memory.bin");
@@ -135,10 +96,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   Simulator simulator({"--dump-memory", QString::fromStdString(image), "--store-rate", "10000"});
   ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
 
-  ScopedEnv documents("PIVORA_SHARED_DOCUMENTS", folder.path());
-  ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
-  ScopedEnv shared("PIVORA_SHARED_PREFERENCES", folder.path());
-  ScopedEnv ports("PIVORA_EXTRA_PORTS", simulator.port());
+  RedirectedFolders folders(folder.path(), simulator.port());
   GlobalsScope globals;
   ScriptedUiScope ui;
   RecordingAlertScope alerts;
@@ -147,19 +105,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   std::vector<std::pair<double, double>> transfers;  // processor and wall seconds
   setTransferProgressFactory([&transfers] { return std::make_unique<TimedProgress>(transfers); });
 
-  cMaster master;
-  cPrefs prefs;
-  prefs.pPortname = simulator.port();
-  cSensor sensor;
-  cData live;
-  cStreamer streamer;
-  cFlasher flasher;
-  Globals::master = &master;
-  Globals::prefs = &prefs;
-  Globals::sensor = &sensor;
-  Globals::LiveData = &live;
-  Globals::streamer = &streamer;
-  Globals::flasher = &flasher;
+  StartupObjects objects(simulator.port());
   cControlWin panel;
   Globals::ControlWin = &panel;
   panel.show();
@@ -217,7 +163,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   discardTrialWindow(fetched);
   discardTrialWindow(opened);
   setTransferProgressFactory(nullptr);
-  master.powerOFF();
+  objects.master.powerOFF();
   Globals::ControlWin = nullptr;
 }
 

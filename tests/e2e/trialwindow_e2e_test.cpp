@@ -2,11 +2,7 @@
 // recording of six steps processed into a trial window, saved from it, and
 // the saved file opened again.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/alerts.h"
@@ -28,74 +24,33 @@
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
 
+#include "e2e_support.h"
+
 namespace pivora {
 namespace {
 
 namespace LS = LocalizationStrings;
 using namespace testsupport;
+using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
-
-// Serves events until the condition holds or the time is up.
-bool serveUntil(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-class Simulator {
- public:
-  Simulator() {
-    process_.start(PIVORA_DEVICESIM_EXE, {});
-    if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000)) {
-      port_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-    }
-  }
-  ~Simulator() {
-    process_.kill();
-    process_.waitForFinished(2000);
-  }
-  const std::string& port() const { return port_; }
-
- private:
-  QProcess process_;
-  std::string port_;
-};
 
 TEST(TrialWindowEndToEnd, ProcessSaveAndReopen) {
   Simulator simulator;
   ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
 
   TempFolder folder;
-  ScopedEnv documents("PIVORA_SHARED_DOCUMENTS", folder.path());
-  ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
-  ScopedEnv shared("PIVORA_SHARED_PREFERENCES", folder.path());
-  ScopedEnv ports("PIVORA_EXTRA_PORTS", simulator.port());
+  RedirectedFolders folders(folder.path(), simulator.port());
 
   GlobalsScope globals;
   ScriptedUiScope ui;
   RecordingAlertScope alerts;
   PivoraFiles::Initialize();
 
-  cMaster master;
-  cPrefs prefs;
-  prefs.pPortname = simulator.port();
-  prefs.pUnits = Globals::metric;
-  cSensor sensor;
-  cData live;
-  cStreamer streamer;
-  cFlasher flasher;
-  Globals::master = &master;
-  Globals::prefs = &prefs;
-  Globals::sensor = &sensor;
-  Globals::LiveData = &live;
-  Globals::streamer = &streamer;
-  Globals::flasher = &flasher;
+  StartupObjects objects(simulator.port());
+  objects.prefs.pUnits = Globals::metric;
+  cMaster& master = objects.master;
+  cData& live = objects.live;
   cControlWin panel;
   Globals::ControlWin = &panel;
   cWin* processed = nullptr;
@@ -104,13 +59,7 @@ TEST(TrialWindowEndToEnd, ProcessSaveAndReopen) {
   panel.frontTrialWindowHook = [&]() -> TrialWindow* { return processed; };
   panel.show();
 
-  QTimer confirm;
-  QObject::connect(&confirm, &QTimer::timeout, [&] {
-    if (auto* dialog = dynamic_cast<ConnectWin*>(QApplication::activeModalWidget())) dialog->PushButton1()->click();
-  });
-  confirm.start(50);
-  panel.connectbtn()->click();
-  confirm.stop();
+  connectThroughDialog(panel);
   ASSERT_TRUE(master.isStreaming());
 
   ASSERT_TRUE(serveUntil([&] { return live.StanceComplete == 6; }, 30000))
