@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -432,6 +433,18 @@ TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAn
   window()->cancelbtn_Action();
   EXPECT_EQ(sent(), "");
   EXPECT_FALSE(panel->prosthesissetup);
+}
+
+TEST_F(SetupLifecycleTest, InTheFrameItStandsRightOfThePanel) {
+  QMdiArea area;
+  area.resize(1200, 800);
+  area.show();
+  QPointer<QWidget> w = makeSetupWindow(&area);
+  w->show();  // as the panel shows it
+  QApplication::processEvents();
+  EXPECT_EQ(w->pos(), QPoint(panel->frameGeometry().width() + 50, 100));
+  EXPECT_EQ(area.subWindowList().size(), 1);
+  delete w.data();
 }
 
 TEST_F(SetupLifecycleTest, ALevelChoiceEnablesTheGreenBandBoxAgain) {

@@ -134,11 +134,15 @@ setupWin::setupWin(QWidget* parent) : QMdiSubWindow(parent) {
   setWidget(content);
   createControls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  placeBesidePanel();
+  hide();
+  updateprosthesis();
+}
+
+void setupWin::placeBesidePanel() {
   int panelWidth = 0;
   if (auto* panel = dynamic_cast<QWidget*>(Globals::ControlWin)) panelWidth = panel->frameGeometry().width();
   move(panelWidth + 50, 100);
-  hide();
-  updateprosthesis();
 }
 
 std::string setupWin::htpicture(std::int64_t level) {
@@ -505,6 +509,8 @@ QWidget* makeSetupWindow(QMdiArea* area) {
   if (area) {
     area->addSubWindow(window);
     markDocumentWindow(window);
+    // The area places a new sub-window itself; this one belongs beside the panel.
+    window->placeBesidePanel();
   }
   window->hide();
   return window;

@@ -50,6 +50,9 @@ class setupWin : public QMdiSubWindow {
   void includebox_Action();
   void measureangle();
 
+  // Right of the control panel, 100 from the top.
+  void placeBesidePanel();
+
   // The form as its controls hold it now.
   SetupForm form() const;
   bool wasstreaming() const;
