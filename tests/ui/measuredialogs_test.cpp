@@ -189,3 +189,40 @@ TEST_F(MeasureDialogTest, CommandsWithoutALiveWindow) {
 
 }  // namespace
 }  // namespace pivora
+
+#include <QLineEdit>
+
+#include "ui/setup/setupwin.h"
+
+namespace pivora {
+namespace {
+
+// The setup window's Measure with the real angle dialog over the scripted unit:
+// the dialog's result reaches the angle field and, exactly, the live data on Save.
+TEST_F(MeasureDialogTest, TheSetupWindowMeasuresThroughTheRealAngleDialog) {
+  rig.live.Porientation = 1;
+  rig.live.gAngleCorrection = 0;
+  setupWin::measureAngleHook = [] { measureAngle(nullptr); };
+  auto* w = new setupWin;
+  QTimer::singleShot(0, [this] {
+    auto* dialog = dynamic_cast<gyroWin*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    step(2, 51, 2);
+    step(3, 50, 3);
+    rig.live.STANCEindex[4] = 40;
+    rig.live.StanceComplete = 4;
+    dialog->angletimer_Action();
+    dialog->donebtn_Action();
+  });
+  w->anglebtn_Action();
+  EXPECT_EQ(w->canglefld->text().toStdString(), "+2.5");
+  EXPECT_DOUBLE_EQ(rig.live.gAngleCorrection, 2.5);
+  w->acceptbtn_Action();
+  EXPECT_DOUBLE_EQ(rig.live.gAngleCorrection, 2.5);
+  EXPECT_FALSE(rig.master.isStreaming());
+  setupWin::measureAngleHook = nullptr;
+  delete w;
+}
+
+}  // namespace
+}  // namespace pivora
