@@ -138,6 +138,8 @@ TEST(PortAliasDialog, GivesTheTypedTextAlone) {
   QTimer::singleShot(0, [] {
     auto* d = dynamic_cast<UserEntry*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
+    // Typing replaces the preset at once; a blank typed never presses a button.
+    EXPECT_EQ(d->focusWidget(), d->filenamefld());
     EXPECT_EQ(d->prompt()->text(), "Enter a name for this connection.");
     EXPECT_EQ(d->filenamefld()->selectedText(), "/dev/rfcomm0");
     d->filenamefld()->setText("Left\tleg");

@@ -74,6 +74,13 @@ void EnterFileNameWin::PushButton2_Action() {
   done(Rejected);
 }
 
+// Typing goes into the name at once: with the focus on a button, the first
+// blank typed would press it and end the dialog with the preset name.
+void EnterFileNameWin::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  field_->setFocus(Qt::OtherFocusReason);
+}
+
 // Escape and the close box end as Cancel does.
 void EnterFileNameWin::reject() { PushButton2_Action(); }
 

@@ -40,6 +40,7 @@ class EnterFileNameWin : public QDialog {
  protected:
   virtual std::string okResult(const std::string& typed) const { return nameWithDate(typed); }
   void reject() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QPushButton* ok_;
