@@ -378,14 +378,7 @@ void setupWin::showForm(const SetupForm& f) {
     cDirBtnUp_Action();
   }
   canglefld->setText(qs(f.angle));
-  cHtFld->setText(qs(f.height));
-  cAPFld->setText(qs(f.apOffset));
-  cLRFld->setText(qs(f.lrOffset));
-  ClientWtFld->setText(qs(f.weight));
-  wtunits->setText(qs(f.weightUnits));
-  htunits->setText(qs(f.lengthUnits));
-  APunits->setText(qs(f.lengthUnits));
-  LRUnits->setText(qs(f.lengthUnits));
+  showNumberFields(f);
   includebox->setChecked(f.details.include);
   includebox_Action();
   if (f.details.include) {
@@ -414,18 +407,22 @@ void setupWin::updateprosthesis() {
   reshown();
 }
 
+void setupWin::showNumberFields(const SetupForm& f) {
+  ClientWtFld->setText(qs(f.weight));
+  cHtFld->setText(qs(f.height));
+  cAPFld->setText(qs(f.apOffset));
+  cLRFld->setText(qs(f.lrOffset));
+  wtunits->setText(qs(f.weightUnits));
+  htunits->setText(qs(f.lengthUnits));
+  APunits->setText(qs(f.lengthUnits));
+  LRUnits->setText(qs(f.lengthUnits));
+}
+
 void setupWin::showNumbersIn(std::int64_t units) {
   const SetupNumbers numbers = setuptransfer::readNumbers(form(), filled_, filledNumbers_, filledUnits_);
   SetupForm shown = form();
   setuptransfer::showNumbers(shown, numbers, units);
-  ClientWtFld->setText(qs(shown.weight));
-  cHtFld->setText(qs(shown.height));
-  cAPFld->setText(qs(shown.apOffset));
-  cLRFld->setText(qs(shown.lrOffset));
-  wtunits->setText(qs(shown.weightUnits));
-  htunits->setText(qs(shown.lengthUnits));
-  APunits->setText(qs(shown.lengthUnits));
-  LRUnits->setText(qs(shown.lengthUnits));
+  showNumberFields(shown);
   filled_.weight = shown.weight;
   filled_.height = shown.height;
   filled_.apOffset = shown.apOffset;

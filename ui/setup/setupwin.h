@@ -125,6 +125,8 @@ class setupWin : public QMdiSubWindow {
   void showForm(const SetupForm& form);
   void setKneeControlsEnabled(bool enabled);
   void showNumbersIn(std::int64_t units);
+  // Weight, height, offsets and their unit labels.
+  void showNumberFields(const SetupForm& form);
   // Each showing: the Measure buttons follow the sensor link, and numbers
   // filled in other units are shown again in the units now chosen.
   void reshown();
