@@ -23,6 +23,17 @@ class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  // Any bit pattern, taken whole from the input with one copy; zero once the input runs short.
+  double rawDouble() {
+    double d = 0;
+    if (size_ - pos_ >= sizeof d) {
+      std::memcpy(&d, data_ + pos_, sizeof d);
+      pos_ += sizeof d;
+    } else {
+      pos_ = size_;
+    }
+    return d;
+  }
   std::int64_t count(std::int64_t low, std::int64_t high) {
     const std::uint8_t b = byte();
     if (b == 255) return std::numeric_limits<std::int64_t>::max();
@@ -38,13 +49,7 @@ class Input {
       case 3: return 0.0;
       case 4: return std::numeric_limits<double>::max();
       case 5: return -std::numeric_limits<double>::denorm_min();
-      case 6: {
-        double d = 0;
-        std::uint8_t raw[8];
-        for (auto& b : raw) b = byte();
-        std::memcpy(&d, raw, sizeof d);
-        return d;
-      }
+      case 6: return rawDouble();
       default: return typical * ((double(byte()) - 100.0) / 50.0);
     }
   }
