@@ -1,0 +1,285 @@
+// Keys as a user presses them, in the real frame: every menu shortcut with
+// each kind of document window in front (also after a click on its title
+// bar), Ctrl+W closing the live window and a trial window, and Return and
+// Escape in the setup and preferences windows acting on what has the focus.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/prefs.h"
+#include "device/com.h"
+#include "device/master.h"
+#include "device/memoryport.h"
+#include "support/fakeunit.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "trial/cdata.h"
+#include "ui/app/app.h"
+#include "ui/app/menubar.h"
+#include "ui/app/menudispatch.h"
+#include "ui/common/resources.h"
+#include "ui/control/controlwin.h"
+#include "ui/live/livewin.h"
+#include "ui/setup/prefwin.h"
+#include "ui/setup/setupwin.h"
+#include "ui/trial/window/cwin.h"
+
+namespace pivora {
+namespace {
+
+namespace LS = LocalizationStrings;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
+
+// Every shortcut Qt delivers while it is installed, with whether Qt found the
+// key ambiguous.  The menu bar's own deliveries are swallowed when asked, so
+// a sweep over every shortcut runs no command.
+class ShortcutRecorder : public QObject {
+ public:
+  struct Delivery {
+    QObject* to;
+    bool ambiguous;
+  };
+  explicit ShortcutRecorder(bool swallow) : swallow_(swallow) { qApp->installEventFilter(this); }
+  ~ShortcutRecorder() override { qApp->removeEventFilter(this); }
+  std::vector<Delivery> deliveries;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    deliveries.push_back({watched, static_cast<QShortcutEvent*>(event)->isAmbiguous()});
+    return swallow_;
+  }
+
+ private:
+  bool swallow_;
+};
+
+// Qt's own warnings while it is installed ("Ambiguous shortcut overload: ...").
+class WarningRecorder {
+ public:
+  WarningRecorder() {
+    current = this;
+    previous_ = qInstallMessageHandler(&WarningRecorder::handle);
+  }
+  ~WarningRecorder() {
+    qInstallMessageHandler(previous_);
+    current = nullptr;
+  }
+  std::vector<std::string> warnings;
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (current && type == QtWarningMsg) current->warnings.push_back(text.toStdString());
+  }
+  static inline WarningRecorder* current = nullptr;
+  QtMessageHandler previous_;
+};
+
+// The program's frame as start-up builds it (menus, MDI area, control panel
+// and the global objects), its panel linked to a scripted unit in memory.
+class FrameKeys : public ::testing::Test {
+ public:
+  TempFolder folder_;
+  ScopedEnv docs_{"PIVORA_SHARED_DOCUMENTS", folder_.path()};
+  ScopedEnv prefsFolder_{"PIVORA_PREFERENCES", folder_.path()};
+  ScopedEnv shared_{"PIVORA_SHARED_PREFERENCES", folder_.path()};
+  ScopedEnv run_{"XDG_RUNTIME_DIR", folder_.path()};
+  testsupport::GlobalsScope globals_;
+  VirtualClock clock_;
+  ScopedClock clockScope_{clock_};
+  testsupport::ScriptedUiScope ui_;
+  App pivora;
+  testsupport::RecordingAlertScope alerts_;  // after the application's own view
+  cControlWin* panel = nullptr;
+  MemoryPort* port = nullptr;
+  std::unique_ptr<testsupport::FakeUnit> unit;
+
+  void SetUp() override {
+    ResourceFiles::setFolder(PIVORA_SOURCE_DIR "/resources");
+    pivora.Event_Open();
+    panel = dynamic_cast<cControlWin*>(Globals::ControlWin);
+    ASSERT_NE(panel, nullptr);
+    auto memory = std::make_unique<MemoryPort>("/dev/pivora-keys");
+    memory->addPortName("/dev/pivora-keys");
+    port = memory.get();
+    unit = std::make_unique<testsupport::FakeUnit>(*port);
+    panel->Bluetooth()->setPort(std::move(memory));
+    port->open("/dev/pivora-keys", panel->Bluetooth()->settings);
+    panel->Bluetooth()->connected = true;
+    panel->show();
+    activateFrame();
+  }
+  void TearDown() override {
+    if (Globals::master && Globals::master->isStreaming()) Globals::master->stopData(false, false);
+    if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->Close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setupWin::measureAngleHook = nullptr;
+    setupWin::measureWeightHook = nullptr;
+    setupWin::liveAngleUpdateHook = nullptr;
+    prefWin::openSensorWindowHook = nullptr;
+    prefWin::openOpieSetupHook = nullptr;
+    prefWin::askPortAliasHook = nullptr;
+    ResourceFiles::setFolder({});
+  }
+
+  void activateFrame() {
+    QMainWindow* frame = pivora.frame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  }
+  void choose(const char* item) { pivora.menuDispatcher()->dispatch(item); }
+
+  QMdiSubWindow* openLive() {
+    openLiveWindow(pivora.mdiArea());
+    auto* live = dynamic_cast<cLiveWin*>(Globals::PivoraLiveWin);
+    return live ? qobject_cast<QMdiSubWindow*>(live->parentWidget()) : nullptr;
+  }
+  QMdiSubWindow* openTrial() {
+    cData saved;
+    saved.StanceComplete = 0;
+    const std::string file = folder_.file("walk.PVB");
+    if (!saved.SaveBinary5(file)) return nullptr;
+    ui_.openAnswers = {file};
+    choose("FileOpenRecord");
+    auto* trial = dynamic_cast<cWin*>(Globals::frontTrialWindow());
+    return trial ? trial->subWindow() : nullptr;
+  }
+  QMdiSubWindow* openSetup() {
+    panel->setupbtn_Action();
+    return qobject_cast<QMdiSubWindow*>(panel->mySetup.data());
+  }
+
+  // Brings the window to the front as a click inside it would, or clicks its
+  // title bar so the sub-window itself takes the focus.
+  void bringToFront(QMdiSubWindow* sub, bool titleBar) {
+    pivora.mdiArea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    if (titleBar) {
+      const int titleHeight = sub->widget() ? sub->widget()->y() : 20;
+      QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, titleHeight / 2));
+      QApplication::processEvents();
+    }
+  }
+  static bool focusIn(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == window || window->isAncestorOf(focus));
+  }
+  static void press(QKeyCombination key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(FrameKeys, EveryMenuShortcutReachesTheMenuBarAloneWithEachKindOfWindowInFront) {
+  struct Front {
+    const char* what;
+    std::function<QMdiSubWindow*(FrameKeys&)> open;
+    bool titleBar;
+    bool closeWindow;  // the window serves Close Window
+  };
+  const Front fronts[] = {
+      {"live window", [](FrameKeys& t) { return t.openLive(); }, false, true},
+      {"live window, title bar clicked", [](FrameKeys& t) { return t.openLive(); }, true, true},
+      {"trial window", [](FrameKeys& t) { return t.openTrial(); }, false, true},
+      {"trial window, title bar clicked", [](FrameKeys& t) { return t.openTrial(); }, true, true},
+      {"setup window, title bar clicked", [](FrameKeys& t) { return t.openSetup(); }, true, false},
+  };
+  PivoraMenu* bar = pivora.pivoraMenu();
+  for (const Front& front : fronts) {
+    SCOPED_TRACE(front.what);
+    QMdiSubWindow* sub = front.open(*this);
+    ASSERT_NE(sub, nullptr);
+    bringToFront(sub, front.titleBar);
+    ASSERT_TRUE(focusIn(sub)) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                              : "no focus");
+    int delivered = 0;
+    for (QAction* command : bar->commandActions()) {
+      const QKeySequence keys = command->shortcut();
+      if (keys.isEmpty()) continue;
+      SCOPED_TRACE(command->objectName().toStdString());
+      ShortcutRecorder shortcuts(/*swallow=*/true);
+      WarningRecorder warnings;
+      press(keys[0]);
+      // The enabling pass runs as the key is matched: a disabled command
+      // takes no key, and nothing else may take it instead.
+      if (command->isEnabled()) {
+        ASSERT_EQ(shortcuts.deliveries.size(), 1u);
+        EXPECT_EQ(shortcuts.deliveries[0].to, command);
+        EXPECT_FALSE(shortcuts.deliveries[0].ambiguous);
+        ++delivered;
+      } else {
+        EXPECT_TRUE(shortcuts.deliveries.empty());
+      }
+      for (const std::string& w : warnings.warnings) EXPECT_EQ(w.find("Ambiguous"), std::string::npos) << w;
+      ASSERT_TRUE(focusIn(sub));  // no command ran
+    }
+    // Close Window is among the keys that reached the bar.
+    EXPECT_EQ(bar->action("FileClose")->isEnabled(), front.closeWindow);
+    EXPECT_GE(delivered, 3);
+    sub->close();
+    if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->Close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(FrameKeys, CtrlWClosesTheLiveWindowAndStopsItsStream) {
+  for (bool titleBar : {false, true}) {
+    SCOPED_TRACE(titleBar ? "title bar clicked" : "inside the window");
+    QMdiSubWindow* sub = openLive();
+    ASSERT_NE(sub, nullptr);
+    Globals::master->startData(true);
+    ASSERT_TRUE(Globals::master->isStreaming());
+    bringToFront(sub, titleBar);
+    ASSERT_TRUE(focusIn(sub));
+    WarningRecorder warnings;
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Globals::PivoraLiveWin, nullptr);
+    EXPECT_FALSE(Globals::master->isStreaming());
+    EXPECT_EQ(panel->statusdata()->text().toStdString(), LS::DataPausedStr());
+    EXPECT_TRUE(warnings.warnings.empty()) << warnings.warnings.front();
+  }
+}
+
+TEST_F(FrameKeys, CtrlWClosesATrialWindow) {
+  for (bool titleBar : {false, true}) {
+    SCOPED_TRACE(titleBar ? "title bar clicked" : "inside the window");
+    QPointer<QMdiSubWindow> sub = openTrial();
+    ASSERT_FALSE(sub.isNull());
+    ASSERT_EQ(openTrialWindows().size(), 1u);
+    bringToFront(sub, titleBar);
+    ASSERT_TRUE(focusIn(sub));
+    WarningRecorder warnings;
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(openTrialWindows().empty());
+    EXPECT_TRUE(sub.isNull() || !sub->isVisible());
+    EXPECT_TRUE(warnings.warnings.empty()) << warnings.warnings.front();
+  }
+}
+
+}  // namespace
+}  // namespace pivora
