@@ -4,6 +4,7 @@
 // Escape in the setup and preferences windows acting on what has the focus.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -26,6 +27,7 @@
 #include "device/com.h"
 #include "device/master.h"
 #include "device/memoryport.h"
+#include "device/portlist.h"
 #include "support/fakeunit.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
@@ -138,6 +140,7 @@ class FrameKeys : public ::testing::Test {
     prefWin::openSensorWindowHook = nullptr;
     prefWin::openOpieSetupHook = nullptr;
     prefWin::askPortAliasHook = nullptr;
+    ConnectionListMenu::setPortSource(nullptr);
     ResourceFiles::setFolder({});
   }
 
@@ -145,7 +148,7 @@ class FrameKeys : public ::testing::Test {
     QMainWindow* frame = pivora.frame();
     frame->show();
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame; }));
   }
   void choose(const char* item) { pivora.menuDispatcher()->dispatch(item); }
 
@@ -278,6 +281,114 @@ TEST_F(FrameKeys, CtrlWClosesATrialWindow) {
     EXPECT_TRUE(openTrialWindows().empty());
     EXPECT_TRUE(sub.isNull() || !sub->isVisible());
     EXPECT_TRUE(warnings.warnings.empty()) << warnings.warnings.front();
+  }
+}
+
+// Focuses a control as a Tab would.
+void focusOn(QWidget* control) {
+  control->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), control);
+}
+
+// Types a text over a field's content, as a user would.
+void typeOver(QLineEdit* field, const char* text) {
+  focusOn(field);
+  field->selectAll();
+  QTest::keyClicks(field, text);
+}
+
+TEST_F(FrameKeys, SetupWindowReturnPressesTheFocusedButtonOrSaveAndEscapeCancels) {
+  Globals::prefs->pUnits = Globals::metric;
+  struct Case {
+    const char* what;
+    std::function<QWidget*(setupWin&)> focus;
+    Qt::Key key;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Return on Cancel", [](setupWin& w) { return w.cancelbtn; }, Qt::Key_Return, false},
+      {"Enter on Cancel", [](setupWin& w) { return w.cancelbtn; }, Qt::Key_Enter, false},
+      {"Return on Save", [](setupWin& w) { return w.acceptbtn; }, Qt::Key_Return, true},
+      {"Return in the weight field", [](setupWin& w) { return w.ClientWtFld; }, Qt::Key_Return, true},
+      {"Return in the height field", [](setupWin& w) { return w.cHtFld; }, Qt::Key_Return, true},
+      {"Return on the level pop-up", [](setupWin& w) { return w.levelpop; }, Qt::Key_Return, true},
+      {"Return on the Include box", [](setupWin& w) { return w.includebox; }, Qt::Key_Return, true},
+      {"Escape in the weight field", [](setupWin& w) { return w.ClientWtFld; }, Qt::Key_Escape, false},
+      {"Escape on Save", [](setupWin& w) { return w.acceptbtn; }, Qt::Key_Escape, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globals::LiveData->bodywt = 70;
+    QMdiSubWindow* sub = openSetup();
+    auto* w = dynamic_cast<setupWin*>(sub);
+    ASSERT_NE(w, nullptr);
+    bringToFront(sub, false);
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_EQ(w->ClientWtFld->text(), "70");
+    typeOver(w->ClientWtFld, "95");
+    focusOn(c.focus(*w));
+    press(QKeyCombination(c.key));
+    EXPECT_EQ(Globals::LiveData->bodywt, c.saved ? 95 : 70);
+    EXPECT_FALSE(w->isVisible());  // Save and Cancel both hide it
+    // The close box discards it: the next case fills a new one.
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(panel->mySetup.isNull());
+  }
+}
+
+TEST_F(FrameKeys, PreferencesReturnPressesTheFocusedButtonOrSaveAndEscapeCancels) {
+  ConnectionListMenu::setPortSource([] { return std::vector<std::string>{"/dev/ttyUSB0", "/dev/rfcomm0"}; });
+  std::vector<std::string> opened;
+  prefWin::openSensorWindowHook = [&](QWidget*) { opened.push_back("sensor window"); };
+  prefWin::openOpieSetupHook = [&] { opened.push_back("OPIE setup"); };
+  prefWin::askPortAliasHook = [&](const std::string&, const std::string&) {
+    opened.push_back("port name");
+    return std::string();  // cancelled
+  };
+  const double storedBias = Globals::prefs->pAntBias;
+  ASSERT_NE(storedBias, 5);
+  struct Case {
+    const char* what;
+    std::function<QWidget*(prefWin&)> focus;
+    Qt::Key key;
+    bool saved;
+    const char* opens;  // what the pressed button opened, with the window still open
+  };
+  const Case cases[] = {
+      {"Return on Cancel", [](prefWin& w) { return w.cancelbtn; }, Qt::Key_Return, false, nullptr},
+      {"Return on Edit Port Name", [](prefWin& w) { return w.PushButton4; }, Qt::Key_Return, false, "port name"},
+      {"Return on Setup", [](prefWin& w) { return w.PushButton3; }, Qt::Key_Return, false, "sensor window"},
+      {"Return on OPIE", [](prefWin& w) { return w.PushButton1; }, Qt::Key_Return, false, "OPIE setup"},
+      {"Return on Save", [](prefWin& w) { return w.savebtn; }, Qt::Key_Return, true, nullptr},
+      {"Return in the bias field", [](prefWin& w) { return w.antbiasfld; }, Qt::Key_Return, true, nullptr},
+      {"Return on the units pop-up", [](prefWin& w) { return w.unitpop; }, Qt::Key_Return, true, nullptr},
+      {"Return on a check box", [](prefWin& w) { return w.analysischeck; }, Qt::Key_Return, true, nullptr},
+      {"Escape in the bias field", [](prefWin& w) { return w.antbiasfld; }, Qt::Key_Escape, false, nullptr},
+      {"Escape on Edit Port Name", [](prefWin& w) { return w.PushButton4; }, Qt::Key_Escape, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globals::prefs->pAntBias = storedBias;
+    opened.clear();
+    ui_.events.clear();
+    choose("PrefMenu");
+    QPointer<prefWin> w = dynamic_cast<prefWin*>(Globals::myPrefWin);
+    ASSERT_FALSE(w.isNull());
+    w->activateWindow();
+    // (Qt counts a window active while its frame is: wait for the window itself.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    typeOver(w->antbiasfld, "+5");
+    focusOn(c.focus(*w));
+    press(QKeyCombination(c.key));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Globals::prefs->pAntBias, c.saved ? 5 : storedBias);
+    EXPECT_EQ(ui_.messages(), c.saved ? std::vector<std::string>{"Preferences updated."} : std::vector<std::string>{});
+    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.opens} : std::vector<std::string>{});
+    EXPECT_EQ(!w.isNull() && w->isVisible(), c.opens != nullptr);
+    if (!w.isNull()) w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    activateFrame();
   }
 }
 

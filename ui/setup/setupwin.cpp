@@ -1,5 +1,6 @@
 #include "ui/setup/setupwin.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -490,11 +491,15 @@ void setupWin::cancelbtn_Action() {
 void setupWin::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      acceptbtn_Action();
+    case Qt::Key_Enter: {
+      // Outside a dialog a push button lets Return pass on to us: the focused
+      // button is the one meant (Cancel must not save), a field presses Save.
+      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      (focused && isAncestorOf(focused) ? focused : acceptbtn)->click();
       return;
+    }
     case Qt::Key_Escape:
-      cancelbtn_Action();
+      cancelbtn->click();
       return;
     default:
       QMdiSubWindow::keyPressEvent(e);
