@@ -392,5 +392,61 @@ TEST_F(FrameKeys, PreferencesReturnPressesTheFocusedButtonOrSaveAndEscapeCancels
   }
 }
 
+TEST_F(FrameKeys, OpeningTheSetupWindowLeavesTheGreenBandAsTheFrontTrialWindowSetIt) {
+  cData transfemoral;
+  transfemoral.amplevel = Globals::transfemoral;
+  transfemoral.StanceComplete = 0;
+  const std::string file = folder_.file("above-knee.PVB");
+  ASSERT_TRUE(transfemoral.SaveBinary5(file));
+  struct Case {
+    const char* what;
+    std::function<void(FrameKeys&)> openSetup;
+  };
+  const Case cases[] = {
+      {"New Setup (Ctrl+N)", [](FrameKeys&) { press(QKeyCombination(Qt::ControlModifier, Qt::Key_N)); }},
+      {"the panel's Setup button",
+       [](FrameKeys& t) {
+         t.panel->setControlTab(0);  // the Live tab, where the button is
+         auto* button = t.panel->findChild<QWidget*>("setupbtn");
+         ASSERT_NE(button, nullptr);
+         ASSERT_TRUE(button->isVisible());
+         QTest::mouseClick(button, Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.openAnswers = {file};
+    choose("FileOpenRecord");
+    auto* trial = dynamic_cast<cWin*>(Globals::frontTrialWindow());
+    ASSERT_NE(trial, nullptr);
+    ASSERT_EQ(trial->trialData().amplevel, Globals::transfemoral);
+    bringToFront(trial->subWindow(), false);
+    // The swing plot has no green band: the window turns the panel's box off.
+    auto* phase = trial->findChild<QComboBox*>("displayphasePop");
+    ASSERT_NE(phase, nullptr);
+    trial->modePanel()->setCurrentIndex(2);  // Walking
+    phase->setCurrentIndex(1);
+    ASSERT_FALSE(panel->showgreenbox()->isEnabled());
+
+    c.openSetup(*this);
+    QApplication::processEvents();
+    ASSERT_FALSE(panel->mySetup.isNull());
+    EXPECT_TRUE(panel->mySetup->isVisible());
+    EXPECT_FALSE(panel->showgreenbox()->isEnabled());
+
+    // A level the user picks allows the band again.
+    auto* setup = dynamic_cast<setupWin*>(panel->mySetup.data());
+    ASSERT_NE(setup, nullptr);
+    setup->levelpop->setCurrentIndex(1 - setup->levelpop->currentIndex());
+    EXPECT_TRUE(panel->showgreenbox()->isEnabled());
+
+    setup->close();
+    trial->subWindow()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Globals::LiveData->amplevel = Globals::transtibial;
+    activateFrame();
+  }
+}
+
 }  // namespace
 }  // namespace pivora

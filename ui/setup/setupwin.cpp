@@ -281,9 +281,14 @@ void setupWin::setKneeControlsEnabled(bool enabled) {
 void setupWin::levelpop_Change() {
   const int row = levelpop->currentIndex();
   if (row != 0 && row != 1) return;
+  const bool changed = !Globals::LiveData || Globals::LiveData->amplevel != row;
   if (Globals::LiveData) Globals::LiveData->amplevel = row;
   htdiagram->setBackdrop(htpicture(row));
   setKneeControlsEnabled(row == 1 && includebox->isChecked());
+  // Only a new level allows the green band again.  Filling a window with the
+  // level the live data already holds leaves the panel's box as the front
+  // trial window set it.
+  if (!changed) return;
   if (cControlWin* panel = panelWindow()) {
     panel->greenzoneenabled = true;
     if (QCheckBox* box = panel->showgreenbox()) {
