@@ -39,6 +39,7 @@
 #include "ui/app/menudispatch.h"
 #include "ui/common/resources.h"
 #include "ui/control/controlwin.h"
+#include "ui/diagnostics/supportwin.h"
 #include "ui/live/livewin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
@@ -167,6 +168,11 @@ class FrameKeys : public ::testing::Test {
     auto* trial = dynamic_cast<cWin*>(Globals::frontTrialWindow());
     return trial ? trial->subWindow() : nullptr;
   }
+  QMdiSubWindow* openSupport() {
+    choose("PivoraSupportWinMenu");
+    SupportWin* support = SupportWin::existing();
+    return support ? support->subWindow() : nullptr;
+  }
   QMdiSubWindow* openSetup() {
     panel->setupbtn_Action();
     return qobject_cast<QMdiSubWindow*>(panel->mySetup.data());
@@ -208,6 +214,7 @@ TEST_F(FrameKeys, EveryMenuShortcutReachesTheMenuBarAloneWithEachKindOfWindowInF
       {"trial window", [](FrameKeys& t) { return t.openTrial(); }, false, true},
       {"trial window, title bar clicked", [](FrameKeys& t) { return t.openTrial(); }, true, true},
       {"setup window, title bar clicked", [](FrameKeys& t) { return t.openSetup(); }, true, false},
+      {"support window, title bar clicked", [](FrameKeys& t) { return t.openSupport(); }, true, false},
   };
   PivoraMenu* bar = pivora.pivoraMenu();
   for (const Front& front : fronts) {
