@@ -213,6 +213,13 @@ TEST_F(FrameKeys, EveryMenuShortcutReachesTheMenuBarAloneWithEachKindOfWindowInF
       {"live window, title bar clicked", [](FrameKeys& t) { return t.openLive(); }, true, true},
       {"trial window", [](FrameKeys& t) { return t.openTrial(); }, false, true},
       {"trial window, title bar clicked", [](FrameKeys& t) { return t.openTrial(); }, true, true},
+      {"trial window maximised",
+       [](FrameKeys& t) {
+         QMdiSubWindow* sub = t.openTrial();
+         if (sub) sub->showMaximized();
+         return sub;
+       },
+       false, true},
       {"setup window, title bar clicked", [](FrameKeys& t) { return t.openSetup(); }, true, false},
       {"support window, title bar clicked", [](FrameKeys& t) { return t.openSupport(); }, true, false},
   };
