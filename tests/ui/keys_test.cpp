@@ -53,15 +53,15 @@ using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
 // Every shortcut Qt delivers while it is installed, with whether Qt found the
-// key ambiguous.  The menu bar's own deliveries are swallowed when asked, so
-// a sweep over every shortcut runs no command.
+// key ambiguous.  Each delivery is swallowed, so a sweep over every shortcut
+// runs no command.
 class ShortcutRecorder : public QObject {
  public:
   struct Delivery {
     QObject* to;
     bool ambiguous;
   };
-  explicit ShortcutRecorder(bool swallow) : swallow_(swallow) { qApp->installEventFilter(this); }
+  ShortcutRecorder() { qApp->installEventFilter(this); }
   ~ShortcutRecorder() override { qApp->removeEventFilter(this); }
   std::vector<Delivery> deliveries;
 
@@ -69,11 +69,8 @@ class ShortcutRecorder : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Shortcut) return false;
     deliveries.push_back({watched, static_cast<QShortcutEvent*>(event)->isAmbiguous()});
-    return swallow_;
+    return true;
   }
-
- private:
-  bool swallow_;
 };
 
 // Qt's own warnings while it is installed ("Ambiguous shortcut overload: ...").
@@ -178,15 +175,18 @@ class FrameKeys : public ::testing::Test {
     return qobject_cast<QMdiSubWindow*>(panel->mySetup.data());
   }
 
-  // Brings the window to the front as a click inside it would, or clicks its
-  // title bar so the sub-window itself takes the focus.
+  // Brings the window to the front as the program does, or from the back by
+  // a click on its title bar: the press gives the sub-window itself the
+  // focus, and Qt then decides where inside it the focus goes on.
   void bringToFront(QMdiSubWindow* sub, bool titleBar) {
-    pivora.mdiArea()->setActiveSubWindow(sub);
+    pivora.mdiArea()->setActiveSubWindow(titleBar ? nullptr : sub);
     QApplication::processEvents();
     if (titleBar) {
+      ASSERT_FALSE(focusIn(sub));
       const int titleHeight = sub->widget() ? sub->widget()->y() : 20;
       QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, titleHeight / 2));
       QApplication::processEvents();
+      ASSERT_EQ(pivora.mdiArea()->activeSubWindow(), sub);
     }
   }
   static bool focusIn(QWidget* window) {
@@ -236,7 +236,7 @@ TEST_F(FrameKeys, EveryMenuShortcutReachesTheMenuBarAloneWithEachKindOfWindowInF
       const QKeySequence keys = command->shortcut();
       if (keys.isEmpty()) continue;
       SCOPED_TRACE(command->objectName().toStdString());
-      ShortcutRecorder shortcuts(/*swallow=*/true);
+      ShortcutRecorder shortcuts;
       WarningRecorder warnings;
       press(keys[0]);
       // The enabling pass runs as the key is matched: a disabled command
@@ -252,7 +252,7 @@ TEST_F(FrameKeys, EveryMenuShortcutReachesTheMenuBarAloneWithEachKindOfWindowInF
       for (const std::string& w : warnings.warnings) EXPECT_EQ(w.find("Ambiguous"), std::string::npos) << w;
       ASSERT_TRUE(focusIn(sub));  // no command ran
     }
-    // Close Window is among the keys that reached the bar.
+    // Close Window is served where the front window has it.
     EXPECT_EQ(bar->action("FileClose")->isEnabled(), front.closeWindow);
     EXPECT_GE(delivered, 3);
     sub->close();
