@@ -24,6 +24,7 @@
 #include "device/trialstorage.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
+#include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
 #include "ui/app/retrievedata.h"
@@ -179,7 +180,13 @@ TEST(StoredTrialListWindow, LayoutKeysAndChoices) {
       {"Read with no row", -1, [](cSPDirectoryWin& d) { d.PushButton1()->click(); }, StoredTrialChoice::read, -1},
       {"Cancel", 0, [](cSPDirectoryWin& d) { d.PushButton2()->click(); }, StoredTrialChoice::cancel, -1},
       {"Escape", 0, [](cSPDirectoryWin& d) { key(d, Qt::Key_Escape); }, StoredTrialChoice::cancel, -1},
-      {"Erase All", 0, [](cSPDirectoryWin& d) { d.PushButton3()->click(); }, StoredTrialChoice::eraseAll, -1},
+      {"Erase All", 0,
+       [](cSPDirectoryWin& d) {
+         testsupport::ScriptedUiScope ui;
+         ui.buttonAnswers = {0};  // asked first: Erase All
+         d.PushButton3()->click();
+       },
+       StoredTrialChoice::eraseAll, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

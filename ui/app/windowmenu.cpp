@@ -1,6 +1,8 @@
 #include "ui/app/windowmenu.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <algorithm>
 
 #include "app/windows.h"
@@ -18,8 +20,17 @@ T* as(QMdiSubWindow* window) {
 }
 }  // namespace
 
+void releaseOwnShortcuts(QMdiSubWindow* window) {
+  if (!window) return;
+  QList<QAction*> own = window->actions();
+  if (QMenu* system = window->systemMenu()) own += system->actions();
+  for (QAction* action : own) action->setShortcuts({});
+}
+
 void markDocumentWindow(QMdiSubWindow* window, bool document) {
-  if (window) window->setProperty(kDocumentFrame, document);
+  if (!window) return;
+  window->setProperty(kDocumentFrame, document);
+  releaseOwnShortcuts(window);
 }
 
 bool hasDocumentFrame(const QMdiSubWindow* window) {

@@ -15,8 +15,15 @@ class QMdiSubWindow;
 namespace pivora {
 
 // Marks a sub-window as having the document frame (listed in the Window menu,
-// tiled, a candidate for the front window).
+// tiled, a candidate for the front window).  Every sub-window the program
+// puts in the frame passes through here, so it also releases the window's
+// own shortcuts (releaseOwnShortcuts).
 void markDocumentWindow(QMdiSubWindow* window, bool document = true);
+// A sub-window brings a system menu whose entries carry shortcuts of their
+// own (Close on Ctrl+W).  While the sub-window has the focus they compete
+// with the menu bar's: Qt finds the key ambiguous and neither acts.  The menu
+// bar alone answers keys; the system menu keeps its entries for the mouse.
+void releaseOwnShortcuts(QMdiSubWindow* window);
 bool hasDocumentFrame(const QMdiSubWindow* window);
 
 class MdiWindowStack final : public WindowStack, public WindowEntryTarget {

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/localizationstrings.h"
+#include "app/uiservices.h"
 #include "ui/common/anchoredlayout.h"
 
 namespace pivora {
@@ -89,7 +90,13 @@ void cSPDirectoryWin::PushButton1_Action() {
 
 void cSPDirectoryWin::PushButton2_Action() { finish(StoredTrialChoice::cancel, -1); }
 
-void cSPDirectoryWin::PushButton3_Action() { finish(StoredTrialChoice::eraseAll, -1); }
+void cSPDirectoryWin::PushButton3_Action() {
+  // Every stored trial goes at once and for good: one misplaced click must not do it.
+  const int answer = ui().askButtons(kEraseAllQuestion,
+                                     {LocalizationStrings::EraseAllStr(), LocalizationStrings::Cancelstr()});
+  if (answer != 0) return;
+  finish(StoredTrialChoice::eraseAll, -1);
+}
 
 // Escape presses Cancel.
 void cSPDirectoryWin::reject() { PushButton2_Action(); }

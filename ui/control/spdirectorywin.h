@@ -1,8 +1,8 @@
 #pragma once
 // The stored-trial list (`cSPDirectoryWin`): the trials kept in the sensor's
-// memory, one row each, with Read, Cancel and Erase All.  It has no close
-// box; Return presses Read and Escape presses Cancel.  The window only
-// reports what the user did (choice()); the listing acts on it.
+// memory, one row each, with Read, Cancel and Erase All (asked again first).
+// It has no close box; Return presses Read and Escape presses Cancel.  The
+// window only reports what the user did (choice()); the listing acts on it.
 #include <QDialog>
 #include <vector>
 
@@ -15,6 +15,11 @@ namespace pivora {
 
 class cSPDirectoryWin : public QDialog {
  public:
+  // Erase All asks this first, with the buttons "Erase All" and "Cancel";
+  // anything but Erase All leaves the list and the window as they were.
+  static constexpr const char* kEraseAllQuestion =
+      "Erase every trial stored in the sensor? They cannot be recovered.";
+
   explicit cSPDirectoryWin(QWidget* parent = nullptr);
 
   QListWidget* trialList() const { return list_; }

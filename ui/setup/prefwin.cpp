@@ -1,5 +1,6 @@
 #include "ui/setup/prefwin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -303,11 +304,16 @@ void prefWin::editPortName() {
 void prefWin::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      savebtn_Action();
+    case Qt::Key_Enter: {
+      // Outside a dialog a push button lets Return pass on to us: the focused
+      // button is the one meant (Cancel, Edit Port Name, Setup, OPIE), a field
+      // presses Save.
+      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      (focused && isAncestorOf(focused) ? focused : savebtn)->click();
       return;
+    }
     case Qt::Key_Escape:
-      cancelbtn_Action();
+      cancelbtn->click();
       return;
     default:
       QWidget::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #include "ui/setup/setupwin.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -280,9 +281,14 @@ void setupWin::setKneeControlsEnabled(bool enabled) {
 void setupWin::levelpop_Change() {
   const int row = levelpop->currentIndex();
   if (row != 0 && row != 1) return;
+  const bool changed = !Globals::LiveData || Globals::LiveData->amplevel != row;
   if (Globals::LiveData) Globals::LiveData->amplevel = row;
   htdiagram->setBackdrop(htpicture(row));
   setKneeControlsEnabled(row == 1 && includebox->isChecked());
+  // Only a new level allows the green band again.  Filling a window with the
+  // level the live data already holds leaves the panel's box as the front
+  // trial window set it.
+  if (!changed) return;
   if (cControlWin* panel = panelWindow()) {
     panel->greenzoneenabled = true;
     if (QCheckBox* box = panel->showgreenbox()) {
@@ -490,11 +496,15 @@ void setupWin::cancelbtn_Action() {
 void setupWin::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      acceptbtn_Action();
+    case Qt::Key_Enter: {
+      // Outside a dialog a push button lets Return pass on to us: the focused
+      // button is the one meant (Cancel must not save), a field presses Save.
+      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      (focused && isAncestorOf(focused) ? focused : acceptbtn)->click();
       return;
+    }
     case Qt::Key_Escape:
-      cancelbtn_Action();
+      cancelbtn->click();
       return;
     default:
       QMdiSubWindow::keyPressEvent(e);
