@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <type_traits>
+
 #ifdef _WIN32
-#include <cstdio>
-#include <fstream>
+#include <random>
 #include <windows.h>
 #else
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -61,78 +64,174 @@ bool isWritableFile(const std::string& path) {
   return hasWritePermission(file) && processMayWrite(file);
 }
 
+namespace {
+
+// What the temporary name adds to the target's: "." before it, then "." +
+// six random characters + ".tmp".
+constexpr std::string_view kTempEnd = ".XXXXXX.tmp";
+constexpr std::size_t kTempExtra = 1 + kTempEnd.size();
+
+// Whether a code unit continues a character rather than starting one
+// (UTF-8 continuation byte, or the second half of a UTF-16 pair).
+bool continuesCharacter(fs::path::value_type unit) {
+  const auto u = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<fs::path::value_type>>(unit));
+  if constexpr (sizeof(fs::path::value_type) == 1) return (u & 0xC0) == 0x80;
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// The temporary name beside a target called `name`, with "XXXXXX" where the
+// random characters go; at most `nameMax` units however long the name is.
+fs::path::string_type temporaryNameTemplate(const fs::path::string_type& name, std::size_t nameMax) {
+  std::size_t keep = nameMax > kTempExtra ? std::min(name.size(), nameMax - kTempExtra) : 0;
+  while (keep > 0 && keep < name.size() && continuesCharacter(name[keep])) --keep;
+  fs::path::string_type out;
+  out.push_back(static_cast<fs::path::value_type>('.'));
+  out.append(name, 0, keep);
+  for (char c : kTempEnd) out.push_back(static_cast<fs::path::value_type>(c));
+  return out;
+}
+
+fs::path folderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+}  // namespace
+
+SaveFile::SaveFile(fs::path target) : target_(std::move(target)) {}
+
+SaveFile::~SaveFile() { discard(); }
+
+bool SaveFile::fail() {
+  discard();
+  failed_ = true;
+  return false;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view contents) {
+  SaveFile file(path);
+  return file.open() && file.write(contents) && file.commit();
+}
+
+bool writeFileAtomically(const std::string& utf8Path, std::string_view contents) {
+  return writeFileAtomically(pathOf(utf8Path), contents);
+}
+
 #ifdef _WIN32
 
-bool writeFileAtomically(const std::string& path, std::string_view contents) {
-  const fs::path target = pathOf(path);
-  fs::path temp = target;
-  temp += L".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
+bool SaveFile::open() {
+  if (handle_ || failed_) return false;
+  if (target_.empty() || !target_.has_filename()) return fail();
+  std::error_code ec;
+  if (fs::is_directory(target_, ec)) return fail();
+  const fs::path folder = folderOf(target_);
+  const std::wstring pattern = temporaryNameTemplate(target_.filename().native(), 255);
+  const std::size_t x = pattern.size() - kTempEnd.size() + 1;
+  static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && !handle_; ++attempt) {
+    std::wstring name = pattern;
+    for (std::size_t i = 0; i < 6; ++i) name[x + i] = kLetters[random() % 36];
+    const fs::path candidate = folder / name;
+    HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = h;
+      temp_ = candidate;
+    } else if (GetLastError() != ERROR_FILE_EXISTS) {
+      break;
     }
   }
-  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    return false;
+  return handle_ ? true : fail();
+}
+
+bool SaveFile::write(std::string_view bytes) {
+  if (!handle_ || failed_) return false;
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &written, nullptr)) return fail();
+    bytes.remove_prefix(written);
   }
   return true;
 }
 
+bool SaveFile::commit() {
+  if (!handle_ || failed_) return false;
+  const bool flushed = FlushFileBuffers(static_cast<HANDLE>(handle_)) != 0;
+  const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
+  handle_ = nullptr;
+  if (!flushed || !closed ||
+      !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return fail();
+  }
+  temp_.clear();
+  return true;
+}
+
+void SaveFile::discard() {
+  if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+  if (!temp_.empty()) DeleteFileW(temp_.c_str());
+  temp_.clear();
+}
+
 #else
 
-bool writeFileAtomically(const std::string& path, std::string_view contents) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  auto fail = [&]() {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  };
-
-  // mkstemp makes the file private; give it the old file's mode, or the
+bool SaveFile::open() {
+  if (fd_ >= 0 || failed_) return false;
+  if (target_.empty() || !target_.has_filename()) return fail();
+  std::error_code ec;
+  if (fs::is_directory(target_, ec)) return fail();
+  const fs::path folder = folderOf(target_);
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  std::string temp =
+      (folder / temporaryNameTemplate(target_.filename().native(), nameMax > 0 ? static_cast<std::size_t>(nameMax)
+                                                                                : std::size_t{NAME_MAX}))
+          .native();
+  const int fd = ::mkstemps(temp.data(), 4);
+  if (fd < 0) return fail();
+  fd_ = fd;
+  temp_ = temp;
+  // mkstemps makes the file private; give it the old file's mode, or the
   // ordinary mode of a new file.
   struct stat old {};
   mode_t mode;
-  if (::stat(path.c_str(), &old) == 0) {
+  if (::stat(target_.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd, mode) != 0) return fail();
+  if (::fchmod(fd_, mode) != 0) return fail();
+  return true;
+}
 
-  const char* data = contents.data();
-  std::size_t left = contents.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return fail();
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (::fsync(fd) != 0) return fail();
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
+bool SaveFile::write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return false;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return fail();
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+bool SaveFile::commit() {
+  if (fd_ < 0 || failed_) return false;
+  const bool synced = ::fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) return fail();
+  temp_.clear();
+  return true;
+}
+
+void SaveFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 #endif

@@ -1,5 +1,9 @@
 #pragma once
-// File-system questions and the safe save every writer of ours uses.
+// File-system questions and the one safe save every writer of a whole file
+// uses (trial files, the transfer file, preferences, settings, port names,
+// exports, pictures, the batch spreadsheet).  Only the continuous-data spool
+// file is written otherwise: it is an append stream.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,10 +18,56 @@ bool isWritableFolder(const std::string& path);
 // exist yet counts as writeable when its folder does.
 bool isWritableFile(const std::string& path);
 
-// Writes `contents` to a temporary file beside `path`, flushes it to disk and
-// renames it over `path`.  On any failure the temporary file is removed and
-// whatever was at `path` stays as it was.  An existing file keeps its
-// permissions.
-bool writeFileAtomically(const std::string& path, std::string_view contents);
+// A file written whole, never half: the bytes go to a new temporary file in
+// the target's folder, which is flushed to disk and renamed over the target
+// by commit().  Until then, and after any failure, whatever was at the target
+// stays as it was, and the temporary file is removed (also when the object
+// goes without a commit).  The replaced file's permissions carry over; a new
+// file gets the ordinary permissions of a new file.  A file marked read-only
+// is replaced like any other: callers that must not do that ask
+// isWritableFile first.
+//
+// The temporary name is "." + the target's name + "." + six random
+// characters + ".tmp", with the target's name cut short (at a character
+// boundary) where the whole would not fit the file system's name limit, so
+// any name the folder takes can be saved, new or over an existing file.
+class SaveFile {
+ public:
+  explicit SaveFile(std::filesystem::path target);
+  ~SaveFile();
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
+
+  // Makes the temporary file.  False when the target is a folder, its
+  // folder is missing or takes no new file.
+  bool open();
+  // Appends bytes; they reach the operating system before it returns.  False
+  // (and every later call false) once anything failed.
+  bool write(std::string_view bytes);
+  // Puts the written bytes in place of the target.  False when anything
+  // failed; the target is then as it was.
+  bool commit();
+  // Gives up: the temporary file goes, the target stays as it was.
+  void discard();
+
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  bool fail();
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+  bool failed_ = false;
+};
+
+// The whole of `contents` saved to `path` through a SaveFile.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// The same for a path held as UTF-8 text.
+bool writeFileAtomically(const std::string& utf8Path, std::string_view contents);
 
 }  // namespace pivora::platform

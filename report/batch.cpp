@@ -4,9 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <system_error>
 
@@ -18,6 +16,7 @@
 #include "app/filetypes.h"
 #include "app/localizationstrings_batch.h"
 #include "app/uiservices.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
 #include "trial/trialident.h"
@@ -60,71 +59,6 @@ bool nameBefore(const fs::path& a, const fs::path& b) {
   if (x.size() != y.size()) return x.size() < y.size();
   return x < y;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// The spreadsheet under construction: a new file beside the target that
-// replaces it only when everything was written.
-class Output {
- public:
-  explicit Output(fs::path target) : target_(std::move(target)) {}
-  ~Output() { discard(); }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-
-  bool create() {
-    std::error_code ec;
-    if (fs::is_directory(target_, ec)) return false;
-    const std::string base = target_.filename().string();
-    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-      fs::path candidate = target_.parent_path() / ("." + base + "." + std::to_string(attempt) + ".tmp");
-      // "x": never take over a file that is already there.
-      file_.reset(std::fopen(candidate.c_str(), "wbx"));
-      if (file_) temp_ = candidate;
-      else if (errno != EEXIST) break;
-    }
-    return static_cast<bool>(file_);
-  }
-  // Appends and flushes, so the rows of every finished file are on disk.
-  bool write(std::string_view text) {
-    if (!file_) return false;
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size()) return false;
-    return std::fflush(file_.get()) == 0;
-  }
-  bool commit() {
-    if (!file_) return false;
-    const bool closed = std::fclose(file_.release()) == 0;
-    if (!closed) return false;
-    std::error_code ec;
-    // A replaced file keeps its permissions.
-    if (fs::is_regular_file(target_, ec)) {
-      fs::perms old = fs::status(target_, ec).permissions();
-      if (!ec) fs::permissions(temp_, old, ec);
-    }
-    ec.clear();
-    fs::rename(temp_, target_, ec);
-    if (ec) return false;
-    temp_.clear();
-    return true;
-  }
-
- private:
-  void discard() {
-    file_.reset();
-    if (!temp_.empty()) {
-      std::error_code ec;
-      fs::remove(temp_, ec);
-      temp_.clear();
-    }
-  }
-
-  fs::path target_;
-  fs::path temp_;
-  File file_;
-};
 
 // Whether the output is one of the inputs (the same file under another name
 // or through a link too).  The output is looked at once, each input once.
@@ -230,8 +164,9 @@ BatchOutcome runBatchAnalysis(const std::vector<fs::path>& files, const fs::path
     ui().messageBox(LS::BatchOutputIsInputStr());
     return BatchOutcome::outputIsInput;
   }
-  Output sheet(output);
-  if (!sheet.create() || !sheet.write(batchHeaderLines(generated))) {
+  // Written beside the output and put in its place only when complete.
+  platform::SaveFile sheet(output);
+  if (!sheet.open() || !sheet.write(batchHeaderLines(generated))) {
     ui().messageBox(LS::BatchCreateErrorStr());
     return BatchOutcome::outputFailed;
   }

@@ -6,7 +6,9 @@
 // Lines end with CR LF when written; CR LF, LF or CR are accepted on reading.
 // Numbers are written and read without regard to the locale.  Free-text
 // fields are made single-line when written, so no text can shift the lines
-// that follow.  A file that ends before the lines and rows its header
+// that follow.  The seconds per sample keep their three decimals, and a
+// value that is a rate's 1 / rate so written reads back as that 1 / rate
+// exactly.  A file that ends before the lines and rows its header
 // announces is refused: that is what an interrupted transfer looks like.
 #include <cmath>
 #include <istream>
@@ -83,6 +85,13 @@ struct TextDecoder {
   bool count(std::int64_t limit, std::int64_t& target) {
     std::string_view line;
     return next(line) && countOf(line, limit, target);
+  }
+  // The seconds-per-sample line, written with three decimals.
+  bool sampleTime() {
+    double v = 0;
+    if (!number(v)) return false;
+    d.sampleTime = trialfile::sampleTimeFromText(v);
+    return true;
   }
   bool fieldNumber(std::string_view line, std::size_t n, double& target) {
     double v = 0;
@@ -161,7 +170,7 @@ struct TextDecoder {
     if (!whole(d.dversion) || !text(d.trialname) || !text(d.id) || !number(d.trialident) ||
         !whole(d.amplevel) || !whole(d.ampside) || !whole(d.Porientation) || !number(d.sensorHt) ||
         !number(d.bodywt) || !text(d.FLAGstring) || !text(d.FOOTstring) || !text(d.KNEEstring) ||
-        !text(d.SUSPENSIONstring) || !number(d.gAngleCorrection) || !number(d.sampleTime)) {
+        !text(d.SUSPENSIONstring) || !number(d.gAngleCorrection) || !sampleTime()) {
       return false;
     }
     if (version == 4) {
@@ -187,7 +196,7 @@ struct TextDecoder {
   bool readVersion2() {
     if (!whole(d.dversion) || !text(d.id) || !number(d.trialident) || !whole(d.ampside) ||
         !whole(d.Porientation) || !number(d.sensorHt) || !number(d.bodywt) || !skip() || !skip() || !skip() ||
-        !number(d.gAngleCorrection) || !number(d.sampleTime) || !stepCount() ||
+        !number(d.gAngleCorrection) || !sampleTime() || !stepCount() ||
         !count(cData::kMaxSamples, d.lastindex)) {
       return false;
     }
@@ -205,7 +214,7 @@ struct TextDecoder {
   bool readVersion1() {
     if (!whole(d.dversion) || !text(d.id) || !whole(d.ampside) || !whole(d.Porientation) || !number(d.sensorHt) ||
         !number(d.bodywt) || !skip() || !skip() || !skip() || !number(d.gAngleCorrection) ||
-        !number(d.sampleTime) || !stepCount() || !strideShares() || !stepCounts(d.STANCEindex, false)) {
+        !sampleTime() || !stepCount() || !strideShares() || !stepCounts(d.STANCEindex, false)) {
       return false;
     }
     for (std::int64_t k = 1; k <= d.StanceComplete; ++k) {
@@ -388,7 +397,7 @@ Fault buildText(const cData& d, Layout layout, std::string& out, std::int64_t& r
     b.fixedLine(d.apcorrsaved, 4, true);
     b.fixedLine(d.axcorrsaved, 4, true);
     b.fixedLine(d.gAngleCorrection, 4, true);
-    b.fixedLine(d.sampleTime, 3, false);
+    b.fixedLine(d.sampleTime, trialfile::kSampleTimeDecimals, false);
     b.wholeLine(n);
     b.wholeLine(rows);
   } else {
@@ -411,7 +420,7 @@ Fault buildText(const cData& d, Layout layout, std::string& out, std::int64_t& r
     b.detailLine(d.KNEEstring, device);
     b.detailLine(d.SUSPENSIONstring, device);
     b.fixedLine(d.gAngleCorrection, 4, true);
-    b.fixedLine(d.sampleTime, 3, false);
+    b.fixedLine(d.sampleTime, trialfile::kSampleTimeDecimals, false);
     if (layout == Layout::v4) {
       b.line(trialfile::includeList(n, d));
     } else {

@@ -143,30 +143,11 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out, std::siz
 }
 
 bool saveAtomically(const std::filesystem::path& file, std::string_view data) {
-  namespace fs = std::filesystem;
   std::error_code ec;
-  if (file.empty() || !file.has_filename() || fs::is_directory(file, ec)) return false;
+  if (file.empty() || !file.has_filename() || std::filesystem::is_directory(file, ec)) return false;
   // A file marked read-only is refused, though the rename could replace it.
   if (!platform::isWritableFile(file.string())) return false;
-  fs::path temp;
-  std::FILE* out = nullptr;
-  // "x": create a new file only, so two saves never share a temporary file.
-  for (int attempt = 0; attempt < 100 && !out; ++attempt) {
-    temp = file;
-    temp += ".~" + std::to_string(attempt) + ".tmp";
-    out = std::fopen(temp.c_str(), "wbx");
-  }
-  if (!out) return false;
-  if (fs::exists(file, ec)) fs::permissions(temp, fs::status(file, ec).permissions(), ec);
-  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  ok = (std::fflush(out) == 0) && ok;
-  ok = (std::fclose(out) == 0) && ok;
-  if (ok) {
-    fs::rename(temp, file, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
+  return platform::writeFileAtomically(file, data);
 }
 
 // ---------------------------------------------------------------------------

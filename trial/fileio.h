@@ -68,11 +68,11 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::size_t maxBytes = static_cast<std::size_t>(-1));
 
-// Writes data to a new file beside the target and renames it over the
-// target, so a failed save leaves the previous file as it was.  False when
-// the target's folder cannot take the file, the target is a folder or a file
-// marked read-only, or any write fails (the temporary file is then removed).
-// A replaced file keeps its permissions.
+// Saves a trial file (or the transfer file) through the program's one safe
+// save, platform::writeFileAtomically, so a failed save leaves the previous
+// file as it was.  False when the target's folder cannot take the file, the
+// target is a folder or a file marked read-only, or any write fails.  A
+// replaced file keeps its permissions.
 bool saveAtomically(const std::filesystem::path& file, std::string_view data);
 
 // ---------------------------------------------------------------------------

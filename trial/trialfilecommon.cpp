@@ -3,6 +3,7 @@
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "platform/knownfolders.h"
+#include "trial/devicevalues.h"
 #include "trial/fileio.h"
 #include "trial/trialservices.h"
 
@@ -33,6 +34,15 @@ void reportRead(Fault fault) {
 void reportSave(Fault fault) {
   report(fault, ": Object not defined in save data.", "Object out of bounds in save data.",
          "Data type mismatch in save data.");
+}
+
+double sampleTimeFromText(double read) {
+  for (double rate : kSamplesPerSecond) {
+    const double exact = 1.0 / rate;
+    double written = 0;
+    if (fileio::parseNumber(fileio::fixed(exact, kSampleTimeDecimals), written) && written == read) return exact;
+  }
+  return read;
 }
 
 std::string nameWithoutExtension(const std::filesystem::path& file) {

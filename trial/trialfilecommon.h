@@ -50,6 +50,16 @@ inline Fault toCount(double stored, std::int64_t limit, std::int64_t& value) {
   return Fault::none;
 }
 
+// The text layouts write the seconds per sample with this many decimals
+// (older readers expect that line as it is), which turns 1/150 s into 0.007.
+constexpr int kSampleTimeDecimals = 3;
+
+// The seconds per sample of a text layout's line as read: a value that is
+// exactly what the writer gives for one of the unit's rates is that rate's
+// 1 / rate, so stance and cycle times survive the round trip.  Any other
+// value is kept as it was read.
+double sampleTimeFromText(double read);
+
 // The step counts a writer is about to store must describe a trial that its
 // reader can take back: at most six steps, and no step holding more samples
 // (stance plus swing) than a step row has columns.

@@ -180,7 +180,7 @@ TEST_F(TextTrialFile, OlderVersionsReadAsTheirLayoutsSay) {
   EXPECT_EQ(v3.trialname, "Old walk");
   EXPECT_EQ(v3.trialident, 3849000000.5);
   EXPECT_EQ(v3.SUSPENSIONstring, "S");
-  EXPECT_EQ(v3.sampleTime, 0.007);
+  EXPECT_EQ(v3.sampleTime, 1.0 / 150);  // "0.007" is what the writer gives for 150 per second
   EXPECT_EQ(v3.StanceComplete, 2);
   EXPECT_FALSE(v3.StepActive(1));  // two steps: none included
   EXPECT_FALSE(v3.StepActive(2));

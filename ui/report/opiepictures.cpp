@@ -1,9 +1,10 @@
 #include "ui/report/opiepictures.h"
 
 #include <QPainter>
-#include <QSaveFile>
-#include <QString>
+#include <QBuffer>
+#include <QByteArray>
 
+#include "platform/files.h"
 #include "report/opieexport.h"
 #include "trial/cdata.h"
 #include "ui/common/qpaintergraphics.h"
@@ -37,15 +38,11 @@ bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw,
                       const std::filesystem::path& path) {
   const QImage image = drawnPicture(w, h, draw);
   if (image.isNull()) return false;
-  const std::u8string name = path.u8string();
-  QSaveFile file(
-      QString::fromUtf8(reinterpret_cast<const char*>(name.data()), static_cast<qsizetype>(name.size())));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!image.save(&file, "JPEG")) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG")) return false;
+  return platform::writeFileAtomically(
+      path, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
 }
 
 report::TrialGraphDrawers graphDrawersOf(cWin& window) {
