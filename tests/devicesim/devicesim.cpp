@@ -191,6 +191,12 @@ void Device::command(const std::string& line) {
       replyValue(config_.masterId);
     }
   } else if (line == "T") {
+    const std::int64_t n = ++temperatureReads_;
+    if (n == faults.silentTemperatureRead) return;
+    if (n == faults.garbledTemperatureRead) {
+      replyValue("Z9");
+      return;
+    }
     char buffer[32];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, config_.temperature).ptr;
     replyValue(std::string(buffer, end));
