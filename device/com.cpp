@@ -95,15 +95,15 @@ class Inactivity {
 };
 
 // How much of `expected` the received text holds: all of it and what follows
-// once it has arrived, otherwise the longest start of it at the end of the
-// text (letter case ignored).
+// once it has arrived; before that, what has come when all of it is the
+// start of `expected` (letter case ignored).  A start of the reply at the
+// end of other bytes is no progress: the stream frames of a unit that keeps
+// streaming end in any byte, and each new partial match would otherwise
+// put the time-out off again.
 std::size_t replyProgress(const std::string& seen, const std::string& expected) {
   const auto at = ifind(seen, expected);
   if (at != std::string::npos) return seen.size() - at;
-  const std::size_t longest = std::min(seen.size(), expected.size() - 1);
-  for (std::size_t n = longest; n > 0; --n) {
-    if (ifind(seen.substr(seen.size() - n), expected.substr(0, n)) == 0) return n;
-  }
+  if (seen.size() < expected.size() && ifind(expected.substr(0, seen.size()), seen) == 0) return seen.size();
   return 0;
 }
 
