@@ -3,7 +3,11 @@
 // ends once half the trial's body has passed, as a pulled adapter or a dropped
 // Bluetooth link would.  Real time, the real serial port and the real
 // progress window.
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -20,6 +24,9 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
+#include "ui/app/app.h"
+#include "ui/app/menubar.h"
+#include "ui/app/menudispatch.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/trial/window/cwin.h"
@@ -89,7 +96,9 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   GlobalsScope globals;
   TimedUi ui;
   ScopedUiServices scopedUi(ui);
-  RecordingAlertScope alerts;
+  // The frame with its menu bar: the store is chosen from the menu.
+  App pivora;
+  RecordingAlertScope alerts;  // after the application's own view
   NamePrompt prompt;
   ScopedTrialStoragePrompt scopedPrompt(prompt);
   installTransferProgressWindow();
@@ -114,8 +123,18 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   fillLongTrial(recorded);
   const std::string file = folder.file("walk.PVB");
   ASSERT_TRUE(recorded.SaveBinary5(file));
+  pivora.frame()->resize(1200, 800);
+  pivora.frame()->show();
   cWin* opened = openBinaryTrial(file);
   ASSERT_NE(opened, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+  ASSERT_NE(sub, nullptr) << "the trial opens in the frame";
+  pivora.mdiArea()->setActiveSubWindow(sub);
+  QApplication::processEvents();
+  pivora.menuDispatcher()->runPass();
+  QAction* store = pivora.pivoraMenu()->action("FileStoreData");
+  ASSERT_NE(store, nullptr);
+  ASSERT_TRUE(store->isEnabled()) << "Store Trial is offered for a linked sensor";
 
   // The event loop's heartbeat: every tick shows that events were served.
   std::vector<Clock::time_point> ticks;
@@ -124,9 +143,7 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   heartbeat.start(10);
 
   relay.cutMidBody();
-  cWin::storeHook = [](cWin& w) { StoreOnSP(w.trialData()); };
-  opened->_FileStoreData_Action();
-  cWin::storeHook = nullptr;
+  store->trigger();
   const Clock::time_point returned = Clock::now();
   heartbeat.stop();
 
@@ -158,8 +175,11 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   std::printf("longest time without events served after the loss: %.1f ms\n", longestGap);
   EXPECT_LT(longestGap, 500.0);
 
-  // The lights show the link gone, as when the stream loses it.
+  // The lights show the link gone, as when the stream loses it, and the
+  // store is no longer offered.
   EXPECT_EQ(panel.getMasterLink(), Globals::error);
+  pivora.menuDispatcher()->runPass();
+  EXPECT_FALSE(store->isEnabled());
 
   // Calibration, identity and the stored-trial directory are as before.
   const std::string after = readFile(image);
