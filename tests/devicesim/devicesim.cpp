@@ -211,7 +211,7 @@ void Device::command(const std::string& line) {
   } else if (line == "T") {
     const std::int64_t n = ++temperatureReads_;
     if (n == faults.silentTemperatureRead) return;
-    if (n == faults.garbledTemperatureRead) {
+    if (n == faults.garbledTemperatureRead || faults.garbledTemperatureRead < 0) {
       replyValue("Z9");
       return;
     }

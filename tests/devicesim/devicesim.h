@@ -47,7 +47,7 @@ struct Faults {
   int silentFromWrite = 0;  // from that write on no reply at all, nothing stored
   // Temperature-read faults, counted from 1 over every "T" command.
   int silentTemperatureRead = 0;   // that "T" gets no reply at all
-  int garbledTemperatureRead = 0;  // that "T" is answered "(Z9)"
+  int garbledTemperatureRead = 0;  // that "T" is answered "(Z9)"; -1: every "T"
 
   // --- trial storage ---
   // The n-th command (from 1) that starts with questionPrefix gets "?".

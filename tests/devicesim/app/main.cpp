@@ -65,6 +65,7 @@ const char* kHelp =
   "Temperature-read faults (N counts T commands from 1):\n"
   "  --fault silent-temp=N       the N-th temperature read gets no reply\n"
   "  --fault garble-temp=N       the N-th temperature read is answered \"(Z9)\"\n"
+  "  --fault garble-temp         every temperature read is answered \"(Z9)\"\n"
     "  --help                 this text\n";
 
 bool number(const std::string& text, double& value) {
@@ -141,6 +142,7 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
   else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
   else if (name == "garbage" && hasN) faults.garbageEvery = n;
+  else if (name == "garble-temp" && eq == std::string::npos) faults.garbledTemperatureRead = -1;
   else if (applyWriteFault(faults, name, hasN ? n : 0)) return true;
   else return applyStorageFault(faults, name, eq == std::string::npos ? std::string() : spec.substr(eq + 1));
   return true;
