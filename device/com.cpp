@@ -95,15 +95,15 @@ class Inactivity {
 };
 
 // How much of `expected` the received text holds: all of it and what follows
-// once it has arrived, otherwise the longest start of it at the end of the
-// text (letter case ignored).
+// once it has arrived; before that, what has come when all of it is the
+// start of `expected` (letter case ignored).  A start of the reply at the
+// end of other bytes is no progress: the stream frames of a unit that keeps
+// streaming end in any byte, and each new partial match would otherwise
+// put the time-out off again.
 std::size_t replyProgress(const std::string& seen, const std::string& expected) {
   const auto at = ifind(seen, expected);
   if (at != std::string::npos) return seen.size() - at;
-  const std::size_t longest = std::min(seen.size(), expected.size() - 1);
-  for (std::size_t n = longest; n > 0; --n) {
-    if (ifind(seen.substr(seen.size() - n), expected.substr(0, n)) == 0) return n;
-  }
+  if (seen.size() < expected.size() && ifind(expected.substr(0, seen.size()), seen) == 0) return seen.size();
   return 0;
 }
 
@@ -220,6 +220,17 @@ std::string cCom::reply() const {
   return lastStr.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
+bool cCom::lineLost() const { return !port_->isOpen() || PortError::isPortFailure(port_->lastError()); }
+
+bool cCom::endLost() {
+  lastStr = port_->readAll();
+  port_->flush();
+  errorcode = port_->lastError();
+  if (!PortError::isPortFailure(errorcode)) errorcode = PortError::invalidDevice;
+  errorstring.clear();
+  return false;
+}
+
 bool cCom::finish() {
   lastStr = port_->readAll();
   if (errorflag) handleError();
@@ -317,6 +328,9 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
       errorflag = true;
       done = true;
     }
+    // What arrived before the line went is still looked at below; a reply
+    // that is not complete by then never will be.
+    const bool lost = !done && lineLost();
     const std::size_t received = port_->bytesWaiting();
     if (window) {
       const auto r = static_cast<std::int64_t>(received);
@@ -327,6 +341,12 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
       const std::string seen = port_->lookAhead();
       const auto at = ifind(seen, marker);
       if (at != std::string::npos && seen.size() - (at + marker.size()) > need) {
+        done = true;
+      } else if (lost) {
+        // The port's own error is the message; a closed port without one is
+        // a device that went away.
+        if (!PortError::isPortFailure(port_->lastError())) port_->setLastError(PortError::invalidDevice);
+        errorflag = true;
         done = true;
       } else if (silence.expired(replyProgress(seen, marker))) {
         port_->setLastError(PortError::timeout);
@@ -363,6 +383,7 @@ bool cCom::writeDataCmd(const std::string& command) {
   done = false;
   pause(50);
   Inactivity silence;
+  bool lost = false;
   for (;;) {
     port_->poll();
     const std::string seen = port_->lookAhead();
@@ -372,11 +393,18 @@ bool cCom::writeDataCmd(const std::string& command) {
     } else if (seen.find('?') != std::string::npos) {
       errorflag = true;
       done = true;
+    } else if (lineLost()) {
+      // The device is gone: waiting out the silence would only freeze the
+      // program.  The caller says the command failed.
+      lost = true;
+      errorflag = true;
+      done = true;
     } else if (silence.expired(std::max(replyProgress(seen, "(\r"), replyProgress(seen, "?")))) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;
     }
+    if (done && lost) return endLost();
     if (done) return finish();
     clock().idle();
   }
@@ -406,6 +434,7 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
   const auto storingMicroseconds =
       static_cast<std::int64_t>(static_cast<double>(total) / kWriteBytesPerTick / 60.0 * 1e6);
   Inactivity silence(clock().microseconds() + storingMicroseconds);
+  bool lost = false;
   for (;;) {
     port_->poll();
     if (window) {
@@ -423,6 +452,14 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       if (window) window->setValue(100);
       errorflag = true;
       done = true;
+    } else if (lineLost()) {
+      // The device vanished under the body (an adapter pulled, a Bluetooth
+      // link dropped): no confirmation can come, so the transfer ends now,
+      // not after the storing estimate and the silence time-out.  Nobody
+      // cancelled and nothing timed out; the caller says the store failed.
+      lost = true;
+      errorflag = true;
+      done = true;
     } else if (window && window->cancelRequested()) {
       port_->setLastError(PortError::userCancelled);
       errorflag = true;
@@ -433,10 +470,11 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       done = true;
     }
     if (done) {
+      window.reset();
+      if (lost) return endLost();
       lastStr = port_->readAll();
       // A body given up part-way: what has not left the port yet never will.
       if (errorflag) port_->flush();
-      window.reset();
       if (errorflag) handleError();
       return !errorflag;
     }

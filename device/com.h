@@ -63,6 +63,9 @@ class cCom {
 
   // True while an exchange or block transfer waits.
   bool busy() const { return busy_; }
+  // The port closed or reported that the device is gone (a pulled adapter, a
+  // dropped Bluetooth link): nothing more will come over it.
+  bool lineLost() const;
 
   // --- state (names as the rest of the program reads them) ---
   bool connected = false;
@@ -84,6 +87,9 @@ class cCom {
   class BusyGuard;
   bool writeBody(const std::string& data, bool withWindow);
   bool finish();
+  // Ends a block write whose line was lost: no box of the link's own (no
+  // time-out, no cancel happened); the caller reports the failed command.
+  bool endLost();
 
   std::unique_ptr<SerialPort> port_;
   bool busy_ = false;

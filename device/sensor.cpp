@@ -68,6 +68,26 @@ class GlobalSensorValues final : public SensorValues {
   static cSensor* s() { return Globals::sensor; }
 };
 
+// The temperature in the reply to "T": a decimal number between the
+// parentheses, blanks around it allowed.  False when the exchange failed or
+// the reply holds anything else (a refusal, a garbled byte).
+bool readTemperature(double& degrees) {
+  cCom& com = Globals::link();
+  if (!com.cmd("T")) return false;
+  std::string payload = com.reply();
+  const auto first = payload.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const auto last = payload.find_last_not_of(" \t");
+  payload = payload.substr(first, last - first + 1);
+  const std::size_t start = payload[0] == '+' ? 1 : 0;
+  double value = 0;
+  auto [end, ec] =
+      std::from_chars(payload.data() + start, payload.data() + payload.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || end != payload.data() + payload.size() || !std::isfinite(value)) return false;
+  degrees = value == 0 ? 0.0 : value;
+  return true;
+}
+
 }  // namespace
 
 cSensor::cSensor() {
@@ -207,8 +227,8 @@ bool cSensor::readCalOffsets() {
 }
 
 void cSensor::checkTemp() {
-  cCom& com = Globals::link();
-  temp = com.cmd("T") ? masternumbers::leadingNumber(com.reply()) : 25;
+  double measured = 0;
+  temp = readTemperature(measured) ? measured : 25;
 }
 
 bool cSensor::readADC() {
@@ -242,12 +262,17 @@ void cSensor::zeroCalOffsets() {
 }
 
 void cSensor::zeroTempCompensation() {
-  checkTemp();
-  tempOffset = temp;
+  // Only a measured temperature becomes the reference: a read that failed or
+  // came back garbled fails the compensation as a failed write does, with
+  // nothing written and the offset kept.
+  double measured = 0;
+  const bool read = readTemperature(measured);
+  temp = read ? measured : 25;
+  if (read) tempOffset = temp;
   int whole = 0, fraction = 0;
   cCom& com = Globals::link();
   // A temperature the two unsigned bytes cannot hold is refused, never wrapped.
-  bool ok = tempCompensationBytes(temp, whole, fraction);
+  bool ok = read && tempCompensationBytes(temp, whole, fraction);
   if (ok) {
     // Verified, and put back as it was when the unit does not take it.
     const std::string bytes{static_cast<char>(whole), static_cast<char>(fraction)};

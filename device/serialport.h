@@ -23,6 +23,12 @@ inline constexpr int userCancelled = 103;   // set by the link itself
 inline constexpr int timeout = 1000;
 // Anything else the port reports that has no number of its own.
 inline constexpr int other = 1;
+
+// Errors the port reports itself: the device is gone or cannot be read.
+// (Time-outs and cancels are the link's own verdicts on an exchange.)
+inline bool isPortFailure(int code) {
+  return code == accessDenied || code == notFound || code == invalidDevice || code == other;
+}
 }  // namespace PortError
 
 struct SerialSettings {

@@ -16,13 +16,6 @@ namespace pivora {
 
 namespace {
 
-// Errors the port reports itself: the device is gone or cannot be read.
-// (Time-outs and cancels are the link's own verdicts on an exchange.)
-bool portFailed(int code) {
-  return code == PortError::accessDenied || code == PortError::notFound || code == PortError::invalidDevice ||
-         code == PortError::other;
-}
-
 void linkFailed(cCom& link, cStreamer& poller) {
   if (Globals::master) {
     Globals::master->linkLost();
@@ -89,7 +82,7 @@ void cStreamer::tick() {
     return;
   }
   port.poll();
-  if (!port.isOpen() || portFailed(port.lastError())) {
+  if (!port.isOpen() || PortError::isPortFailure(port.lastError())) {
     linkFailed(*link, *this);
     return;
   }

@@ -130,16 +130,17 @@ bool StoreOnSP(cData& trial) {
     return false;
   }
 
-  if (!com.writeDataCmd(trialstorage::bodyHeader(start, length))) {
+  // A line lost on the way (the device gone) is a lost link, as the stream
+  // poller shows it: the lights say so before the one message.
+  auto failed = [&] {
+    if (com.lineLost()) m.linkLost();
     message(LocalizationStrings::CmdErrStr());
     return false;
-  }
-  // A body that ended early (cancel, time-out, refusal) ends the store: the
-  // sensor may still be taking bytes, so nothing more is sent.
-  if (!com.writeData(text)) {
-    message(LocalizationStrings::CmdErrStr());
-    return false;
-  }
+  };
+  if (!com.writeDataCmd(trialstorage::bodyHeader(start, length))) return failed();
+  // A body that ended early (cancel, time-out, refusal, the line lost) ends
+  // the store: the sensor may still be taking bytes, so nothing more is sent.
+  if (!com.writeData(text)) return failed();
   com.port().poll();
   com.port().readAll();
 

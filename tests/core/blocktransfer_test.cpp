@@ -2,6 +2,8 @@
 // the simulated master unit and sensor on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/clock.h"
 #include "app/uiservices.h"
 #include "device/com.h"
@@ -190,6 +192,53 @@ TEST_F(SimTest, BlockReadTimesOutAgainstAUnitThatKeepsStreaming) {
   EXPECT_FALSE(com_->getData(79, 1, false));
   EXPECT_LT(clock_.microseconds() - again, cCom::kInactivityMicroseconds + 500'000);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
+}
+
+// The device vanishing (an adapter pulled, a Bluetooth link dropped) ends a
+// block transfer on the next pass, not after the silence time-out.  A read
+// reports the port's error; a write leaves the message to its caller, which
+// knows what failed, and nobody is told of a time-out or a cancel.
+TEST_F(SimTest, TheDeviceVanishingEndsEveryBlockTransferAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<bool()> run;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"block read with its window",
+       [this] {
+         progress_.duringWait = [this] {
+           if (port_->isOpen()) port_->disconnect();
+         };
+         return com_->getData(1000, 20000, true);
+       },
+       {"Bluetooth device invalid."}},
+      {"block write header",
+       [this] {
+         port_->disconnect();
+         return com_->writeDataCmd("L3E8 12B 5A");
+       },
+       {}},
+      {"block write body",
+       [this] {
+         device().config().faults.dropAfterBodyBytes = 100;
+         if (!com_->writeDataCmd("L3E8 12B 5A")) return true;
+         return com_->writeData(std::string(300, 'x'));
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    connect();
+    ui_.messages.clear();
+    const auto start = clock_.microseconds();
+    EXPECT_FALSE(c.run());
+    EXPECT_LT(clock_.microseconds() - start, 1'000'000);
+    EXPECT_EQ(ui_.messages, c.messages);
+    EXPECT_TRUE(com_->lineLost());
+    progress_.duringWait = nullptr;
+    device().config().faults.dropAfterBodyBytes = -1;
+  }
 }
 
 TEST_F(SimTest, BlockWritesWithTheirHandshake) {

@@ -461,6 +461,66 @@ TEST(CalibrationFaults, EveryFaultAtEveryWriteLeavesNoUnitHalfWrittenUnnoticed) 
   }
 }
 
+// Read faults: each "T" of a run in turn goes unanswered or comes back
+// garbled.  The temperature offset (bytes 8-9) then holds its old bytes or
+// the measured temperature's, never a temperature nobody measured; a failed
+// read of the compensation itself is reported with the compensation's text.
+TEST(CalibrationFaults, EveryTemperatureReadFaultLeavesTheOffsetOldOrMeasured) {
+  enum class Read { silent, garbled };
+  for (const auto& seq : sequences()) {
+    const auto [clean, total] = cleanRun(seq);
+    (void)total;
+    // Which "T" of a fault-free run is the compensation's own read: the one
+    // right before its first look at bytes 8-9.
+    std::vector<int> compensationReads;
+    int reads = 0;
+    {
+      SimRig rig(seq.master, seq.sensor);
+      seq.run();
+      const Strings commands = rig.commands();
+      for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i] != "T") continue;
+        ++reads;
+        if (i + 1 < commands.size() && commands[i + 1] == "K8 1") compensationReads.push_back(reads);
+      }
+      EXPECT_EQ(rig.device().temperatureReads(), reads);
+    }
+    if (seq.units.size() == 1 && seq.units[0].first != 8) continue;  // the identity reads no temperature
+    ASSERT_FALSE(compensationReads.empty()) << seq.name;
+    for (Read kind : {Read::silent, Read::garbled}) {
+      for (int k = 1; k <= reads; ++k) {
+        SCOPED_TRACE(std::string(seq.name) + (kind == Read::silent ? " silent" : " garbled") + " T " +
+                     std::to_string(k));
+        devicesim::Faults f;
+        (kind == Read::silent ? f.silentTemperatureRead : f.garbledTemperatureRead) = k;
+        checkRun(seq, f, true, clean);
+
+        SimRig rig(seq.master, seq.sensor, f);
+        const Bytes before = rig.memory();
+        const double offsetBefore = rig.sensor.tempOffset;
+        seq.run();
+        const Bytes& after = rig.memory();
+        const bool offsetOld = std::equal(after.begin() + 8, after.begin() + 10, before.begin() + 8);
+        const bool offsetMeasured = std::equal(after.begin() + 8, after.begin() + 10, clean.begin() + 8);
+        EXPECT_TRUE(offsetOld || offsetMeasured) << "bytes 8-9 hold " << int(after[8]) << " " << int(after[9]);
+        if (std::find(compensationReads.begin(), compensationReads.end(), k) == compensationReads.end()) continue;
+        // The compensation's read failed: it fails as a failed write does.
+        EXPECT_TRUE(offsetOld);
+        const Strings said = rig.alerts.messages();
+        EXPECT_NE(std::find(said.begin(), said.end(), "Unable to set temperature compensation."), said.end());
+        const Strings commands = rig.commands();
+        EXPECT_TRUE(std::none_of(commands.begin(), commands.end(),
+                                 [](const std::string& c) { return c.rfind("W08", 0) == 0 || c.rfind("W09", 0) == 0; }))
+            << "nothing is written for a temperature nobody measured";
+        // The object keeps the offset it held or the one the sensor holds.
+        const double stored = before[8] + before[9] / 256.0;
+        EXPECT_TRUE(rig.sensor.tempOffset == offsetBefore || rig.sensor.tempOffset == stored)
+            << rig.sensor.tempOffset;
+      }
+    }
+  }
+}
+
 TEST(CalibrationFaults, FaultsThatStrikeTheUndoWritesToo) {
   // A refused write starts the undo; a second fault of another kind strikes
   // one of the writes that follow, the undo's own among them.

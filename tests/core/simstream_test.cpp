@@ -2,6 +2,10 @@
 // frame rate, walking pattern, the stop commands, and the stream faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "device/datamode.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
@@ -94,6 +98,53 @@ TEST_F(SimStreamTest, StreamsTenFramesASecondOfAWalkingPatient) {
   }
   EXPECT_GT(loaded, 50);
   EXPECT_GT(unloaded, 50);
+}
+
+// The swing the trial window draws is the sensor's noise alone: it must be
+// small and carry no pattern that repeats with the sample number (a regular
+// saw-tooth there is taken for an artefact of the program).
+TEST_F(SimStreamTest, TheRecordedSwingCarriesSmallIrregularNoise) {
+  start();
+  run(12000);
+  ASSERT_GE(live_.StanceComplete, 4);
+  int swings = 0;
+  for (std::int64_t k = 1; k <= live_.StanceComplete; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    const std::int64_t first = live_.STANCEindex[row] + 1;
+    const std::int64_t count = live_.SWINGindex[row];
+    if (count < 30) continue;
+    ++swings;
+    for (const auto* data : {&live_.LRstepdata, &live_.APstepdata}) {
+      std::vector<double> swing;
+      for (std::int64_t j = first; j < first + count; ++j) swing.push_back((*data)[row][static_cast<std::size_t>(j)]);
+      const auto [low, high] = std::minmax_element(swing.begin(), swing.end());
+      // Within a count or two either way (a count is 0.05 N·m with the
+      // simulator's slopes, 1 with the default ones), but not flat.
+      EXPECT_LE(*high - *low, 2.0 + 1e-9) << "step " << k;
+      EXPECT_GT(*high - *low, 0.0) << "step " << k;
+      for (std::size_t period = 1; period <= 12; ++period) {
+        bool repeats = true;
+        for (std::size_t j = period; j < swing.size() && repeats; ++j) repeats = swing[j] == swing[j - period];
+        EXPECT_FALSE(repeats) << "step " << k << " repeats every " << period << " samples";
+      }
+    }
+  }
+  EXPECT_GE(swings, 3);
+}
+
+TEST(SimNoise, TheStreamIsTheSameOnEveryRun) {
+  auto record = [] {
+    devicesim::Device device;
+    std::string out;
+    device.output = [&](std::string_view bytes) { out.append(bytes); };
+    device.opened(0);
+    device.receive("G\r");
+    for (std::int64_t t = 0; t <= 3'000'000; t += 10'000) device.advance(t);
+    return out;
+  };
+  const std::string first = record();
+  EXPECT_GT(first.size(), 25u * 52u);
+  EXPECT_EQ(record(), first);
 }
 
 TEST_F(SimStreamTest, StopCommandsEndTheStream) {

@@ -307,7 +307,7 @@ TEST(StoreOnSensor, FailuresLeaveCalibrationAndDirectoryIntact) {
       {"silence part-way through the body", [](devicesim::Config& c) { c.faults.silentAfterBodyBytes = 100; },
        nothing, {timeOut, cmdErr}, {}, waitAbandoned},
       {"link dropped part-way through the body", [](devicesim::Config& c) { c.faults.dropAfterBodyBytes = 100; },
-       nothing, {timeOut, cmdErr}, {},
+       nothing, {cmdErr}, {},
        [](Rig& r) {
          clearFaults(r);
          ASSERT_TRUE(r.rig.com.connect());

@@ -43,6 +43,24 @@ std::vector<std::string> split(const std::string& text) {
   return parts;
 }
 
+// The sensor's noise, in counts: small (within one count either way, mostly
+// none), irregular, and the same on every run.  A fixed-seed counter-based
+// generator (a SplitMix64 step over the sample number and channel) gives
+// each sample its own value, so no pattern repeats with the sample number
+// and nothing depends on the time of day or on what was streamed before.
+double noiseCounts(std::int64_t sample, int channel) {
+  constexpr std::uint64_t kSeed = 0x5EED'0F'F1'50A7'A11Full;
+  std::uint64_t x = kSeed + static_cast<std::uint64_t>(sample) * 4 + static_cast<std::uint64_t>(channel);
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  // Two uniform halves summed: a triangle from -1 to +1, most often near 0.
+  const double a = static_cast<double>(x >> 32) / 4294967296.0;
+  const double b = static_cast<double>(x & 0xFFFFFFFFull) / 4294967296.0;
+  return a + b - 1.0;
+}
+
 std::uint16_t count(double value, double slope) {
   return static_cast<std::uint16_t>(std::clamp(std::lround(2048.0 + value / slope), 1L, 4095L));
 }
@@ -191,6 +209,12 @@ void Device::command(const std::string& line) {
       replyValue(config_.masterId);
     }
   } else if (line == "T") {
+    const std::int64_t n = ++temperatureReads_;
+    if (n == faults.silentTemperatureRead) return;
+    if (n == faults.garbledTemperatureRead || faults.garbledTemperatureRead < 0) {
+      replyValue("Z9");
+      return;
+    }
     char buffer[32];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, config_.temperature).ptr;
     replyValue(std::string(buffer, end));
@@ -350,10 +374,10 @@ std::string Device::nextFrame() {
       apValue = s < 0.3 ? -20.0 * std::sin(pi * s / 0.3) : 70.0 * std::sin(pi * (s - 0.3) / 0.7);
       lrValue = 15.0 * std::sin(pi * s);
     }
-    const double noise = static_cast<double>((sample_ + i) * 7919 % 5 - 2);
-    samples[static_cast<std::size_t>(i)] = {count(lrValue + noise * kMomentSlope, kMomentSlope),
-                                            count(apValue - noise * kMomentSlope, kMomentSlope),
-                                            count(axValue + noise * kAxialSlope, kAxialSlope)};
+    const std::int64_t n = sample_ + i;
+    samples[static_cast<std::size_t>(i)] = {count(lrValue + noiseCounts(n, 0) * kMomentSlope, kMomentSlope),
+                                            count(apValue + noiseCounts(n, 1) * kMomentSlope, kMomentSlope),
+                                            count(axValue + noiseCounts(n, 2) * kAxialSlope, kAxialSlope)};
   }
   const double t = static_cast<double>(sample_) * dt;
   auto gyro = static_cast<std::uint16_t>(static_cast<int>(std::lround(600.0 * std::sin(2 * pi * t / cycle))) & 0xFFFF);

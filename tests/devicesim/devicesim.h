@@ -45,6 +45,9 @@ struct Faults {
   int corruptWrite = 0;     // acknowledged, but its first byte stored XOR FF
   int partialWrite = 0;     // half of its block stored, then "?"
   int silentFromWrite = 0;  // from that write on no reply at all, nothing stored
+  // Temperature-read faults, counted from 1 over every "T" command.
+  int silentTemperatureRead = 0;   // that "T" gets no reply at all
+  int garbledTemperatureRead = 0;  // that "T" is answered "(Z9)"; -1: every "T"
 
   // --- trial storage ---
   // The n-th command (from 1) that starts with questionPrefix gets "?".
@@ -101,6 +104,8 @@ class Device {
   std::function<void()> onMemoryWritten;
   // Memory writes seen so far (each "W", block header and block body).
   std::int64_t memoryWrites() const { return memoryWrites_; }
+  // Temperature reads ("T") seen so far.
+  std::int64_t temperatureReads() const { return temperatureReads_; }
   // True once the silent-from-write fault has struck.
   bool silenced() const { return silenced_; }
 
@@ -160,6 +165,7 @@ class Device {
   std::string body_;
   WriteFault bodyFault_ = WriteFault::none;  // struck at the block's header
   std::int64_t memoryWrites_ = 0;
+  std::int64_t temperatureReads_ = 0;
   bool silenced_ = false;
   std::size_t bodyTaken_ = 0;
   std::int64_t lastBodyAt_ = 0;

@@ -62,6 +62,10 @@ const char* kHelp =
   "  --fault corrupt-write=N     the N-th write is acknowledged, its first byte stored XOR FF\n"
   "  --fault partial-write=N     the N-th write stores half its block, then \"?\"\n"
   "  --fault silent-from-write=N from the N-th write on nothing answers, nothing is stored\n"
+  "Temperature-read faults (N counts T commands from 1):\n"
+  "  --fault silent-temp=N       the N-th temperature read gets no reply\n"
+  "  --fault garble-temp=N       the N-th temperature read is answered \"(Z9)\"\n"
+  "  --fault garble-temp         every temperature read is answered \"(Z9)\"\n"
     "  --help                 this text\n";
 
 bool number(const std::string& text, double& value) {
@@ -96,13 +100,16 @@ bool applyStorageFault(pivora::devicesim::Faults& faults, const std::string& nam
   return true;
 }
 
-// The memory-write faults; n is 0 when the option carried no count.
+// The memory-write and temperature-read faults; n is 0 when the option
+// carried no count.
 bool applyWriteFault(pivora::devicesim::Faults& faults, const std::string& name, int n) {
   if (n <= 0) return false;
   if (name == "refuse-write") faults.refuseWrite = n;
   else if (name == "corrupt-write") faults.corruptWrite = n;
   else if (name == "partial-write") faults.partialWrite = n;
   else if (name == "silent-from-write") faults.silentFromWrite = n;
+  else if (name == "silent-temp") faults.silentTemperatureRead = n;
+  else if (name == "garble-temp") faults.garbledTemperatureRead = n;
   else return false;
   return true;
 }
@@ -135,6 +142,7 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
   else if (name == "disconnect" && hasN) faults.disconnectAfterFrames = n;
   else if (name == "garbage" && hasN) faults.garbageEvery = n;
+  else if (name == "garble-temp" && eq == std::string::npos) faults.garbledTemperatureRead = -1;
   else if (applyWriteFault(faults, name, hasN ? n : 0)) return true;
   else return applyStorageFault(faults, name, eq == std::string::npos ? std::string() : spec.substr(eq + 1));
   return true;

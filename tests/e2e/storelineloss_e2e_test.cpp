@@ -1,0 +1,197 @@
+// The line lost in the middle of storing a trial on the sensor: the program
+// talks to the simulator program through a relay terminal that closes both
+// ends once half the trial's body has passed, as a pulled adapter or a dropped
+// Bluetooth link would.  Real time, the real serial port and the real
+// progress window.
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "device/connect.h"
+#include "device/trialstorage.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "trial/cdata.h"
+#include "ui/app/app.h"
+#include "ui/app/menubar.h"
+#include "ui/app/menudispatch.h"
+#include "ui/control/controlwin.h"
+#include "ui/control/transferprogresswin.h"
+#include "ui/trial/window/cwin.h"
+#include "ui/trial/window/trialopeners.h"
+
+#include "e2e_support.h"
+#include "line_relay.h"
+
+namespace pivora {
+namespace {
+
+using namespace testsupport;
+using namespace e2e;
+using Clock = std::chrono::steady_clock;
+
+#ifdef PIVORA_DEVICESIM_EXE
+
+class NamePrompt : public TrialStoragePrompt {
+ public:
+  std::string askTrialName(const std::string&) override { return "Walk B     12/12/26"; }
+};
+
+// Message boxes with the moment each was shown.
+class TimedUi : public ScriptedUiServices {
+ public:
+  void messageBox(const std::string& text) override {
+    shownAt.push_back(Clock::now());
+    ScriptedUiServices::messageBox(text);
+  }
+  std::vector<Clock::time_point> shownAt;
+};
+
+// Six steps of 300 samples: a device text of about 40 KB, long enough that
+// the sensor would need over a minute to store it.
+void fillLongTrial(cData& d) {
+  d.id = "LOSS";
+  d.sampleTime = 0.01;
+  d.bodywt = 80;
+  d.sensorHt = 30;
+  d.StanceComplete = 6;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    d.STANCEindex[k] = 200;
+    d.SWINGindex[k] = 100;
+    d.dataIndex[k] = {200, 100};
+    for (std::size_t j = 1; j <= 300; ++j) {
+      d.LRstepdata[k][j] = -20.0 + static_cast<double>(j % 40);
+      d.APstepdata[k][j] = 50.0 - static_cast<double>(j % 90);
+      d.AXstepdata[k][j] = 100.0 + static_cast<double>(j);
+    }
+  }
+  d.updateincludelist({false, true, true, true, true, true, true});
+}
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
+  TempFolder folder;
+  const std::string image = folder.file("sensor-memory.bin");
+  // A sensor that stores at the real unit's pace: the body's confirmation
+  // would only come after more than a minute.
+  Simulator simulator({"--dump-memory", QString::fromStdString(image), "--store-rate", "510"});
+  ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
+  LineRelay relay(simulator.port());
+  ASSERT_FALSE(relay.path().empty()) << "no relay terminal";
+
+  RedirectedFolders folders(folder.path(), relay.path());
+  GlobalsScope globals;
+  TimedUi ui;
+  ScopedUiServices scopedUi(ui);
+  // The frame with its menu bar: the store is chosen from the menu.
+  App pivora;
+  RecordingAlertScope alerts;  // after the application's own view
+  NamePrompt prompt;
+  ScopedTrialStoragePrompt scopedPrompt(prompt);
+  installTransferProgressWindow();
+
+  StartupObjects objects(relay.path());
+  cControlWin panel;
+  Globals::ControlWin = &panel;
+  panel.show();
+  Globals::initconnection(Globals::noConfirm);
+  ASSERT_EQ(panel.getMasterLink(), Globals::good);
+  ASSERT_EQ(panel.getSensorLink(), Globals::good);
+
+  std::string before;
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        before = readFile(image);
+        return before.size() == 0x20000;
+      },
+      10000));
+
+  cData recorded;
+  fillLongTrial(recorded);
+  const std::string file = folder.file("walk.PVB");
+  ASSERT_TRUE(recorded.SaveBinary5(file));
+  pivora.frame()->resize(1200, 800);
+  pivora.frame()->show();
+  cWin* opened = openBinaryTrial(file);
+  ASSERT_NE(opened, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+  ASSERT_NE(sub, nullptr) << "the trial opens in the frame";
+  pivora.mdiArea()->setActiveSubWindow(sub);
+  QApplication::processEvents();
+  pivora.menuDispatcher()->runPass();
+  QAction* store = pivora.pivoraMenu()->action("FileStoreData");
+  ASSERT_NE(store, nullptr);
+  ASSERT_TRUE(store->isEnabled()) << "Store Trial is offered for a linked sensor";
+
+  // The event loop's heartbeat: every tick shows that events were served.
+  std::vector<Clock::time_point> ticks;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
+  heartbeat.start(10);
+
+  relay.cutMidBody();
+  store->trigger();
+  const Clock::time_point returned = Clock::now();
+  heartbeat.stop();
+
+  ASSERT_TRUE(relay.cut()) << "the body never reached its half";
+  EXPECT_GT(relay.bodyLength(), 35'000);
+  EXPECT_EQ(relay.bodyPassed(), relay.bodyLength() / 2);
+
+  // One message, the command's; nobody cancelled and nothing timed out.
+  ASSERT_FALSE(ui.shownAt.empty());
+  const double lossToMessage = milliseconds(ui.shownAt.back() - relay.cutAt());
+  std::printf("line lost after %lld of %lld body bytes; \"%s\" %.1f ms later\n",
+              static_cast<long long>(relay.bodyPassed()), static_cast<long long>(relay.bodyLength()),
+              ui.messages().back().c_str(), lossToMessage);
+  EXPECT_EQ(ui.messages(), std::vector<std::string>{LocalizationStrings::CmdErrStr()});
+  EXPECT_TRUE(alerts.messages().empty()) << alerts.messages().front();
+  // The sensor's silence time-out alone is 10 s.
+  EXPECT_LT(lossToMessage, 2000.0);
+
+  // Events were served from the loss to the message: no gap between two
+  // heartbeats there is longer than a blink.
+  double longestGap = 0;
+  Clock::time_point last = relay.cutAt();
+  for (const auto& t : ticks) {
+    if (t <= relay.cutAt()) continue;
+    longestGap = std::max(longestGap, milliseconds(t - last));
+    last = t;
+  }
+  longestGap = std::max(longestGap, milliseconds(returned - last));
+  std::printf("longest time without events served after the loss: %.1f ms\n", longestGap);
+  EXPECT_LT(longestGap, 500.0);
+
+  // The lights show the link gone, as when the stream loses it, and the
+  // store is no longer offered.
+  EXPECT_EQ(panel.getMasterLink(), Globals::error);
+  pivora.menuDispatcher()->runPass();
+  EXPECT_FALSE(store->isEnabled());
+
+  // Calibration, identity and the stored-trial directory are as before.
+  const std::string after = readFile(image);
+  ASSERT_EQ(after.size(), 0x20000u);
+  EXPECT_EQ(after.substr(0, sensormap::kFirstTrial), before.substr(0, sensormap::kFirstTrial));
+
+  discardTrialWindow(opened);
+  setTransferProgressFactory(nullptr);
+  Globals::ControlWin = nullptr;
+}
+
+#endif
+
+}  // namespace
+}  // namespace pivora
