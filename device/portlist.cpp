@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "platform/files.h"
 #include "platform/knownfolders.h"
 
 #ifdef _WIN32
@@ -302,11 +302,7 @@ bool ConnectionListMenu::SavePortNames() {
       if (!equalsIgnoreCaseAscii(rows_[i].text, entry.second)) savedPorts.set(rows_[i].tag, entry.second);
     }
     // Written beside the old file and renamed over it, so a failed save keeps it.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    std::string text = portlist::formatAliasText(savedPorts);
-    out.write(text.data(), static_cast<qint64>(text.size()));
-    return out.commit();
+    return platform::writeFileAtomically(path.toStdString(), portlist::formatAliasText(savedPorts));
   });
 }
 
