@@ -491,16 +491,26 @@ TEST_F(TrialWinTest, DetailsEnablingFollowsIncludeAndLevel) {
   EXPECT_EQ(win->footnote()->text().toStdString(), "heel wedge");
   EXPECT_EQ(win->kneepop()->currentIndex(), -1);
   EXPECT_EQ(win->functionpop()->currentIndex(), 2);
-  // Level, side and identifier reach the trial at once; the pyramid waits for Save.
+  // Level, side, identifier and pyramid wait for Save: until then the other
+  // pages show the trial as it is.
+  t.amplevel = 1;
+  win->updatesetup();
   win->levelpop()->setCurrentIndex(0);
   win->sidepop()->setCurrentIndex(1);
   win->idfld()->setText("J\t12\x1f");
   win->cDirBtnUp()->setChecked(true);
+  EXPECT_EQ(t.amplevel, 1);
+  EXPECT_EQ(t.ampside, 0);
+  EXPECT_EQ(t.id, "");
+  EXPECT_EQ(t.Porientation, Globals::down);
+  EXPECT_EQ(win->pyramidupdn()->backdrop(), "frontUpsmall2");
+  EXPECT_EQ(win->htdiagram()->backdrop(), "ttlimbhtsmall");
+  ui.saveAnswers = {dir.file("saved.PVB")};
+  win->PushButton1_Action();
   EXPECT_EQ(t.amplevel, 0);
   EXPECT_EQ(t.ampside, 1);
   EXPECT_EQ(t.id, "J 12 ");
-  EXPECT_EQ(t.Porientation, Globals::down);
-  EXPECT_EQ(win->pyramidupdn()->backdrop(), "frontUpsmall2");
+  EXPECT_EQ(t.Porientation, Globals::up);
 }
 
 TEST_F(TrialWinTest, SaveReadsBackOnlyEditedFields) {
@@ -618,17 +628,17 @@ TEST_F(TrialWinTest, MenuEnablingWhileInFront) {
   testing::ScopedFakeMenuBar menus;
   auto& bar = menus.bar;
   const struct {
-    std::int64_t master, sensor, prescription;
-    bool analysis, opie;
+    std::int64_t master, sensor, prescription, steps;
+    bool opie;
     bool device, analyze, toOpie;
   } cases[] = {
-      {2, 0, 0, false, true, false, false, false},
-      {2, 2, 1, true, true, true, true, false},  // Save to OPIE has no command yet
+      {2, 0, 0, 3, true, false, false, false},
+      {2, 2, 1, 4, true, true, true, false},  // Save to OPIE has no command yet
   };
   for (const auto& c : cases) {
     panel.master = c.master;
     panel.sensor = c.sensor;
-    panel.analysis = c.analysis;
+    win->trialData().StanceComplete = c.steps;
     win->trialData().prescriptionID = c.prescription;
     OPIE::OPIEEnabled = c.opie;
     win->Event_EnableMenuItems();

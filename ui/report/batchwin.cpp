@@ -17,6 +17,7 @@
 #include "ui/common/catchboundary.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
+#include "ui/trial/window/writefailure.h"
 
 namespace pivora {
 
@@ -230,13 +231,9 @@ void Batch::WriteAnalysis() {
 
 namespace {
 
+// The review writes its trial back itself: the window asks nothing.
 void closeWithoutQuestion(cWin* window) {
-  if (!window) return;
-  if (QMdiSubWindow* sub = window->subWindow()) {
-    sub->close();
-  } else {
-    window->close();
-  }
+  if (window) window->closeWithoutAsking();
 }
 
 }  // namespace
@@ -296,9 +293,8 @@ cWin* Batch::reviewWindow() const { return kept_; }
 
 void Batch::closeReviewFile() {
   if (keptTrial_ && keptPosition_ == currFIle && currFIle >= 1 && currFIle <= fileCount) {
-    if (!keptTrial_->SaveBinary5(fileList[static_cast<std::size_t>(currFIle)])) {
-      Globals::alert(1, LS::errStr9());
-    }
+    const std::filesystem::path& file = fileList[static_cast<std::size_t>(currFIle)];
+    writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
   }
   keptTrial_.reset();
   closeWithoutQuestion(kept_);

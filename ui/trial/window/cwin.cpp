@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/alerts.h"
 #include "app/controlpanel.h"
@@ -31,9 +32,11 @@
 #include "ui/app/windowmenu.h"
 #include "ui/common/anchoredlayout.h"
 #include "ui/common/catchboundary.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 #include "ui/trial/alignwin.h"
+#include "ui/trial/window/writefailure.h"
 
 namespace pivora {
 
@@ -119,6 +122,7 @@ cWin::cWin(QWidget* parent) : QWidget(parent) {
     Globals::FailureKind kind;
     if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind);
   }
+  setupShown_ = setupFormValues();
 }
 
 cWin::~cWin() {
@@ -174,6 +178,10 @@ void cWin::CreateControls() {
                             boxDynamicPylon_, boxElectronicControlFoot_, footpop_, footnote_, includebox_};
   for (std::size_t i = 1; i < std::size(order); ++i)
     setTabOrder(order[i - 1], order[i]);
+  // Save is the page's default button, but only a dialog lets Return reach
+  // a default button: a field of the page presses it itself.
+  for (QLineEdit* f : {idfld_, ClientWtFld_, canglefld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
+    connect(f, &QLineEdit::returnPressed, this, handler([this] { pressSaveFromField(); }));
   showPage(modePanel_->currentIndex());
 }
 
@@ -587,6 +595,7 @@ void cWin::Event_Activate() {
   ControlPanel* panel = Globals::ControlWin;
   if (!panel) return;
   if (Globals::master && Globals::master->isStreaming()) panel->setControlTab(1);
+  panel->EnableAnalysis(analysable());
   panel->EnableSave(true);
   panel->EnablePrint(bool(printHook));
   panel->setFileText(windowTitle().toStdString());
@@ -599,13 +608,62 @@ namespace {
 void reevaluateAnalysis() {
   ControlPanel* panel = Globals::ControlWin;
   auto* front = dynamic_cast<cWin*>(Globals::frontTrialWindow());
-  if (panel && front && front->trialData().StanceComplete >= 4) {
-    panel->EnableAnalysis(Globals::prefs ? Globals::prefs->pEnableAnalyze : true);
-  }
+  if (panel && front) panel->EnableAnalysis(front->analysable());
   Globals::menuInputsChanged();
 }
 
 }  // namespace
+
+bool cWin::analysable() const {
+  if (trialData_->StanceComplete < 4) return false;
+  return processed_ || Globals::prefs == nullptr || Globals::prefs->pEnableAnalyze;
+}
+
+bool cWin::needsSaving() const {
+  const cData& t = *trialData_;
+  const bool holdsTrial = t.trialident != 0 || t.StanceComplete > 0;
+  return (t.myFile.empty() && holdsTrial) || setupUnsaved_ || setupEdited();
+}
+
+std::string saveChangesQuestion(const std::string& title) {
+  return "Do you want to save \"" + title + "\" before closing?";
+}
+
+bool cWin::confirmClose() {
+  if (closeAnswered_ || !needsSaving()) return true;
+  int answer = ui().askButtons(saveChangesQuestion(windowTitle().toStdString()),
+                               {LS::savebtnstr(), kDontSaveCaption, LS::Cancelstr()});
+  // Nobody is there to answer: the run goes on without the trial.
+  if (answer < 0 && nonInteractiveRun()) {
+    std::fprintf(stderr, "answer: %s\n", kDontSaveCaption);
+    answer = 1;
+  }
+  if (answer == 0) {
+    // Save as the page's button does when the page holds edits.
+    if (setupEdited())
+      saveSetup();
+    else
+      saveTrial();
+    if (needsSaving()) return false;
+  } else if (answer != 1) {
+    return false;
+  }
+  closeAnswered_ = true;
+  return true;
+}
+
+bool confirmCloseTrialWindows() {
+  std::vector<QPointer<cWin>> answered;
+  for (cWin* w : openTrialWindows()) {
+    if (!w->confirmClose()) {
+      for (const QPointer<cWin>& a : answered)
+        if (a) a->forgetCloseAnswer();
+      return false;
+    }
+    answered.emplace_back(w);
+  }
+  return true;
+}
 
 void cWin::Event_Close() {
   if (Globals::PivoraWin == this) Globals::PivoraWin = nullptr;
@@ -618,6 +676,12 @@ void cWin::Event_Close() {
 }
 
 void cWin::closeEvent(QCloseEvent* event) {
+  bool close = false;
+  guarded([&] { close = confirmClose(); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
   guarded([this] { Event_Close(); });
   event->accept();
 }
@@ -639,7 +703,8 @@ void cWin::wtpop_Change() {
 
 void cWin::Update() {
   updatesteplist();
-  updatesetup();
+  // What the user typed on the Setup page stays until Save or a new trial.
+  if (!setupEdited()) updatesetup();
   updateGraphs();
 }
 
@@ -822,7 +887,8 @@ void cWin::prosthCanvas_Paint(Graphics& g) {
 void cWin::includebox_Action() {
   const bool on = includebox_->isChecked();
   GroupBox2_->setEnabled(on);
-  const std::int64_t level = trialData_->amplevel;
+  // The level the page shows: it reaches the trial with Save.
+  const std::int64_t level = levelpop_->currentIndex();
   if (level != Globals::transtibial && level != Globals::transfemoral) return;
   const bool knee = level == Globals::transfemoral && on;
   for (QWidget* w : std::initializer_list<QWidget*>{kneepop_, boxManualLock_, boxSwingAndStance_, boxStanceFlexion_,
@@ -830,7 +896,9 @@ void cWin::includebox_Action() {
     w->setEnabled(knee);
 }
 
-void cWin::idfld_TextChange() { trialData_->id = fileio::lineSafe(idfld_->text().toStdString()); }
+// The page's identifier, level and side reach the trial with the rest of the
+// form when Save is pressed: until then the other pages show the trial as saved.
+void cWin::idfld_TextChange() {}
 
 void cWin::cDirBtnUp_Action() {
   pyramidupdn_->setBackdrop("frontUpsmall2");
@@ -847,23 +915,22 @@ void cWin::levelpop_Change() {
   switch (levelpop_->currentIndex()) {
     case 0:
       htdiagram_->setBackdrop("ttlimbhtsmall");
-      trialData_->amplevel = Globals::transtibial;
       break;
     case 1:
       htdiagram_->setBackdrop("tflimbhtsmall");
-      trialData_->amplevel = Globals::transfemoral;
       break;
     default:
       break;
   }
 }
 
-void cWin::sidepop_Change() {
-  const int row = sidepop_->currentIndex();
-  if (row == 0 || row == 1) trialData_->ampside = row;
-}
+void cWin::sidepop_Change() {}
 
 void cWin::PushButton1_Action() { saveSetup(); }
+
+void cWin::pressSaveFromField() {
+  if (modePanel_->currentIndex() == setupPage && PushButton1_->isEnabled()) PushButton1_->click();
+}
 
 namespace {
 
@@ -964,10 +1031,38 @@ void cWin::updatesetup() {
   }
   includebox_Action();
   if (form.include) showForm(form);
+  setupShown_ = setupFormValues();
+}
+
+QStringList cWin::setupFormValues() const {
+  QStringList values;
+  for (const QLineEdit* f : {idfld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
+    values << f->text();
+  for (const QComboBox* b : {levelpop_, sidepop_, footpop_, kneepop_, suspensionpop_, functionpop_})
+    values << QString::number(b->currentIndex());
+  for (const QAbstractButton* b :
+       std::initializer_list<const QAbstractButton*>{cDirBtnUp_, cDirBtnDn_, includebox_, boxVerticalShock_, boxTorsionAdapter_,
+                                                     boxDynamicPylon_, boxElectronicControlFoot_, boxManualLock_,
+                                                     boxSwingAndStance_, boxStanceFlexion_, boxElectronicControlKnee_})
+    values << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  return values;
+}
+
+bool cWin::setupEdited() const { return setupFormValues() != setupShown_; }
+
+std::string cWin::setupOfTrial() const {
+  const cData& t = *trialData_;
+  std::string key = t.id;
+  for (double v : {t.bodywt, t.gAngleCorrection, t.sensorHt, t.pyrAPOffset, t.pyrLROffset})
+    key += '\t' + std::to_string(v);
+  for (std::int64_t v : {t.amplevel, t.ampside, t.Porientation}) key += '\t' + std::to_string(v);
+  for (const std::string* v : {&t.FLAGstring, &t.FOOTstring, &t.KNEEstring, &t.SUSPENSIONstring}) key += '\t' + *v;
+  return key;
 }
 
 void cWin::saveSetup() {
   cData& t = *trialData_;
+  const std::string before = setupOfTrial();
   t.id = fileio::lineSafe(idfld_->text().toStdString());
   // Only fields the user changed are read back: a value shown rounded is not
   // a new value.  Weight and angle are shown, never typed.
@@ -998,7 +1093,13 @@ void cWin::saveSetup() {
   const bool same = shown.include == stored.include &&
                     (!shown.include || prosthesisrecord::encode(shown) == prosthesisrecord::encode(stored));
   if (!same) prosthesisrecord::store(prosthesisrecord::encode(shown), t);
-  SaveAs();
+  const bool changed = setupOfTrial() != before;
+  if (saveTrial()) {
+    // The page shows the trial as saved, the user's edits now part of it.
+    updatesetup();
+  } else if (changed) {
+    setupUnsaved_ = true;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1009,32 +1110,36 @@ std::string cWin::defaultFileName() const {
   return Globals::removeextension(trialData_->myFile.filename().string());
 }
 
-void cWin::SaveAs() {
+void cWin::SaveAs() { saveTrial(); }
+
+bool cWin::saveTrial() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".PVB",
                                            {PivoraFiles::binarydatafile()->filter()}, Globals::lastDir);
-  if (chosen.empty()) return;
-  bool saved = false;
-  try {
-    saved = trialData_->SaveBinary5(chosen);
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  if (!saved) {
-    Globals::alert(1, LS::errStr9());
-    return;
-  }
+  if (chosen.empty()) return false;
+  const bool saved = writeTellingFailureOnce(
+      [&] {
+        try {
+          return trialData_->SaveBinary5(chosen);
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      LS::errStr9());
+  if (!saved) return false;
+  setupUnsaved_ = false;
   const QString title = qs(Globals::removeextension(trialData_->myFile.filename().string()));
   setWindowTitle(title);
   if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);
   if (ControlPanel* panel = Globals::ControlWin) panel->setFileText(LS::str4() + title.toStdString());
   Globals::menuInputsChanged();
+  return true;
 }
 
 void cWin::Export() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
                                            {PivoraFiles::textdatafile()->filter()}, Globals::lastDir);
   if (chosen.empty()) return;
-  if (!trialData_->SaveText4(chosen)) Globals::alert(1, LS::errStr9());
+  writeTellingFailureOnce([&] { return trialData_->SaveText4(chosen); }, LS::errStr9());
 }
 
 void cWin::analyzedata() { showAlignmentAnalysis(*trialData_, this); }
@@ -1063,11 +1168,20 @@ bool cWin::_controlanalyzegait_Action() {
 }
 
 bool cWin::_fileclose_Action() {
+  closeNow();
+  return true;
+}
+
+void cWin::closeNow() {
   if (QMdiSubWindow* sub = subWindow())
     sub->close();
   else
     close();
-  return true;
+}
+
+void cWin::closeWithoutAsking() {
+  closeAnswered_ = true;
+  closeNow();
 }
 
 bool cWin::_fileExport_Action() {
@@ -1086,7 +1200,10 @@ bool cWin::_filesaverecord_Action() {
 }
 
 bool cWin::_FileSavetoOPIE_Action() {
+  const std::filesystem::path before = trialData_->myFile;
   if (saveToOpieHook) saveToOpieHook(*this);
+  // The export makes its written file the trial's file only when it succeeded.
+  if (!trialData_->myFile.empty() && trialData_->myFile != before) setupUnsaved_ = false;
   if (!trialData_->myFile.empty()) {
     const QString title = qs(trialData_->myFile.filename().string());
     setWindowTitle(title);
@@ -1105,7 +1222,11 @@ void cWin::Event_EnableMenuItems() {
   Menu::FilePrint().setEnabled(bool(printHook));
   Menu::FileClose().setEnabled(true);
   ControlPanel* panel = Globals::ControlWin;
-  Menu::ControlAnalyzeGait().setEnabled(panel && panel->analysisEnabled());
+  // The trial in front decides Analyze, whatever cleared the panel's flag
+  // while another window was in front.
+  const bool analyse = analysable();
+  Menu::ControlAnalyzeGait().setEnabled(analyse);
+  if (panel && panel->analysisEnabled() != analyse) panel->EnableAnalysis(analyse);
   const bool linked = panel && panel->getMasterLink() == Globals::good && panel->getSensorLink() == Globals::good;
   Menu::ControlZeroValues().setEnabled(linked);
   Menu::ControlToggleLaser().setEnabled(linked);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -223,6 +224,26 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // The step list's check marks, row 0 first.
   std::vector<bool> stepMarks() const;
 
+  // A trial made by Process Steps: Analyze is offered for it whatever the
+  // preference says (an opened or retrieved trial follows the preference).
+  void markProcessed() { processed_ = true; }
+  // Analyze for this trial: four steps or more, and offered for how it came.
+  bool analysable() const;
+
+  // The Setup page shows something else than it was last filled with.
+  bool setupEdited() const;
+  // Work a close would lose: a trial never saved (processed, retrieved), a
+  // Setup stored into the trial but not saved, or Setup edits not stored.
+  bool needsSaving() const;
+  // Before a close: asks save / don't save / cancel when there is work to
+  // lose.  False keeps the window (cancel, or a save that did not happen).
+  // An answer holds for the close that follows it.
+  bool confirmClose();
+  // Forgets an answer given for a close that then did not happen.
+  void forgetCloseAnswer() { closeAnswered_ = false; }
+  // Closes without asking: the program has written the trial back itself.
+  void closeWithoutAsking();
+
   // Commands other issues fill; an empty one leaves its item disabled.
   static inline std::function<void(cWin&)> printHook;
   static inline std::function<void(cWin&)> saveToOpieHook;
@@ -250,6 +271,14 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void writePeakLabels();
   ProsthesisForm formState() const;
   void showForm(const ProsthesisForm& form);
+  // What every input control of the Setup page holds, in one list.
+  QStringList setupFormValues() const;
+  // The trial's description as Save stores it, to tell a change.
+  std::string setupOfTrial() const;
+  void closeNow();
+  void pressSaveFromField();
+  // SaveAs: true when the trial was written.
+  bool saveTrial();
   std::string defaultFileName() const;
 
   std::shared_ptr<cData> trialData_;
@@ -268,6 +297,13 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
     double min = 0;
   };
   Peaks sagittalPeaks_, coronalPeaks_;
+  bool processed_ = false;
+  // The Setup page as updatesetup last filled it: anything else is the
+  // user's, kept until Save or a new trial.
+  QStringList setupShown_;
+  // Save stored the form into the trial but the file was not written.
+  bool setupUnsaved_ = false;
+  bool closeAnswered_ = false;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;
@@ -364,5 +400,15 @@ cWin* newTrialWindow();
 
 // Removes a window that was never shown, at once.
 void discardTrialWindow(cWin* window);
+
+// Before the program ends: asks about every open trial window with work to
+// lose, front to back.  False when the user cancelled (nothing is closed and
+// no answer is kept).
+bool confirmCloseTrialWindows();
+
+// The question asked before a trial window with unsaved work closes, and its
+// answers.
+std::string saveChangesQuestion(const std::string& title);
+inline constexpr const char* kDontSaveCaption = "Don't Save";
 
 }  // namespace pivora
