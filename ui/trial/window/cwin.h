@@ -52,6 +52,11 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // The coronal peak labels stand this far either side of the graph's middle.
   static constexpr int kCoronalLabelOffset = 59;
   static constexpr int kCoronalLabelWidth = 42;
+  // The step list's rows, and the Setup page's three number fields.
+  static constexpr int kStepRowHeight = 16;
+  static constexpr int kNumberFieldWidth = 48;
+  // The prosthesis picture's designed height.
+  static constexpr int kPictureHeight = 212;
 
   // Builds the frame and the 83 controls, then runs the constructor's steps.
   explicit cWin(QWidget* parent = nullptr);
@@ -263,6 +268,8 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void AddMenuHandlers();
   void Constructor();
   void placePeakLabels();
+  void placeSagittalColumn();
+  void placeAngleLabels();
   template <class W>
   W* make(W* widget, const char* name);
   QLabel* label(const char* name, QRect rect, int locks, const std::string& text, int page, QWidget* parent = nullptr);
