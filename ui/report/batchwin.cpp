@@ -251,9 +251,10 @@ void Batch::reviewbtn_Action() {
     prevbtn_->setEnabled(true);
     nextbtn_->setEnabled(true);
     currFIle = 1;
-    // Whatever trial window was kept before is closed without being written.
+    // Whatever trial window was kept before is closed without being written:
+    // nothing is written back for it, so a trial it would lose is asked about.
     keptTrial_.reset();
-    closeWithoutQuestion(dynamic_cast<cWin*>(Globals::PivoraWin));
+    if (auto* kept = dynamic_cast<cWin*>(Globals::PivoraWin)) kept->_fileclose_Action();
     openReviewFile();
     return;
   }
