@@ -197,14 +197,28 @@ void APGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
 
   pens(g, 1, 1);
   g.drawLine(double(mid), 20, double(mid), double(H));
+  // The phase names over the graph's two ends stay whole: the left one
+  // clear of the frame, the right one as wide as its longest word and
+  // against the right edge.
+  const auto rightEnd = [&](const std::string& caption) {
+    double word = 0;
+    std::size_t start = 0;
+    while (start <= caption.size()) {
+      const std::size_t end = std::min(caption.find(' ', start), caption.size());
+      word = std::max(word, g.textWidth(caption.substr(start, end - start)));
+      start = end + 1;
+    }
+    const std::int64_t wrap = static_cast<std::int64_t>(std::ceil(word)) + 2;
+    text(g, caption, W - wrap - 3, 12, wrap);
+  };
   if (phase == 0) {
-    text(g, LocalizationStrings::InitialContactStr(), 2, 12, 100);
+    text(g, LocalizationStrings::InitialContactStr(), 5, 12, 100);
     text(g, LocalizationStrings::MidStanceStr(), mid - 25, 12, 100);
-    text(g, LocalizationStrings::ToeOffStr(), W - 50, 12, 50);
+    rightEnd(LocalizationStrings::ToeOffStr());
   } else {
-    text(g, LocalizationStrings::ToeOffStr(), 2, 12, 100);
+    text(g, LocalizationStrings::ToeOffStr(), 5, 12, 100);
     text(g, LocalizationStrings::Midswingstr(), mid - 25, 12, 100);
-    text(g, LocalizationStrings::InitialContactStr(), W - 50, 12, 50);
+    rightEnd(LocalizationStrings::InitialContactStr());
   }
 
   if (s.pUnits != Globals::us && s.pUnits != Globals::metric) return;

@@ -1,5 +1,6 @@
 #include "graphs/stancegraph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/helpers.h"
@@ -55,10 +56,17 @@ void drawStanceShare(Graphics& g, const TrialGraphInput& in) {
     g.drawLine(0, double(gy), double(W), double(gy));
     g.drawText(Globals::formatNumber(double(100 - 25 * i) / 100, "0%"), 0, double(gy + 10), double(third));
   }
-  g.setForeColor(kRed);
-  g.drawText(LocalizationStrings::stancestr(), double(xs), 12, double(third));
-  g.setForeColor(kBlue);
-  g.drawText(LocalizationStrings::SwingStr(), double(xw), 12, double(third));
+  // Each name centred over its own bar, set smaller when the bar is
+  // narrower than the name: neither runs into the other or off the edge.
+  const auto caption = [&](const std::string& name, std::int64_t x, Color color) {
+    g.setForeColor(color);
+    double size = 12;
+    while (size > 7 && g.textWidth(name) > double(third - 2)) g.setTextSize(--size);
+    g.drawText(name, double(x) + std::max(0.0, (double(third) - g.textWidth(name)) / 2), 12);
+    g.setTextSize(12);
+  };
+  caption(LocalizationStrings::stancestr(), xs, kRed);
+  caption(LocalizationStrings::SwingStr(), xw, kBlue);
 }
 
 }  // namespace pivora::graphs

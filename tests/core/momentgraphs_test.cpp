@@ -185,9 +185,13 @@ TEST(MomentGraphAxes, SagittalAtDesignSize) {
     const std::string left = c.phase == 0 ? "Initial Contact" : "Toe Off";
     const std::string middle = c.phase == 0 ? "Midstance" : "Midswing";
     const std::string right = c.phase == 0 ? "Toe Off" : "Initial Contact";
-    EXPECT_EQ(textCall(g, left).args, (std::vector<double>{2, 12, 100}));
+    EXPECT_EQ(textCall(g, left).args, (std::vector<double>{5, 12, 100}));
     EXPECT_EQ(textCall(g, middle).args, (std::vector<double>{293, 12, 100}));
-    EXPECT_EQ(textCall(g, right).args, (std::vector<double>{569, 12, 50}));
+    // The right end's name wraps at its longest word and ends 3 px inside.
+    const std::vector<double> r = textCall(g, right).args;
+    EXPECT_EQ(r[2], g.textWidth(c.phase == 0 ? "Toe" : "Contact") + 2);
+    EXPECT_EQ(r[0] + r[2], 619 - 3);
+    EXPECT_EQ(r[1], 12);
 
     const auto texts = drawingsOf(g, "drawText");
     ASSERT_EQ(texts.size(), 4 + c.labels.size());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -243,7 +245,11 @@ TEST(StanceShareGraph, DesignSizeLeftAndRight) {
     EXPECT_EQ(grid[2].args[1], 131);
     EXPECT_EQ(textCall(g, "75%").args, (std::vector<double>{0, 67, 43}));
     EXPECT_EQ(textCall(g, "25%").args, (std::vector<double>{0, 141, 43}));
-    EXPECT_EQ(textCall(g, "Stance").args, (std::vector<double>{xs, 12, 43}));
+    // Centred over its bar, unwrapped.
+    const std::vector<double> stance = textCall(g, "Stance").args;
+    EXPECT_EQ(stance[0], xs + std::max(0.0, (43 - g.textWidth("Stance")) / 2));
+    EXPECT_EQ(stance[1], 12);
+    EXPECT_EQ(stance[2], 0);
     EXPECT_EQ(textCall(g, "Swing").color, kBlue);
     EXPECT_EQ(drawingsOf(g, "drawRect")[0].args, (std::vector<double>{0, 0, 131, 168}));
   }

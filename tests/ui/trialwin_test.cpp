@@ -237,10 +237,10 @@ TEST_F(TrialWinTest, PlacedBesideThePanel) {
 
 TEST_F(TrialWinTest, PagesFollowTheWindowSize) {
   win->show();
-  // At design size the peak labels sit against the picture and the graph.
-  EXPECT_EQ(win->APfld()->y(), 24);
-  EXPECT_EQ(win->prosthCanvas()->y(), 42);
-  EXPECT_EQ(win->APMinFld()->y(), 272);
+  // At design size the peak labels stand between the captions and the picture.
+  EXPECT_EQ(win->APfld()->y(), 54);
+  EXPECT_EQ(win->prosthCanvas()->y(), 75);
+  EXPECT_EQ(win->APMinFld()->y(), 235);
   EXPECT_EQ(win->lrfld()->x(), 335);
   EXPECT_EQ(win->lrMinfld()->x(), 453);
 
@@ -273,28 +273,42 @@ TEST_F(TrialWinTest, PagesFollowTheWindowSize) {
 }
 
 TEST_F(TrialWinTest, ResizeRulesPlacePictureAndPeakLabels) {
+  // With room the picture is centred on the sagittal graph, the maximum on
+  // it and the minimum a line below it; with less the picture shrinks
+  // between the peaks, and below that the column's parts are hidden, never
+  // laid over the captions or the tab bar.
+  win->show();
   const struct {
-    int apTop, apHeight, canvasHeight, lrLeft, lrWidth;
-    int canvasTop, apTopLabel, apMinTop, centre;
-  } cases[] = {
-      {31, 234, 212, 156, 476, 42, 24, 272, 394},
-      {31, 235, 212, 156, 477, 42, 24, 272, 394},  // odd sizes lose their half
-      {31, 234, 213, 156, 475, 41, 23, 272, 393},
-  };
+    int height;
+    bool peaks, picture;
+  } cases[] = {{725, true, true}, {525, true, true}, {400, true, true}, {330, false, false}, {300, false, false}};
   for (const auto& c : cases) {
-    win->apgraph()->setGeometry(156, c.apTop, 619, c.apHeight);
-    win->prosthCanvas()->resize(124, c.canvasHeight);
-    win->lrgraph()->setGeometry(c.lrLeft, 300, c.lrWidth, 202);
-    win->COPGraph()->setGeometry(310, 121, 400, 333);
-    win->Event_Resized();
-    EXPECT_EQ(win->prosthCanvas()->y(), c.canvasTop);
-    EXPECT_EQ(win->APfld()->y(), c.apTopLabel);
-    EXPECT_EQ(win->APMinFld()->y(), c.apMinTop);
-    EXPECT_EQ(win->lrfld()->x(), c.centre - 59);
-    EXPECT_EQ(win->lrMinfld()->x(), c.centre + 59);
-    EXPECT_EQ(win->StaticText12()->x(), 310);
-    EXPECT_EQ(win->momentfld()->width(), 400);
+    SCOPED_TRACE(c.height);
+    win->resize(800, c.height);
+    const int line = win->APfld()->height();
+    const int centre = win->apgraph()->y() + win->apgraph()->height() / 2;
+    EXPECT_EQ(win->APfld()->isVisible(), c.peaks);
+    EXPECT_EQ(win->APMinFld()->isVisible(), c.peaks);
+    EXPECT_EQ(win->prosthCanvas()->isVisible(), c.picture);
+    if (c.height == 725) {
+      EXPECT_EQ(win->prosthCanvas()->geometry(), QRect(20, centre - 106, 124, 212));
+      EXPECT_EQ(win->APfld()->y(), centre - 106 - line);
+      EXPECT_EQ(win->APMinFld()->y(), centre + 106 + line);
+    }
+    if (c.peaks) {
+      EXPECT_GE(win->APfld()->y(), win->APfld1()->geometry().bottom() + 1);
+      EXPECT_GE(win->prosthCanvas()->y(), win->APfld()->geometry().bottom() + 1);
+      EXPECT_GE(win->APMinFld()->y(), win->prosthCanvas()->geometry().bottom() + 1);
+      EXPECT_LE(win->APMinFld()->geometry().bottom(), win->APfld2()->y() - 1);
+    }
   }
+  // The coronal peaks flank the graph's middle.
+  win->resize(800, 525);
+  const int centre = win->lrgraph()->x() + win->lrgraph()->width() / 2;
+  EXPECT_EQ(win->lrfld()->x() + win->lrfld()->width() / 2, centre - 59 + 21);
+  EXPECT_EQ(win->lrMinfld()->x() + win->lrMinfld()->width() / 2, centre + 59 + 21);
+  EXPECT_EQ(win->StaticText12()->x(), win->COPGraph()->x());
+  EXPECT_EQ(win->momentfld()->width(), win->COPGraph()->width());
 }
 
 // A trial of five steps, steps 2 to 4 included.
@@ -491,16 +505,26 @@ TEST_F(TrialWinTest, DetailsEnablingFollowsIncludeAndLevel) {
   EXPECT_EQ(win->footnote()->text().toStdString(), "heel wedge");
   EXPECT_EQ(win->kneepop()->currentIndex(), -1);
   EXPECT_EQ(win->functionpop()->currentIndex(), 2);
-  // Level, side and identifier reach the trial at once; the pyramid waits for Save.
+  // Level, side, identifier and pyramid wait for Save: until then the other
+  // pages show the trial as it is.
+  t.amplevel = 1;
+  win->updatesetup();
   win->levelpop()->setCurrentIndex(0);
   win->sidepop()->setCurrentIndex(1);
   win->idfld()->setText("J\t12\x1f");
   win->cDirBtnUp()->setChecked(true);
+  EXPECT_EQ(t.amplevel, 1);
+  EXPECT_EQ(t.ampside, 0);
+  EXPECT_EQ(t.id, "");
+  EXPECT_EQ(t.Porientation, Globals::down);
+  EXPECT_EQ(win->pyramidupdn()->backdrop(), "frontUpsmall2");
+  EXPECT_EQ(win->htdiagram()->backdrop(), "ttlimbhtsmall");
+  ui.saveAnswers = {dir.file("saved.PVB")};
+  win->PushButton1_Action();
   EXPECT_EQ(t.amplevel, 0);
   EXPECT_EQ(t.ampside, 1);
   EXPECT_EQ(t.id, "J 12 ");
-  EXPECT_EQ(t.Porientation, Globals::down);
-  EXPECT_EQ(win->pyramidupdn()->backdrop(), "frontUpsmall2");
+  EXPECT_EQ(t.Porientation, Globals::up);
 }
 
 TEST_F(TrialWinTest, SaveReadsBackOnlyEditedFields) {
@@ -618,17 +642,17 @@ TEST_F(TrialWinTest, MenuEnablingWhileInFront) {
   testing::ScopedFakeMenuBar menus;
   auto& bar = menus.bar;
   const struct {
-    std::int64_t master, sensor, prescription;
-    bool analysis, opie;
+    std::int64_t master, sensor, prescription, steps;
+    bool opie;
     bool device, analyze, toOpie;
   } cases[] = {
-      {2, 0, 0, false, true, false, false, false},
-      {2, 2, 1, true, true, true, true, false},  // Save to OPIE has no command yet
+      {2, 0, 0, 3, true, false, false, false},
+      {2, 2, 1, 4, true, true, true, false},  // Save to OPIE has no command yet
   };
   for (const auto& c : cases) {
     panel.master = c.master;
     panel.sensor = c.sensor;
-    panel.analysis = c.analysis;
+    win->trialData().StanceComplete = c.steps;
     win->trialData().prescriptionID = c.prescription;
     OPIE::OPIEEnabled = c.opie;
     win->Event_EnableMenuItems();

@@ -260,6 +260,8 @@ bool App::TestMutex() { return platform::processInstanceLock().anotherInstanceRu
 void App::CloseMutex() { platform::processInstanceLock().release(); }
 
 void App::quitMe() {
+  // A trial with work to lose is asked about first; Cancel keeps the program.
+  if (!confirmCloseTrialWindows()) return;
   CloseMutex();
   requestQuit();
 }
@@ -287,6 +289,16 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
       (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
       controlWin_->isVisible() && controlWin_->frameMargins() != placedMargins_) {
     QTimer::singleShot(0, this, [this] { placeControlWin(); });
+  }
+  // The frame's own close ends the program: the trial windows are asked
+  // about first, and Cancel keeps the frame.
+  if (frame_ && watched == frame_.get() && event->type() == QEvent::Close) {
+    bool close = false;
+    guarded([&] { close = confirmCloseTrialWindows(); });
+    if (!close) {
+      event->ignore();
+      return true;
+    }
   }
   // A document handed to the running program by the system (file open event).
   if (watched == QCoreApplication::instance() && event->type() == QEvent::FileOpen) {

@@ -17,6 +17,7 @@
 #include "ui/common/catchboundary.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
+#include "ui/trial/window/writefailure.h"
 
 namespace pivora {
 
@@ -230,13 +231,9 @@ void Batch::WriteAnalysis() {
 
 namespace {
 
+// The review writes its trial back itself: the window asks nothing.
 void closeWithoutQuestion(cWin* window) {
-  if (!window) return;
-  if (QMdiSubWindow* sub = window->subWindow()) {
-    sub->close();
-  } else {
-    window->close();
-  }
+  if (window) window->closeWithoutAsking();
 }
 
 }  // namespace
@@ -254,9 +251,10 @@ void Batch::reviewbtn_Action() {
     prevbtn_->setEnabled(true);
     nextbtn_->setEnabled(true);
     currFIle = 1;
-    // Whatever trial window was kept before is closed without being written.
+    // Whatever trial window was kept before is closed without being written:
+    // nothing is written back for it, so a trial it would lose is asked about.
     keptTrial_.reset();
-    closeWithoutQuestion(dynamic_cast<cWin*>(Globals::PivoraWin));
+    if (auto* kept = dynamic_cast<cWin*>(Globals::PivoraWin)) kept->_fileclose_Action();
     openReviewFile();
     return;
   }
@@ -296,9 +294,8 @@ cWin* Batch::reviewWindow() const { return kept_; }
 
 void Batch::closeReviewFile() {
   if (keptTrial_ && keptPosition_ == currFIle && currFIle >= 1 && currFIle <= fileCount) {
-    if (!keptTrial_->SaveBinary5(fileList[static_cast<std::size_t>(currFIle)])) {
-      Globals::alert(1, LS::errStr9());
-    }
+    const std::filesystem::path& file = fileList[static_cast<std::size_t>(currFIle)];
+    writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
   }
   keptTrial_.reset();
   closeWithoutQuestion(kept_);

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/alerts.h"
 #include "app/controlpanel.h"
@@ -31,9 +32,11 @@
 #include "ui/app/windowmenu.h"
 #include "ui/common/anchoredlayout.h"
 #include "ui/common/catchboundary.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 #include "ui/trial/alignwin.h"
+#include "ui/trial/window/writefailure.h"
 
 namespace pivora {
 
@@ -70,8 +73,9 @@ void setTextColor(QWidget* w, const QColor& color) {
 
 // A wrapped caption whose text would not fit its box at the designed size is
 // set smaller, so no line is cut off.
-void fitCaption(QLabel* l) {
+void fitCaption(QLabel* l, int points = 0) {
   QFont font = l->font();
+  if (points > 0) font.setPointSize(points);
   while (font.pointSize() > 7) {
     const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, l->width(), 10000),
                                                           int(l->alignment()) | Qt::TextWordWrap, l->text());
@@ -80,6 +84,20 @@ void fitCaption(QLabel* l) {
   }
   l->setFont(font);
 }
+
+// A field's text in `points`, or smaller down to 8 points when it would not
+// fit the field whole (QLineEdit would scroll it and cut its first digits).
+void fitFieldText(QLineEdit* f, int points) {
+  QFont font = f->font();
+  font.setPointSize(points);
+  const int room = f->width() - f->textMargins().left() - f->textMargins().right() - 12;
+  while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(f->text()) > room)
+    font.setPointSize(font.pointSize() - 1);
+  if (font != f->font()) f->setFont(font);
+}
+
+// A value for a label or field: nothing for one that is not a number.
+std::string shown(double value, const std::string& text) { return std::isfinite(value) ? text : std::string(); }
 
 void fillCombo(QComboBox* box, std::initializer_list<std::string> rows) {
   for (const std::string& row : rows) box->addItem(qs(row));
@@ -119,6 +137,7 @@ cWin::cWin(QWidget* parent) : QWidget(parent) {
     Globals::FailureKind kind;
     if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind);
   }
+  setupShown_ = setupFormValues();
 }
 
 cWin::~cWin() {
@@ -174,6 +193,10 @@ void cWin::CreateControls() {
                             boxDynamicPylon_, boxElectronicControlFoot_, footpop_, footnote_, includebox_};
   for (std::size_t i = 1; i < std::size(order); ++i)
     setTabOrder(order[i - 1], order[i]);
+  // Save is the page's default button, but only a dialog lets Return reach
+  // a default button: a field of the page presses it itself.
+  for (QLineEdit* f : {idfld_, ClientWtFld_, canglefld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
+    connect(f, &QLineEdit::returnPressed, this, handler([this] { pressSaveFromField(); }));
   showPage(modePanel_->currentIndex());
 }
 
@@ -265,8 +288,7 @@ void cWin::_CreateControls0() {
   lrfld121_ = navy(label("lrfld121", {40, 281, 45, 20}, LockLeft | LockBottom, LS::AngleStr(), walkingPage));
   styleFont(lrfld121_, 12, false);
   anglefld_ = label("anglefld", {80, 283, 48, 16}, LockLeft | LockBottom, "Angle", walkingPage);
-  anglefld_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  anglefld_->setWordWrap(true);
+  anglefld_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   styleFont(anglefld_, 12, true);
 
   steplist_ = make(new QTableWidget(0, 2, this), "steplist");
@@ -279,8 +301,17 @@ void cWin::_CreateControls0() {
   steplist_->setSelectionBehavior(QAbstractItemView::SelectRows);
   steplist_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   steplist_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  steplist_->verticalHeader()->setDefaultSectionSize(16);
-  steplist_->verticalHeader()->setMinimumSectionSize(16);
+  // The check column is a fifth of the list, narrower than the style's
+  // smallest section: the two columns then fill the list exactly.
+  steplist_->horizontalHeader()->setMinimumSectionSize(1);
+  // The style's own minimum row (18 px here) would hide the sixth step:
+  // rows are fixed at the designed 16.
+  steplist_->verticalHeader()->setMinimumSectionSize(kStepRowHeight);
+  steplist_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  steplist_->verticalHeader()->setDefaultSectionSize(kStepRowHeight);
+  // A one-pixel frame: the style's thicker one would cut the seventh row.
+  steplist_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  steplist_->setLineWidth(1);
   steplist_->setFocusPolicy(Qt::NoFocus);
   steplist_->setItemDelegate(new StepRowDelegate(steplist_));
   layout_->add(steplist_, 20, 387, 124, 115, LockLeft | LockBottom);
@@ -313,6 +344,8 @@ void cWin::_CreateControls1() {
   const auto field = [&](const char* name, QRect rect) {
     QLineEdit* f = make(new QLineEdit(g2), name);
     f->setGeometry(rect.translated(-g2->pos()));
+    // The group's title is bold; what the user types is not.
+    styleFont(f, 0, false);
     return f;
   };
   const auto box = [&](const char* name, QRect rect, const std::string& text) {
@@ -383,7 +416,8 @@ void cWin::_CreateControls1() {
   styleFont(StaticText9_, 0, true);
   idfld_ = field1("idfld", {151, 63, 221, 22}, "Client ID", 0);
   connect(idfld_, &QLineEdit::textChanged, this, handler([this] { idfld_TextChange(); }));
-  ClientWtFld_ = field1("ClientWtFld", {151, 92, 46, 22}, "80", 12);
+  // Wider than designed (46 px): a four-digit weight in pounds fits.
+  ClientWtFld_ = field1("ClientWtFld", {151, 92, 52, 22}, "80", 12);
   ClientWtFld_->setReadOnly(true);
   cSensorAngleGraph_ = make(new cAngleGraph(g1), "cSensorAngleGraph");
   cSensorAngleGraph_->setGeometry(QRect(296, 322, 80, 80).translated(-g1->pos()));
@@ -419,8 +453,11 @@ void cWin::_CreateControls2() {
     l->setAlignment(align);
     return l;
   };
+  // The three number fields reach further left than designed (34 px, into
+  // the diagram's blank margin): at 12 points a US value such as 11.8 needs
+  // the room.
   cHtFld_ = make(new QLineEdit("30", g1), "cHtFld");
-  inG1(cHtFld_, {128, 265, 34, 22});
+  inG1(cHtFld_, {162 - kNumberFieldWidth, 265, kNumberFieldWidth, 22});
   plain(StaticText14_ = label("StaticText14", {43, 123, 105, 20}, kNone, LS::levelStr(), setupPage, g1), 0, true,
         Qt::AlignRight | Qt::AlignVCenter);
   levelpop_ = make(new QComboBox(g1), "levelpop");
@@ -436,6 +473,7 @@ void cWin::_CreateControls2() {
         Qt::AlignRight | Qt::AlignVCenter);
   plain(StaticText7_ = label("StaticText7", {43, 91, 105, 22}, kNone, LS::BodyWtStr(), setupPage, g1), 0, true,
         Qt::AlignRight | Qt::AlignVCenter);
+  StaticText7_->setIndent(2);  // the last letter's overhang stays inside
   plain(DateFld_ = label("DateFld", {201, 29, 185, 20}, kNone, LS::DateStr(), setupPage, g1), 0, false,
         Qt::AlignRight | Qt::AlignVCenter);
   PushButton1_ = make(new QPushButton(qs(LS::savebtnstr()), g1), "PushButton1");
@@ -450,7 +488,7 @@ void cWin::_CreateControls2() {
   inG1(htdiagram_, {43, 258, 80, 174});
   htdiagram_->setBackdrop("ttlimbhtsmall");
   capfld_ = make(new QLineEdit("0", g1), "capfld");
-  inG1(capfld_, {128, 306, 34, 22});
+  inG1(capfld_, {162 - kNumberFieldWidth, 306, kNumberFieldWidth, 22});
   StaticText51_ = label("StaticText51", {184, 298, 104, 39}, kNone, LS::APPyrOffsetStr(), setupPage, g1);
   StaticText51_->setWordWrap(true);
   plain(StaticText51_, 10, false, Qt::AlignCenter);
@@ -458,15 +496,16 @@ void cWin::_CreateControls2() {
   StaticText511_->setWordWrap(true);
   plain(StaticText511_, 10, false, Qt::AlignCenter);
   cLRFld_ = make(new QLineEdit("0", g1), "cLRFld");
-  inG1(cLRFld_, {128, 353, 34, 22});
+  inG1(cLRFld_, {162 - kNumberFieldWidth, 353, kNumberFieldWidth, 22});
   for (QLineEdit* f : {cHtFld_, capfld_, cLRFld_}) {
     f->setAlignment(Qt::AlignCenter);
     styleFont(f, 12, false);
+    connect(f, &QLineEdit::textChanged, this, [f] { fitFieldText(f, 12); });
   }
   apunits_ = plain(label("apunits", {164, 306, 19, 20}, kNone, "cm", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
   lrunits_ = plain(label("lrunits", {164, 354, 19, 20}, kNone, "cm", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
   htunits_ = plain(label("htunits", {164, 266, 19, 20}, kNone, "cm", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
-  wtunits_ = plain(label("wtunits", {202, 92, 19, 20}, kNone, "kg", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
+  wtunits_ = plain(label("wtunits", {206, 92, 19, 20}, kNone, "kg", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
 
   // The last Walking controls: the prosthesis picture and the sagittal peaks
   // beside it (its siblings, so they are never clipped by it), the coronal minimum.
@@ -478,7 +517,6 @@ void cWin::_CreateControls2() {
   APMinFld_ = label("APMinFld", {27, 245, 109, 18}, LockLeft, "APMin", walkingPage);
   for (QLabel* l : {APfld_, APMinFld_}) {
     l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
     styleFont(l, 12, true);
   }
   lrMinfld_ = label("lrMinfld", {453, 275, 42, 20}, LockBottom, "LRM", walkingPage);
@@ -537,14 +575,66 @@ QMdiSubWindow* cWin::subWindow() const { return qobject_cast<QMdiSubWindow*>(par
 
 void cWin::showPage(int page) {
   for (const auto& [widget, on] : pageControls_) widget->setVisible(on == page);
+  placePeakLabels();
 }
 
 // ---------------------------------------------------------------------------
 // Resizing
 
+void cWin::placeSagittalColumn() {
+  // The column left of the sagittal graph holds, top to bottom: the upper
+  // caption, the maximum, the picture, the minimum, the lower caption.  With
+  // room they stand as designed (the picture centred on the graph, the
+  // maximum on it, the minimum a line below it); with less the picture
+  // shrinks between the peaks, and what finds no room at all is hidden
+  // rather than laid over the tab bar or another text.
+  const bool walking = modePanel_->currentIndex() == walkingPage;
+  const int left = prosthCanvas_->x(), width = prosthCanvas_->width();
+  const int top = APfld1_->y() + APfld1_->height();
+  const int bottom = APfld2_->y();
+  const int line = std::max(18, APfld_->fontMetrics().height() + 2);
+  const int centre = apgraph_->y() + apgraph_->height() / 2;
+  int canvasTop = static_cast<int>(std::trunc(centre - kPictureHeight * 0.5));
+  int canvasHeight = kPictureHeight;
+  int maxTop = canvasTop - line;
+  int minTop = canvasTop + canvasHeight + line;
+  if (maxTop < top || minTop + line > bottom) {
+    maxTop = top;
+    minTop = std::max(top + line, bottom - line);
+    canvasTop = maxTop + line;
+    canvasHeight = std::min(kPictureHeight, minTop - canvasTop);
+    canvasTop += (minTop - canvasTop - canvasHeight) / 2;
+  }
+  const bool captions = bottom >= top;
+  const bool peaks = captions && bottom - top >= 2 * line;
+  const bool picture = peaks && canvasHeight >= 24;
+  APfld_->setGeometry(left, maxTop, width, line);
+  APMinFld_->setGeometry(left, minTop, width, line);
+  prosthCanvas_->setGeometry(left, canvasTop, width, std::max(canvasHeight, 0));
+  APfld1_->setVisible(walking && captions);
+  APfld2_->setVisible(walking && captions);
+  APfld_->setVisible(walking && peaks);
+  APMinFld_->setVisible(walking && peaks);
+  prosthCanvas_->setVisible(walking && picture);
+}
+
+void cWin::placeAngleLabels() {
+  // "Angle" and its value side by side over the angle graph, each as wide as
+  // its text, kept inside the column.
+  const int gap = 4;
+  const int caption = lrfld121_->fontMetrics().horizontalAdvance(lrfld121_->text()) + 2;
+  const int value = anglefld_->fontMetrics().horizontalAdvance(anglefld_->text()) + 2;
+  const int height = std::max(lrfld121_->height(), anglefld_->fontMetrics().height() + 2);
+  const int centre = angleGraph_->x() + angleGraph_->width() / 2;
+  const int columnLeft = steplist_->x(), columnRight = steplist_->x() + steplist_->width();
+  int left = centre - (caption + gap + value) / 2;
+  left = std::max(columnLeft, std::min(left, columnRight - (caption + gap + value)));
+  lrfld121_->setGeometry(left, lrfld121_->y(), caption, height);
+  anglefld_->setGeometry(left + caption + gap, lrfld121_->y(), value, height);
+}
+
 void cWin::placePeakLabels() {
-  APfld_->move(APfld_->x(), prosthCanvas_->y() - APfld_->height());
-  APMinFld_->move(APMinFld_->x(), prosthCanvas_->y() + prosthCanvas_->height() + APMinFld_->height());
+  placeSagittalColumn();
   // Both coronal peaks stay readable: side by side about the graph's middle,
   // each as wide as its value needs and centred where the design puts it.
   const int centre = static_cast<int>(std::trunc(lrgraph_->x() + lrgraph_->width() * 0.5));
@@ -554,13 +644,31 @@ void cWin::placePeakLabels() {
   };
   place(lrfld_, centre - kCoronalLabelOffset);
   place(lrMinfld_, centre + kCoronalLabelOffset);
+  // A narrow graph leaves no room for the side names beside the peaks: the
+  // values stay, a name they would cover makes way.
+  const bool walking = modePanel_->currentIndex() == walkingPage;
+  const auto clear = [](const QLabel* name, const QLabel* value) {
+    const QFontMetrics fm(value->font());
+    const int w = fm.horizontalAdvance(value->text());
+    const QRect ink(value->x() + (value->width() - w) / 2, value->y(), w, value->height());
+    const QRect nameInk = name->alignment() & Qt::AlignRight
+                              ? QRect(name->x() + name->width() - name->fontMetrics().horizontalAdvance(name->text()),
+                                      name->y(), name->fontMetrics().horizontalAdvance(name->text()), name->height())
+                              : QRect(name->x(), name->y(), name->fontMetrics().horizontalAdvance(name->text()),
+                                      name->height());
+    return !ink.adjusted(-2, 0, 2, 0).intersects(nameInk);
+  };
+  StaticText3_->setVisible(walking && clear(StaticText3_, lrfld_));
+  StaticText4_->setVisible(walking && clear(StaticText4_, lrMinfld_));
 }
 
 void cWin::Event_Resized() {
-  const int c = apgraph_->y() + apgraph_->height() / 2;
-  prosthCanvas_->move(prosthCanvas_->x(), static_cast<int>(std::trunc(c - prosthCanvas_->height() * 0.5)));
   for (QLabel* l : {StaticText12_, momentfld_}) l->setGeometry(COPGraph_->x(), l->y(), COPGraph_->width(), l->height());
+  // The heading over the balance graph follows its width: set smaller when
+  // the graph is narrower than the designed heading.
+  fitCaption(StaticText12_, 16);
   placePeakLabels();
+  placeAngleLabels();
 }
 
 void cWin::resizeEvent(QResizeEvent* event) {
@@ -587,6 +695,7 @@ void cWin::Event_Activate() {
   ControlPanel* panel = Globals::ControlWin;
   if (!panel) return;
   if (Globals::master && Globals::master->isStreaming()) panel->setControlTab(1);
+  panel->EnableAnalysis(analysable());
   panel->EnableSave(true);
   panel->EnablePrint(bool(printHook));
   panel->setFileText(windowTitle().toStdString());
@@ -599,13 +708,62 @@ namespace {
 void reevaluateAnalysis() {
   ControlPanel* panel = Globals::ControlWin;
   auto* front = dynamic_cast<cWin*>(Globals::frontTrialWindow());
-  if (panel && front && front->trialData().StanceComplete >= 4) {
-    panel->EnableAnalysis(Globals::prefs ? Globals::prefs->pEnableAnalyze : true);
-  }
+  if (panel && front) panel->EnableAnalysis(front->analysable());
   Globals::menuInputsChanged();
 }
 
 }  // namespace
+
+bool cWin::analysable() const {
+  if (trialData_->StanceComplete < 4) return false;
+  return processed_ || Globals::prefs == nullptr || Globals::prefs->pEnableAnalyze;
+}
+
+bool cWin::needsSaving() const {
+  const cData& t = *trialData_;
+  const bool holdsTrial = t.trialident != 0 || t.StanceComplete > 0;
+  return (t.myFile.empty() && holdsTrial) || setupUnsaved_ || setupEdited();
+}
+
+std::string saveChangesQuestion(const std::string& title) {
+  return "Do you want to save \"" + title + "\" before closing?";
+}
+
+bool cWin::confirmClose() {
+  if (closeAnswered_ || !needsSaving()) return true;
+  int answer = ui().askButtons(saveChangesQuestion(windowTitle().toStdString()),
+                               {LS::savebtnstr(), kDontSaveCaption, LS::Cancelstr()});
+  // Nobody is there to answer: the run goes on without the trial.
+  if (answer < 0 && nonInteractiveRun()) {
+    std::fprintf(stderr, "answer: %s\n", kDontSaveCaption);
+    answer = 1;
+  }
+  if (answer == 0) {
+    // Save as the page's button does when the page holds edits.
+    if (setupEdited())
+      saveSetup();
+    else
+      saveTrial();
+    if (needsSaving()) return false;
+  } else if (answer != 1) {
+    return false;
+  }
+  closeAnswered_ = true;
+  return true;
+}
+
+bool confirmCloseTrialWindows() {
+  std::vector<QPointer<cWin>> answered;
+  for (cWin* w : openTrialWindows()) {
+    if (!w->confirmClose()) {
+      for (const QPointer<cWin>& a : answered)
+        if (a) a->forgetCloseAnswer();
+      return false;
+    }
+    answered.emplace_back(w);
+  }
+  return true;
+}
 
 void cWin::Event_Close() {
   if (Globals::PivoraWin == this) Globals::PivoraWin = nullptr;
@@ -618,6 +776,12 @@ void cWin::Event_Close() {
 }
 
 void cWin::closeEvent(QCloseEvent* event) {
+  bool close = false;
+  guarded([&] { close = confirmClose(); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
   guarded([this] { Event_Close(); });
   event->accept();
 }
@@ -639,7 +803,8 @@ void cWin::wtpop_Change() {
 
 void cWin::Update() {
   updatesteplist();
-  updatesetup();
+  // What the user typed on the Setup page stays until Save or a new trial.
+  if (!setupEdited()) updatesetup();
   updateGraphs();
 }
 
@@ -660,6 +825,10 @@ std::string momentText(double value) {
 }
 
 void writeMoment(QLabel* label, double value) {
+  if (!std::isfinite(value)) {
+    label->clear();
+    return;
+  }
   const std::string text = momentText(value);
   if (!text.empty()) label->setText(qs(text));
 }
@@ -689,8 +858,8 @@ void cWin::updateGraphs() {
       axgraph_->displaymode = wtpop_->currentIndex();
       const std::int64_t u = units();
       if (wtpop_->currentIndex() == 0) {
-        if (u == Globals::metric) axfld_->setText(qs(Globals::formatNumber(t.MAXAXmax, "0.0") + " kg"));
-        if (u == Globals::us) axfld_->setText(qs(Globals::formatNumber(2.2 * t.MAXAXmax, "0") + " lb"));
+        if (u == Globals::metric) axfld_->setText(qs(shown(t.MAXAXmax, Globals::formatNumber(t.MAXAXmax, "0.0") + " kg")));
+        if (u == Globals::us) axfld_->setText(qs(shown(t.MAXAXmax, Globals::formatNumber(2.2 * t.MAXAXmax, "0") + " lb")));
       } else if (wtpop_->currentIndex() == 1) {
         const bool known = std::isfinite(t.bodywt) && t.bodywt > 0;
         axfld_->setText(known ? qs(Globals::formatNumber(t.MAXAXmax / t.bodywt, "0%")) : QString());
@@ -699,8 +868,8 @@ void cWin::updateGraphs() {
       COPGraph_->update();
       axgraph_->update();
       if (cPrefs* p = prefs()) {
-        antbiasdisplay_->setText(qs(Globals::formatNumber(p->pAntBias, "+0.0")));
-        latbiasdisplay_->setText(qs(Globals::formatNumber(p->pLatBias, "+0.0")));
+        antbiasdisplay_->setText(qs(shown(p->pAntBias, Globals::formatNumber(p->pAntBias, "+0.0"))));
+        latbiasdisplay_->setText(qs(shown(p->pLatBias, Globals::formatNumber(p->pLatBias, "+0.0"))));
       }
       break;
     }
@@ -734,7 +903,12 @@ void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plot
   writePeakLabels();
 }
 
-void cWin::angleTextChanged(const std::string& text) { anglefld_->setText(qs(text)); }
+void cWin::angleTextChanged(const std::string& text) {
+  const QString value = qs(shown(trialData_->gAngleCorrection, text));
+  if (anglefld_->text() == value) return;
+  anglefld_->setText(value);
+  placeAngleLabels();
+}
 
 void cWin::loadLineGraphPlaced(int left, int width) {
   for (QLabel* l : {StaticText12_, momentfld_}) l->setGeometry(left, l->y(), width, l->height());
@@ -757,6 +931,7 @@ void cWin::addsteplistrow(const std::string& text) {
   }
   steplist_->setItem(row, 0, check);
   steplist_->setItem(row, 1, label);
+  steplist_->setRowHeight(row, kStepRowHeight);
 }
 
 void cWin::updatesteplist() {
@@ -766,7 +941,7 @@ void cWin::updatesteplist() {
   addsteplistrow(LS::AverageStr());
   const std::int64_t n = std::clamp<std::int64_t>(trialData_->StanceComplete, 0, cData::kMaxSteps);
   for (std::int64_t k = 1; k <= n; ++k) addsteplistrow(LS::StepStr() + " " + std::to_string(k));
-  const int w = steplist_->viewport()->width() > 0 ? steplist_->width() - 2 : 122;
+  const int w = steplist_->width() - 2 * steplist_->frameWidth();
   steplist_->setColumnWidth(0, w * 20 / 100);
   steplist_->setColumnWidth(1, w - w * 20 / 100);
   for (std::int64_t r = 0; r <= n; ++r) {
@@ -816,13 +991,18 @@ void cWin::prosthCanvas_Paint(Graphics& g) {
   if (!name) return;
   const QImage* image = pictureByName(name);
   if (image == nullptr || image->isNull()) return;
-  g.drawPicture(PictureRef{name, image->width(), image->height()}, 0, 0, image->width(), image->height());
+  // Scaled down, not cut, when the column gives it less than its height.
+  const double scale = std::min({1.0, double(prosthCanvas_->width()) / image->width(),
+                                 double(prosthCanvas_->height()) / image->height()});
+  const double w = image->width() * scale, h = image->height() * scale;
+  g.drawPicture(PictureRef{name, image->width(), image->height()}, (prosthCanvas_->width() - w) / 2, 0, w, h);
 }
 
 void cWin::includebox_Action() {
   const bool on = includebox_->isChecked();
   GroupBox2_->setEnabled(on);
-  const std::int64_t level = trialData_->amplevel;
+  // The level the page shows: it reaches the trial with Save.
+  const std::int64_t level = levelpop_->currentIndex();
   if (level != Globals::transtibial && level != Globals::transfemoral) return;
   const bool knee = level == Globals::transfemoral && on;
   for (QWidget* w : std::initializer_list<QWidget*>{kneepop_, boxManualLock_, boxSwingAndStance_, boxStanceFlexion_,
@@ -830,7 +1010,9 @@ void cWin::includebox_Action() {
     w->setEnabled(knee);
 }
 
-void cWin::idfld_TextChange() { trialData_->id = fileio::lineSafe(idfld_->text().toStdString()); }
+// The page's identifier, level and side reach the trial with the rest of the
+// form when Save is pressed: until then the other pages show the trial as saved.
+void cWin::idfld_TextChange() {}
 
 void cWin::cDirBtnUp_Action() {
   pyramidupdn_->setBackdrop("frontUpsmall2");
@@ -847,23 +1029,22 @@ void cWin::levelpop_Change() {
   switch (levelpop_->currentIndex()) {
     case 0:
       htdiagram_->setBackdrop("ttlimbhtsmall");
-      trialData_->amplevel = Globals::transtibial;
       break;
     case 1:
       htdiagram_->setBackdrop("tflimbhtsmall");
-      trialData_->amplevel = Globals::transfemoral;
       break;
     default:
       break;
   }
 }
 
-void cWin::sidepop_Change() {
-  const int row = sidepop_->currentIndex();
-  if (row == 0 || row == 1) trialData_->ampside = row;
-}
+void cWin::sidepop_Change() {}
 
 void cWin::PushButton1_Action() { saveSetup(); }
+
+void cWin::pressSaveFromField() {
+  if (modePanel_->currentIndex() == setupPage && PushButton1_->isEnabled()) PushButton1_->click();
+}
 
 namespace {
 
@@ -934,7 +1115,7 @@ void cWin::updatesetup() {
     cDirBtnUp_Action();
   else
     cDirBtnDn_Action();
-  shownAngle_ = Globals::formatNumber(t.gAngleCorrection, "+0.0") + "°";
+  shownAngle_ = shown(t.gAngleCorrection, Globals::formatNumber(t.gAngleCorrection, "+0.0") + "°");
   canglefld_->setText(qs(shownAngle_));
   cSensorAngleGraph_->displayangle = Globals::DegToRad(t.gAngleCorrection);
   cSensorAngleGraph_->update();
@@ -942,10 +1123,10 @@ void cWin::updatesetup() {
   if (u == Globals::metric || u == Globals::us) {
     const bool metric = u == Globals::metric;
     const double length = metric ? 1.0 : 1.0 / 2.54;
-    shownHeight_ = Globals::formatNumber(t.sensorHt * length, metric ? "0" : "0.0");
-    shownLR_ = Globals::formatNumber(t.pyrLROffset * length, metric ? "-0" : "-0.0");
-    shownAP_ = Globals::formatNumber(t.pyrAPOffset * length, metric ? "-0" : "-0.0");
-    shownWeight_ = Globals::formatNumber(metric ? t.bodywt : 2.2 * t.bodywt, "0");
+    shownHeight_ = shown(t.sensorHt, Globals::formatNumber(t.sensorHt * length, metric ? "0" : "0.0"));
+    shownLR_ = shown(t.pyrLROffset, Globals::formatNumber(t.pyrLROffset * length, metric ? "-0" : "-0.0"));
+    shownAP_ = shown(t.pyrAPOffset, Globals::formatNumber(t.pyrAPOffset * length, metric ? "-0" : "-0.0"));
+    shownWeight_ = shown(t.bodywt, Globals::formatNumber(metric ? t.bodywt : 2.2 * t.bodywt, "0"));
     cHtFld_->setText(qs(shownHeight_));
     cLRFld_->setText(qs(shownLR_));
     capfld_->setText(qs(shownAP_));
@@ -964,10 +1145,38 @@ void cWin::updatesetup() {
   }
   includebox_Action();
   if (form.include) showForm(form);
+  setupShown_ = setupFormValues();
+}
+
+QStringList cWin::setupFormValues() const {
+  QStringList values;
+  for (const QLineEdit* f : {idfld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
+    values << f->text();
+  for (const QComboBox* b : {levelpop_, sidepop_, footpop_, kneepop_, suspensionpop_, functionpop_})
+    values << QString::number(b->currentIndex());
+  for (const QAbstractButton* b :
+       std::initializer_list<const QAbstractButton*>{cDirBtnUp_, cDirBtnDn_, includebox_, boxVerticalShock_, boxTorsionAdapter_,
+                                                     boxDynamicPylon_, boxElectronicControlFoot_, boxManualLock_,
+                                                     boxSwingAndStance_, boxStanceFlexion_, boxElectronicControlKnee_})
+    values << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  return values;
+}
+
+bool cWin::setupEdited() const { return setupFormValues() != setupShown_; }
+
+std::string cWin::setupOfTrial() const {
+  const cData& t = *trialData_;
+  std::string key = t.id;
+  for (double v : {t.bodywt, t.gAngleCorrection, t.sensorHt, t.pyrAPOffset, t.pyrLROffset})
+    key += '\t' + std::to_string(v);
+  for (std::int64_t v : {t.amplevel, t.ampside, t.Porientation}) key += '\t' + std::to_string(v);
+  for (const std::string* v : {&t.FLAGstring, &t.FOOTstring, &t.KNEEstring, &t.SUSPENSIONstring}) key += '\t' + *v;
+  return key;
 }
 
 void cWin::saveSetup() {
   cData& t = *trialData_;
+  const std::string before = setupOfTrial();
   t.id = fileio::lineSafe(idfld_->text().toStdString());
   // Only fields the user changed are read back: a value shown rounded is not
   // a new value.  Weight and angle are shown, never typed.
@@ -998,7 +1207,13 @@ void cWin::saveSetup() {
   const bool same = shown.include == stored.include &&
                     (!shown.include || prosthesisrecord::encode(shown) == prosthesisrecord::encode(stored));
   if (!same) prosthesisrecord::store(prosthesisrecord::encode(shown), t);
-  SaveAs();
+  const bool changed = setupOfTrial() != before;
+  if (saveTrial()) {
+    // The page shows the trial as saved, the user's edits now part of it.
+    updatesetup();
+  } else if (changed) {
+    setupUnsaved_ = true;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1009,32 +1224,36 @@ std::string cWin::defaultFileName() const {
   return Globals::removeextension(trialData_->myFile.filename().string());
 }
 
-void cWin::SaveAs() {
+void cWin::SaveAs() { saveTrial(); }
+
+bool cWin::saveTrial() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".PVB",
                                            {PivoraFiles::binarydatafile()->filter()}, Globals::lastDir);
-  if (chosen.empty()) return;
-  bool saved = false;
-  try {
-    saved = trialData_->SaveBinary5(chosen);
-  } catch (const std::exception&) {
-    saved = false;
-  }
-  if (!saved) {
-    Globals::alert(1, LS::errStr9());
-    return;
-  }
+  if (chosen.empty()) return false;
+  const bool saved = writeTellingFailureOnce(
+      [&] {
+        try {
+          return trialData_->SaveBinary5(chosen);
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      LS::errStr9());
+  if (!saved) return false;
+  setupUnsaved_ = false;
   const QString title = qs(Globals::removeextension(trialData_->myFile.filename().string()));
   setWindowTitle(title);
   if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);
   if (ControlPanel* panel = Globals::ControlWin) panel->setFileText(LS::str4() + title.toStdString());
   Globals::menuInputsChanged();
+  return true;
 }
 
 void cWin::Export() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
                                            {PivoraFiles::textdatafile()->filter()}, Globals::lastDir);
   if (chosen.empty()) return;
-  if (!trialData_->SaveText4(chosen)) Globals::alert(1, LS::errStr9());
+  writeTellingFailureOnce([&] { return trialData_->SaveText4(chosen); }, LS::errStr9());
 }
 
 void cWin::analyzedata() { showAlignmentAnalysis(*trialData_, this); }
@@ -1063,11 +1282,20 @@ bool cWin::_controlanalyzegait_Action() {
 }
 
 bool cWin::_fileclose_Action() {
+  closeNow();
+  return true;
+}
+
+void cWin::closeNow() {
   if (QMdiSubWindow* sub = subWindow())
     sub->close();
   else
     close();
-  return true;
+}
+
+void cWin::closeWithoutAsking() {
+  closeAnswered_ = true;
+  closeNow();
 }
 
 bool cWin::_fileExport_Action() {
@@ -1086,7 +1314,10 @@ bool cWin::_filesaverecord_Action() {
 }
 
 bool cWin::_FileSavetoOPIE_Action() {
+  const std::filesystem::path before = trialData_->myFile;
   if (saveToOpieHook) saveToOpieHook(*this);
+  // The export makes its written file the trial's file only when it succeeded.
+  if (!trialData_->myFile.empty() && trialData_->myFile != before) setupUnsaved_ = false;
   if (!trialData_->myFile.empty()) {
     const QString title = qs(trialData_->myFile.filename().string());
     setWindowTitle(title);
@@ -1105,7 +1336,11 @@ void cWin::Event_EnableMenuItems() {
   Menu::FilePrint().setEnabled(bool(printHook));
   Menu::FileClose().setEnabled(true);
   ControlPanel* panel = Globals::ControlWin;
-  Menu::ControlAnalyzeGait().setEnabled(panel && panel->analysisEnabled());
+  // The trial in front decides Analyze, whatever cleared the panel's flag
+  // while another window was in front.
+  const bool analyse = analysable();
+  Menu::ControlAnalyzeGait().setEnabled(analyse);
+  if (panel && panel->analysisEnabled() != analyse) panel->EnableAnalysis(analyse);
   const bool linked = panel && panel->getMasterLink() == Globals::good && panel->getSensorLink() == Globals::good;
   Menu::ControlZeroValues().setEnabled(linked);
   Menu::ControlToggleLaser().setEnabled(linked);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -51,6 +52,11 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // The coronal peak labels stand this far either side of the graph's middle.
   static constexpr int kCoronalLabelOffset = 59;
   static constexpr int kCoronalLabelWidth = 42;
+  // The step list's rows, and the Setup page's three number fields.
+  static constexpr int kStepRowHeight = 16;
+  static constexpr int kNumberFieldWidth = 48;
+  // The prosthesis picture's designed height.
+  static constexpr int kPictureHeight = 212;
 
   // Builds the frame and the 83 controls, then runs the constructor's steps.
   explicit cWin(QWidget* parent = nullptr);
@@ -223,6 +229,26 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // The step list's check marks, row 0 first.
   std::vector<bool> stepMarks() const;
 
+  // A trial made by Process Steps: Analyze is offered for it whatever the
+  // preference says (an opened or retrieved trial follows the preference).
+  void markProcessed() { processed_ = true; }
+  // Analyze for this trial: four steps or more, and offered for how it came.
+  bool analysable() const;
+
+  // The Setup page shows something else than it was last filled with.
+  bool setupEdited() const;
+  // Work a close would lose: a trial never saved (processed, retrieved), a
+  // Setup stored into the trial but not saved, or Setup edits not stored.
+  bool needsSaving() const;
+  // Before a close: asks save / don't save / cancel when there is work to
+  // lose.  False keeps the window (cancel, or a save that did not happen).
+  // An answer holds for the close that follows it.
+  bool confirmClose();
+  // Forgets an answer given for a close that then did not happen.
+  void forgetCloseAnswer() { closeAnswered_ = false; }
+  // Closes without asking: the program has written the trial back itself.
+  void closeWithoutAsking();
+
   // Commands other issues fill; an empty one leaves its item disabled.
   static inline std::function<void(cWin&)> printHook;
   static inline std::function<void(cWin&)> saveToOpieHook;
@@ -242,6 +268,8 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void AddMenuHandlers();
   void Constructor();
   void placePeakLabels();
+  void placeSagittalColumn();
+  void placeAngleLabels();
   template <class W>
   W* make(W* widget, const char* name);
   QLabel* label(const char* name, QRect rect, int locks, const std::string& text, int page, QWidget* parent = nullptr);
@@ -250,6 +278,14 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void writePeakLabels();
   ProsthesisForm formState() const;
   void showForm(const ProsthesisForm& form);
+  // What every input control of the Setup page holds, in one list.
+  QStringList setupFormValues() const;
+  // The trial's description as Save stores it, to tell a change.
+  std::string setupOfTrial() const;
+  void closeNow();
+  void pressSaveFromField();
+  // SaveAs: true when the trial was written.
+  bool saveTrial();
   std::string defaultFileName() const;
 
   std::shared_ptr<cData> trialData_;
@@ -268,6 +304,13 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
     double min = 0;
   };
   Peaks sagittalPeaks_, coronalPeaks_;
+  bool processed_ = false;
+  // The Setup page as updatesetup last filled it: anything else is the
+  // user's, kept until Save or a new trial.
+  QStringList setupShown_;
+  // Save stored the form into the trial but the file was not written.
+  bool setupUnsaved_ = false;
+  bool closeAnswered_ = false;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;
@@ -364,5 +407,15 @@ cWin* newTrialWindow();
 
 // Removes a window that was never shown, at once.
 void discardTrialWindow(cWin* window);
+
+// Before the program ends: asks about every open trial window with work to
+// lose, front to back.  False when the user cancelled (nothing is closed and
+// no answer is kept).
+bool confirmCloseTrialWindows();
+
+// The question asked before a trial window with unsaved work closes, and its
+// answers.
+std::string saveChangesQuestion(const std::string& title);
+inline constexpr const char* kDontSaveCaption = "Don't Save";
 
 }  // namespace pivora

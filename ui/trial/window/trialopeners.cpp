@@ -45,7 +45,7 @@ void fillOpened(cWin& w, const fs::path& file) {
   w.Show();
   if (ControlPanel* panel = Globals::ControlWin) {
     panel->setFileText(LS::str4() + w.windowTitle().toStdString());
-    if (t.StanceComplete >= 4) panel->EnableAnalysis(Globals::prefs ? Globals::prefs->pEnableAnalyze : true);
+    panel->EnableAnalysis(w.analysable());
     panel->EnableSave(true);
     panel->setControlTab(1);
   }
@@ -119,6 +119,7 @@ cWin* processLiveRecording() {
     discardTrialWindow(w);
     return nullptr;
   }
+  w->markProcessed();
   w->DateFld()->setText(QString::fromStdString(trialident::dateLabel(now)));
   w->setWindowTitle(QString::fromStdString(LS::UnsavedStr() + " " + w->trialData().id + "-" +
                                            std::to_string(Globals::trialID)));
@@ -126,7 +127,7 @@ cWin* processLiveRecording() {
   w->Update();
   if (ControlPanel* panel = Globals::ControlWin) {
     panel->setFileText(LS::FileStr() + ": " + w->windowTitle().toStdString());
-    if (w->trialData().StanceComplete >= 4) panel->EnableAnalysis(true);
+    panel->EnableAnalysis(w->analysable());
     panel->EnableSave(true);
     panel->setControlTab(1);
     panel->ResetSteps();
