@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,8 @@
 #include <stdexcept>
 
 #include "support/layoutcheck.h"
+#include "support/screenshots.h"
+#include "support/temp_folder.h"
 
 namespace pivora::testsupport {
 namespace {
@@ -163,6 +166,30 @@ TEST_F(LayoutCheck, AllowanceExcusesOnlyItsWidgetAndNeedsAReason) {
   EXPECT_FALSE(anyContains(findings, "'setupBtn'")) << joinFindings(findings);
   EXPECT_TRUE(anyContains(findings, "'opieBtn'")) << joinFindings(findings);
   EXPECT_THROW(checkLayout(window.get(), {{"'overA'", ""}}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace pivora::testsupport
+
+namespace pivora::testsupport {
+namespace {
+
+// Screenshots land in the build folder, or where PIVORA_SCREENSHOTS says (the
+// gallery refresh), never in the checkout's screenshots/ by default.
+TEST(ScreenshotFolder, BuildFolderUnlessNamed) {
+  TempFolder named;
+  {
+    ScopedEnv unset("PIVORA_SCREENSHOTS", "");
+    EXPECT_EQ(screenshotFolder(), QStringLiteral(PIVORA_BINARY_DIR "/screenshots"));
+    EXPECT_NE(screenshotFolder(), QStringLiteral(PIVORA_SOURCE_DIR "/screenshots"));
+  }
+  ScopedEnv set("PIVORA_SCREENSHOTS", named.path());
+  EXPECT_EQ(screenshotFolder("sub"), QString::fromStdString(named.path()) + "/sub");
+  EXPECT_TRUE(QFileInfo(screenshotFolder("sub")).isDir());
+  QLabel label("Saved");
+  label.resize(80, 20);
+  EXPECT_TRUE(saveScreenshot(&label, "label.png"));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(named.file("label.png"))));
 }
 
 }  // namespace
