@@ -112,8 +112,8 @@ QString shownText(const QString& text, bool mnemonic) {
   return out;
 }
 
-// Where the glyphs of a text laid out in `layout` with `flags` put ink.  One
-// line is measured on its glyphs; several lines (or wrapping) on their boxes.
+// Where a text laid out in `layout` with `flags` shows.  One line is measured
+// on its glyphs' ink top to bottom; several lines (or wrapping) on their boxes.
 QRect inkRect(const QFontMetrics& fm, const QRect& layout, int flags, const QString& text) {
   const bool mnemonic = (flags & Qt::TextShowMnemonic) != 0;
   const QString shown = shownText(text, mnemonic);
@@ -121,9 +121,10 @@ QRect inkRect(const QFontMetrics& fm, const QRect& layout, int flags, const QStr
   if ((flags & Qt::TextWordWrap) != 0 || shown.contains(u'\n')) return box;
   const QRect tight = fm.tightBoundingRect(shown);
   if (tight.isEmpty()) return {};
+  // Across, the advance (a glyph's overhang of a pixel past it is no cut);
+  // up and down, the glyphs' ink (so a descender cut off counts).
   const int baseline = box.top() + fm.ascent();
-  return QRect(QPoint(box.left() + tight.left(), baseline + tight.top()),
-               QPoint(box.left() + tight.right(), baseline + tight.bottom()));
+  return QRect(QPoint(box.left(), baseline + tight.top()), QPoint(box.right(), baseline + tight.bottom()));
 }
 
 struct TextPiece {
@@ -445,6 +446,11 @@ class Checker {
         s << "off-screen: " << name(sub) << " title bar " << str(bar) << " is out of its area " << str(area);
         add(s.str());
       }
+      return;
+    }
+    // A window the program never placed, or a maximized one, is placed by
+    // the window manager, which keeps its title bar on the screen.
+    if (!win->testAttribute(Qt::WA_Moved) || (win->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
       return;
     }
     QScreen* screen = win->screen();

@@ -31,8 +31,11 @@ struct LayoutAllowance {
 //  - covered controls: childAt at the centre of each clickable part (button,
 //    check box, field, combo box, each tab, each visible row of an item view)
 //    that does not return that control or one of its children;
-//  - off-screen: a top-level window (or an MDI sub-window) whose title bar lies
-//    above the available area, or has no part on it.
+//  - off-screen: a top-level window the program placed itself (or an MDI
+//    sub-window) whose title bar lies above the available area, or has no part
+//    on it.  The title bar is taken as at least the style's title bar height
+//    above the window's inside, as a window manager puts it (the offscreen
+//    platform reports a thin frame or none).
 // A finding that contains the `who` of an allowance is left out.
 std::vector<std::string> checkLayout(QWidget* root, const std::vector<LayoutAllowance>& allowed = {});
 

@@ -144,6 +144,10 @@ TEST_F(LayoutCheck, LabelUnderAFieldAndOverlappingTextsAreReported) {
 
 TEST_F(LayoutCheck, WindowAboveTheScreenIsReported) {
   place(new QLabel("Batch"), "caption", QRect(10, 10, 100, 30));
+  // Never placed by the program: the window manager places it.
+  window->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(anyContains(checkLayout(window.get()), "off-screen")) << joinFindings(checkLayout(window.get()));
   const QRect avail = window->screen()->availableGeometry();
   window->move(avail.left() + 20, avail.top() - 40);
   window->show();
