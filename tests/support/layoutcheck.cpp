@@ -160,7 +160,7 @@ class Checker {
   // Text laid out in `layout` (widget coordinates) must leave its ink inside
   // `room` (widget coordinates) and inside what its parents let be seen.
   void textFits(QWidget* w, const QFont& font, const QRect& layout, int flags, const QString& text,
-                const QRect& room) {
+                const QRect& room, bool across = true) {
     if (text.trimmed().isEmpty()) return;
     const QFontMetrics fm(font);
     const QRect ink = inkRect(fm, layout, flags, text);
@@ -168,7 +168,9 @@ class Checker {
     const QPoint offset = w->mapTo(root_, QPoint(0, 0));
     const QRect seen = room.translated(offset) & clipInRoot(w, root_);
     const QRect inkRoot = ink.translated(offset);
-    if (!seen.contains(inkRoot)) {
+    const bool fits = across ? seen.contains(inkRoot)
+                             : !seen.isEmpty() && inkRoot.top() >= seen.top() && inkRoot.bottom() <= seen.bottom();
+    if (!fits) {
       std::ostringstream s;
       s << "clipped text: " << name(w) << " needs " << str(inkRoot) << " for its text, sees only " << str(seen)
         << " (widget " << str(QRect(offset, w->size())) << ", font " << font.family().toStdString() << " "
@@ -363,8 +365,7 @@ class Checker {
     if (va == Qt::AlignBottom) top = r.y() + r.height() - fmHeight - 1;
     // The width was measured above; here the height, against the clip QLineEdit sets.
     const QRect line(r.x() + 2, top, std::max(lineWidth, fm.horizontalAdvance(text)), fmHeight);
-    textFits(edit, edit->font(), line, Qt::AlignLeft | Qt::AlignTop, text,
-             QRect(line.left(), r.top(), line.width(), r.height()));
+    textFits(edit, edit->font(), line, Qt::AlignLeft | Qt::AlignTop, text, r, false);
   }
 
   void comboText(QComboBox* combo) {
