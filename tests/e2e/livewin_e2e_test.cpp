@@ -45,6 +45,7 @@ using namespace e2e;
 
 void save(QWidget* widget, const char* name) {
   EXPECT_TRUE(saveScreenshot(widget, name));
+  EXPECT_EQ(layoutProblems(widget), "") << name;
 }
 
 // The program's start-up objects, a frame with its MDI area and the panel,
