@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "app/opie.h"
 #include "app/prefs.h"
@@ -310,17 +311,28 @@ std::vector<AllWindows::Case> AllWindows::cases() {
          return showAlignmentAnalysis(trial, f.pivora.frame());
        }},
       {"angle dialog",
-       [](AllWindows& f, const Variant&) -> QWidget* {
+       [](AllWindows& f, const Variant& v) -> QWidget* {
          auto* w = new gyroWin(f.pivora.frame());
          w->setAttribute(Qt::WA_DeleteOnClose);
          w->show();
+         // A reading while the steps are counted, as its timer writes it.
+         cData& live = *Globals::LiveData;
+         live.StanceComplete = 0;
+         live.GYROval[0] = Globals::DegToRad(v.values == Values::extreme ? -179.9 : 7.5);
+         w->angletimer_Action();
+         w->angletimer()->stop();
          return w;
        }},
       {"weight dialog",
-       [](AllWindows& f, const Variant&) -> QWidget* {
+       [](AllWindows& f, const Variant& v) -> QWidget* {
          auto* w = new weighWin(f.pivora.frame());
          w->setAttribute(Qt::WA_DeleteOnClose);
          w->show();
+         cData& live = *Globals::LiveData;
+         live.StanceComplete = 3;
+         live.AXmax[3] = v.values == Values::extreme ? 1234.5 : 72.5;
+         w->weightimer_Action();
+         w->weightimer()->stop();
          return w;
        }},
       {"name dialog",
