@@ -209,10 +209,21 @@ class Checker {
         if (a.widget == b.widget || isSameOrDescendant(a.widget, b.widget) || isSameOrDescendant(b.widget, a.widget))
           continue;
         const QRect both = a.ink & b.ink;
-        if (both.isEmpty()) continue;
-        std::ostringstream s;
-        s << "texts overlap: " << name(a.widget) << " and " << name(b.widget) << " share " << str(both);
-        add(s.str());
+        if (!both.isEmpty()) {
+          std::ostringstream s;
+          s << "texts overlap: " << name(a.widget) << " and " << name(b.widget) << " share " << str(both);
+          add(s.str());
+          continue;
+        }
+        // On one line, two texts closer than two pixels read as one word.
+        const int shared = std::min(a.ink.bottom(), b.ink.bottom()) - std::max(a.ink.top(), b.ink.top()) + 1;
+        const int gap = std::max(a.ink.left(), b.ink.left()) - std::min(a.ink.right(), b.ink.right()) - 1;
+        if (shared > std::min(a.ink.height(), b.ink.height()) / 2 && gap < 2) {
+          std::ostringstream s;
+          s << "texts touch: " << name(a.widget) << " and " << name(b.widget) << " are " << gap
+            << " px apart (" << str(a.ink) << ", " << str(b.ink) << ")";
+          add(s.str());
+        }
       }
     }
   }

@@ -27,7 +27,8 @@ struct LayoutAllowance {
 //    icon and the style's own padding) does not fit the room it has, measured
 //    on the glyphs' ink so a cut descender counts;
 //  - covered text: a label's or button's text lying under a control or an
-//    opaque widget stacked above it, and two texts drawn over each other;
+//    opaque widget stacked above it, two texts drawn over each other, and two
+//    texts on one line less than two pixels apart (they read as one word);
 //  - covered controls: childAt at the centre of each clickable part (button,
 //    check box, field, combo box, each tab, each visible row of an item view)
 //    that does not return that control or one of its children;

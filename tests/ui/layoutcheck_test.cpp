@@ -136,10 +136,17 @@ TEST_F(LayoutCheck, LabelUnderAFieldAndOverlappingTextsAreReported) {
   place(new QLineEdit, "angleField", QRect(90, 8, 60, 24));
   place(new QLabel("Stance"), "stance", QRect(10, 60, 80, 20));
   place(new QLabel("Swing"), "swing", QRect(30, 60, 80, 20));
+  // A unit right against the caption after it: "cmFloor".
+  auto* unit = place(new QLabel("cm"), "unit", QRect(10, 100, 40, 20));
+  unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  place(new QLabel("Floor"), "floor", QRect(50, 100, 80, 20));
+  place(new QLabel("Apart"), "apart", QRect(200, 100, 80, 20));
   show();
   const auto findings = checkLayout(window.get());
   EXPECT_TRUE(anyContains(findings, "covered text: QLabel 'angleCaption'", "'angleField'")) << joinFindings(findings);
   EXPECT_TRUE(anyContains(findings, "texts overlap", "'swing'")) << joinFindings(findings);
+  EXPECT_TRUE(anyContains(findings, "texts touch: QLabel 'unit'", "'floor'")) << joinFindings(findings);
+  EXPECT_FALSE(anyContains(findings, "'apart'")) << joinFindings(findings);
 }
 
 TEST_F(LayoutCheck, WindowAboveTheScreenIsReported) {
