@@ -162,14 +162,21 @@ void setupWin::fitMountingTexts(QWidget* g1) {
         .boundingRect(QRect(0, 0, l->width(), 10000), int(l->alignment()) | Qt::TextWordWrap, l->text())
         .height();
   };
+  // The offset captions start clear of the unit beside their field ("cm").
+  const int unitWidth = std::max(htunits->fontMetrics().horizontalAdvance(QStringLiteral("cm")),
+                                 htunits->fontMetrics().horizontalAdvance(QStringLiteral("in")));
+  const int captionLeft = std::max(194, 175 + unitWidth + 4);
+  placed(StaticText4, g1, {captionLeft, 303, 306 - captionLeft, 41});
+  placed(StaticText41, g1, {captionLeft, 347, 306 - captionLeft, 41});
+  placed(StaticText411, g1, {captionLeft, 390, 306 - captionLeft, 41});
   if (needed(StaticText7) > 26) {
     const int h = std::min(needed(StaticText7), 260 - 213);  // below the Points Down button
     placed(StaticText7, g1, {122, 260 - h, 180, h});
   }
   if (needed(StaticText41) > 41) {
     const int h4 = std::max(needed(StaticText4), 20);
-    placed(StaticText4, g1, {194, 303, 112, h4});
-    placed(StaticText41, g1, {194, 303 + h4 + 1, 112, 389 - (303 + h4)});
+    placed(StaticText4, g1, {captionLeft, 303, 306 - captionLeft, h4});
+    placed(StaticText41, g1, {captionLeft, 303 + h4 + 1, 306 - captionLeft, 389 - (303 + h4)});
   }
   // A field keeps its frame, two pixels each side and a cursor's width free.
   const QFontMetrics angleMetrics(canglefld->font());
