@@ -347,6 +347,7 @@ std::vector<AllWindows::Case> AllWindows::cases() {
        [](AllWindows& f, const Variant& v) -> QWidget* {
          auto* w = new UserEntry(f.pivora.frame());
          w->setAttribute(Qt::WA_DeleteOnClose);
+         w->prompt()->setText(QString::fromStdString(LocalizationStrings::EnterNameStr()));
          w->filenamefld()->setText(QString::fromStdString(v.values == Values::extreme ? kLongName : "Clinic unit"));
          w->show();
          return w;
