@@ -88,6 +88,7 @@ TEST_F(AppCommands, TileWindowsArrangesTheDocumentWindows) {
   // The frame as the program shows it, for a person to look at.
   pivora.menuDispatcher()->runPass();
   EXPECT_TRUE(testsupport::saveScreenshot(pivora.frame(), "app_frame.png"));
+  EXPECT_EQ(testsupport::layoutProblems(pivora.frame()), "");
 }
 
 TEST_F(AppCommands, PageSetupKeepsTheAcceptedSettingsForTheNextDialog) {

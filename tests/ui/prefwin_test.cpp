@@ -359,7 +359,9 @@ TEST_F(PrefWinTest, Screenshot) {
   prefs.pUnits = 1;
   prefs.pAntBias = 2.5;
   auto* w = new prefWin;
+  w->show();
   EXPECT_TRUE(testsupport::saveScreenshot(w, "preferences.png"));
+  EXPECT_EQ(testsupport::layoutProblems(w), "");
   delete w;
 }
 

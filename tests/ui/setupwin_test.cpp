@@ -339,7 +339,9 @@ TEST_F(SetupWinTest, CancelAndCloseKeepTheImmediateFieldsOnly) {
 TEST_F(SetupWinTest, Screenshots) {
   ResourceFiles::setFolder(QStringLiteral(PIVORA_SOURCE_DIR) + "/resources");
   auto* w = new setupWin;
+  w->show();
   EXPECT_TRUE(testsupport::saveScreenshot(w, "setup-metric.png"));
+  EXPECT_EQ(testsupport::layoutProblems(w), "");
   delete w;
   prefs.pUnits = 0;
   live.amplevel = 1;
@@ -349,7 +351,9 @@ TEST_F(SetupWinTest, Screenshots) {
   live.gAngleCorrection = 12;
   live.Porientation = 0;
   w = new setupWin;
+  w->show();
   EXPECT_TRUE(testsupport::saveScreenshot(w, "setup-us-transfemoral.png"));
+  EXPECT_EQ(testsupport::layoutProblems(w), "");
   delete w;
   ResourceFiles::setFolder({});
 }
