@@ -19,11 +19,13 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <typeinfo>
 #include <stdexcept>
 
 namespace pivora::testsupport {
@@ -233,6 +235,7 @@ class Checker {
     if (auto* box = qobject_cast<QCheckBox*>(w)) return checkText(box, QStyle::SE_CheckBoxContents);
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return checkText(radio, QStyle::SE_RadioButtonContents);
     if (auto* button = qobject_cast<QPushButton*>(w)) return pushText(button);
+    if (auto* tool = qobject_cast<QToolButton*>(w)) return toolText(tool);
     if (auto* tabs = qobject_cast<QTabBar*>(w)) return tabTexts(tabs);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return editText(edit);
     if (auto* combo = qobject_cast<QComboBox*>(w)) return comboText(combo);
@@ -313,6 +316,30 @@ class Checker {
       textRect = QRect(left, contents.top(), std::max(textWidth, contents.right() - left + 1), contents.height());
     }
     textFits(b, b->font(), textRect, Qt::AlignCenter | Qt::TextShowMnemonic, b->text(), contents);
+  }
+
+  void toolText(QToolButton* b) {
+    if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+    if (b->parentWidget() != nullptr && qobject_cast<QTabBar*>(b->parentWidget())) return;
+    // A subclass may paint icon and caption itself; only the style's own
+    // arrangement is measured here.
+    if (typeid(*b) != typeid(QToolButton)) return;
+    const QFontMetrics fm(b->font());
+    const int text = fm.horizontalAdvance(shownText(b->text(), true));
+    const bool icon = !b->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly;
+    const QSize iconSize = icon ? b->iconSize() : QSize(0, 0);
+    QSize need(text + 4, fm.height());
+    if (icon && b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+      need = QSize(std::max(iconSize.width(), text) + 4, iconSize.height() + fm.height() + 4);
+    } else if (icon) {
+      need = QSize(iconSize.width() + 4 + text + 4, std::max(iconSize.height(), fm.height()));
+    }
+    if (b->width() < need.width() || b->height() < need.height()) {
+      std::ostringstream s;
+      s << "clipped text: " << name(b) << " needs " << need.width() << "x" << need.height()
+        << " for its icon and text, has " << b->width() << "x" << b->height();
+      add(s.str());
+    }
   }
 
   void tabTexts(QTabBar* tabs) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -79,6 +80,13 @@ TEST_F(LayoutCheck, ClippedTextIsReported) {
       {"button too narrow", [](QWidget*) { return new QPushButton("Edit Port Name"); }, "pushy"},
       {"check box too narrow", [](QWidget*) { return new QCheckBox("Show Green Band"); }, "boxy"},
       {"field too narrow", [](QWidget*) { return new QLineEdit("11.8"); }, "field"},
+      {"tool button too narrow",
+       [](QWidget*) {
+         auto* b = new QToolButton;
+         b->setText("Previous");
+         return b;
+       },
+       "tooly"},
   };
   const std::vector<QRect> rects = {
       QRect(10, 10, fm.horizontalAdvance("110%") - 6, 30),
@@ -87,6 +95,7 @@ TEST_F(LayoutCheck, ClippedTextIsReported) {
       QRect(10, 80, 40, 30),
       QRect(10, 120, 50, 24),
       QRect(10, 150, 34, 24),
+      QRect(100, 150, 30, 24),
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     QWidget* w = place(cases[i].make(window.get()), cases[i].name, rects[i]);
