@@ -319,14 +319,16 @@ class Checker {
   }
 
   void toolText(QToolButton* b) {
-    if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+    // Icon only shows the text when there is no icon.
+    if (b->text().isEmpty() || (b->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull())) return;
     if (b->parentWidget() != nullptr && qobject_cast<QTabBar*>(b->parentWidget())) return;
     // A subclass may paint icon and caption itself; only the style's own
     // arrangement is measured here.
     if (typeid(*b) != typeid(QToolButton)) return;
     const QFontMetrics fm(b->font());
     const int text = fm.horizontalAdvance(shownText(b->text(), true));
-    const bool icon = !b->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly;
+    const bool icon = !b->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly &&
+                      b->toolButtonStyle() != Qt::ToolButtonIconOnly;
     const QSize iconSize = icon ? b->iconSize() : QSize(0, 0);
     QSize need(text + 4, fm.height());
     if (icon && b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
