@@ -239,6 +239,23 @@ class Checker {
     if (auto* tabs = qobject_cast<QTabBar*>(w)) return tabTexts(tabs);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return editText(edit);
     if (auto* combo = qobject_cast<QComboBox*>(w)) return comboText(combo);
+    if (auto* box = qobject_cast<QGroupBox*>(w)) return boxTitle(box);
+  }
+
+  void boxTitle(QGroupBox* box) {
+    if (box->title().isEmpty()) return;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.text = box->title();
+    opt.lineWidth = 1;
+    opt.midLineWidth = 0;
+    opt.textAlignment = Qt::Alignment(box->alignment());
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat()) opt.features |= QStyleOptionFrame::Flat;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+    textFits(box, box->font(), label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->title(),
+             box->rect());
   }
 
   void labelText(QLabel* label) {

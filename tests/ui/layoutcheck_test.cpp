@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,6 +108,15 @@ TEST_F(LayoutCheck, ClippedTextIsReported) {
     EXPECT_TRUE(anyContains(findings, "clipped text", std::string("'") + c.name + "'")) << c.what << "\n"
                                                                                           << joinFindings(findings);
   }
+}
+
+TEST_F(LayoutCheck, GroupBoxTitleWiderThanTheBoxIsReported) {
+  place(new QGroupBox("Required Information"), "wide", QRect(10, 10, 250, 80));
+  place(new QGroupBox("Required Information"), "narrow", QRect(10, 100, 60, 80));
+  show();
+  const auto findings = checkLayout(window.get());
+  EXPECT_TRUE(anyContains(findings, "clipped text: QGroupBox 'narrow'")) << joinFindings(findings);
+  EXPECT_FALSE(anyContains(findings, "'wide'")) << joinFindings(findings);
 }
 
 TEST_F(LayoutCheck, TextCutByItsParentIsReported) {
