@@ -1,5 +1,6 @@
 #include "graphs/livegauges.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/helpers.h"
@@ -51,17 +52,20 @@ void drawLoadShare(Graphics& g, const LoadShareInput& in) {
       g.setForeColor(kBand);
       g.fillRect(0, (H + 1) - *top, W, *height);
     }
+    // The scale ends at 100 % (P pixels up); a larger share is held there,
+    // below the captions, rather than painting over them.
+    const int scaleTop = H - P;
     for (std::size_t i = 1; i <= 9; ++i) {
       const double v = in.AXval[i];
       if (const auto bar = livePixel(v * s)) {
         g.setForeColor(kRed);
-        const int y = H - *bar;
+        const int y = std::max(H - *bar, scaleTop);
         g.fillRect(prosth, y, A, H - y);
       }
       const double c = (in.bodywt - v <= in.bodywt) ? in.bodywt - v : in.bodywt;
       if (const auto bar = livePixel(c * s)) {
         g.setForeColor(kBlue);
-        const int y = H - *bar;
+        const int y = std::max(H - *bar, scaleTop);
         g.fillRect(contra, y, A, H - y);
       }
     }
@@ -111,10 +115,13 @@ void drawLoadBars(Graphics& g, const LoadBarsInput& in) {
   g.fillRect(0, 0, W, H);
   const int prosthX = in.ampside == 0 ? w1 : w2;
   const int contraX = in.ampside == 0 ? w2 : w1;
+  // The bars and the snapshot mark stay below the captions' line at the top:
+  // a load beyond the scale is held there rather than painting over them.
+  constexpr int kCaptionsBottom = 24;
   auto bar = [&](int x, double load, Color color) {
     if (const auto top = livePixel(load * scale)) {
       g.setForeColor(color);
-      const int y = (H + 1) - *top;
+      const int y = std::max((H + 1) - *top, kCaptionsBottom);
       g.fillRect(x, y, w1, H - y);
     }
   };
@@ -124,7 +131,7 @@ void drawLoadBars(Graphics& g, const LoadBarsInput& in) {
     if (in.AXstanding != 0) {
       if (const auto top = livePixel(in.AXstanding * scale)) {
         g.setForeColor(kSnapshot);
-        g.fillRect(prosthX, (H + 1) - *top - 1, w1, 3);
+        g.fillRect(prosthX, std::max((H + 1) - *top - 1, kCaptionsBottom), w1, 3);
       }
     }
     bar(contraX, L > 0 ? in.bodywt - L : in.bodywt, kBlue);

@@ -177,6 +177,37 @@ TEST(LiveLoadBars, WorkedValuesAt162By411) {
   EXPECT_EQ(graphs::loadBarsCaption(negative), "0.0 kg");
 }
 
+// Loads beyond the scale (110 % of the body weight, a four-digit load) hold
+// the bars at the top of their scale: the captions above stay readable.
+TEST(LiveGauges, BarsStayBelowTheirCaptions) {
+  for (double share : {1.0, 1.1, 15.0}) {
+    SCOPED_TRACE(share);
+    graphs::LoadShareInput in;
+    in.bodywt = 80;
+    in.AXval.fill(share * 80);
+    RecordingGraphics g(153, 201);
+    graphs::drawLoadShare(g, in);
+    const auto fills = g.callsOf("fillRect");
+    ASSERT_EQ(fills.size(), 20u);
+    for (std::size_t i = 2; i < fills.size(); i += 2) {
+      EXPECT_GE(fills[i].args[1], 20) << "prosthetic bar " << i;  // the captions' baseline is 12
+      EXPECT_EQ(fills[i].args[1] + fills[i].args[3], 201);
+    }
+
+    graphs::LoadBarsInput bars;
+    bars.bodywt = 80;
+    bars.AX0 = share * 1.25 * 80;
+    bars.AXstanding = share * 1.25 * 80;
+    RecordingGraphics b(162, 411);
+    graphs::drawLoadBars(b, bars);
+    const auto barFills = b.callsOf("fillRect");
+    ASSERT_EQ(barFills.size(), 4u);  // background, bar, snapshot mark, contralateral bar
+    for (std::size_t i = 1; i < barFills.size(); ++i) {
+      EXPECT_GE(barFills[i].args[1], 24) << i;  // the captions' baseline is 20
+    }
+  }
+}
+
 TEST(LiveLoadPoint, TargetDotsAndSquareBySize) {
   graphs::LoadPointInput in;
   in.MAXAPmax = 10;

@@ -22,6 +22,7 @@
 #include "device/streamer.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
@@ -43,8 +44,8 @@ using namespace e2e;
 #ifdef PIVORA_DEVICESIM_EXE
 
 void save(QWidget* widget, const char* name) {
-  QDir().mkpath(PIVORA_SOURCE_DIR "/screenshots");
-  widget->grab().save(QString(PIVORA_SOURCE_DIR "/screenshots/") + name);
+  EXPECT_TRUE(saveScreenshot(widget, name));
+  EXPECT_EQ(layoutProblems(widget), "") << name;
 }
 
 // The program's start-up objects, a frame with its MDI area and the panel,

@@ -19,11 +19,13 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <typeinfo>
 #include <stdexcept>
 
 namespace pivora::testsupport {
@@ -112,8 +114,8 @@ QString shownText(const QString& text, bool mnemonic) {
   return out;
 }
 
-// Where the glyphs of a text laid out in `layout` with `flags` put ink.  One
-// line is measured on its glyphs; several lines (or wrapping) on their boxes.
+// Where a text laid out in `layout` with `flags` shows.  One line is measured
+// on its glyphs' ink top to bottom; several lines (or wrapping) on their boxes.
 QRect inkRect(const QFontMetrics& fm, const QRect& layout, int flags, const QString& text) {
   const bool mnemonic = (flags & Qt::TextShowMnemonic) != 0;
   const QString shown = shownText(text, mnemonic);
@@ -121,9 +123,10 @@ QRect inkRect(const QFontMetrics& fm, const QRect& layout, int flags, const QStr
   if ((flags & Qt::TextWordWrap) != 0 || shown.contains(u'\n')) return box;
   const QRect tight = fm.tightBoundingRect(shown);
   if (tight.isEmpty()) return {};
+  // Across, the advance (a glyph's overhang of a pixel past it is no cut);
+  // up and down, the glyphs' ink (so a descender cut off counts).
   const int baseline = box.top() + fm.ascent();
-  return QRect(QPoint(box.left() + tight.left(), baseline + tight.top()),
-               QPoint(box.left() + tight.right(), baseline + tight.bottom()));
+  return QRect(QPoint(box.left(), baseline + tight.top()), QPoint(box.right(), baseline + tight.bottom()));
 }
 
 struct TextPiece {
@@ -159,7 +162,7 @@ class Checker {
   // Text laid out in `layout` (widget coordinates) must leave its ink inside
   // `room` (widget coordinates) and inside what its parents let be seen.
   void textFits(QWidget* w, const QFont& font, const QRect& layout, int flags, const QString& text,
-                const QRect& room) {
+                const QRect& room, bool across = true) {
     if (text.trimmed().isEmpty()) return;
     const QFontMetrics fm(font);
     const QRect ink = inkRect(fm, layout, flags, text);
@@ -167,7 +170,9 @@ class Checker {
     const QPoint offset = w->mapTo(root_, QPoint(0, 0));
     const QRect seen = room.translated(offset) & clipInRoot(w, root_);
     const QRect inkRoot = ink.translated(offset);
-    if (!seen.contains(inkRoot)) {
+    const bool fits = across ? seen.contains(inkRoot)
+                             : !seen.isEmpty() && inkRoot.top() >= seen.top() && inkRoot.bottom() <= seen.bottom();
+    if (!fits) {
       std::ostringstream s;
       s << "clipped text: " << name(w) << " needs " << str(inkRoot) << " for its text, sees only " << str(seen)
         << " (widget " << str(QRect(offset, w->size())) << ", font " << font.family().toStdString() << " "
@@ -206,10 +211,21 @@ class Checker {
         if (a.widget == b.widget || isSameOrDescendant(a.widget, b.widget) || isSameOrDescendant(b.widget, a.widget))
           continue;
         const QRect both = a.ink & b.ink;
-        if (both.isEmpty()) continue;
-        std::ostringstream s;
-        s << "texts overlap: " << name(a.widget) << " and " << name(b.widget) << " share " << str(both);
-        add(s.str());
+        if (!both.isEmpty()) {
+          std::ostringstream s;
+          s << "texts overlap: " << name(a.widget) << " and " << name(b.widget) << " share " << str(both);
+          add(s.str());
+          continue;
+        }
+        // On one line, two texts closer than two pixels read as one word.
+        const int shared = std::min(a.ink.bottom(), b.ink.bottom()) - std::max(a.ink.top(), b.ink.top()) + 1;
+        const int gap = std::max(a.ink.left(), b.ink.left()) - std::min(a.ink.right(), b.ink.right()) - 1;
+        if (shared > std::min(a.ink.height(), b.ink.height()) / 2 && gap < 2) {
+          std::ostringstream s;
+          s << "texts touch: " << name(a.widget) << " and " << name(b.widget) << " are " << gap
+            << " px apart (" << str(a.ink) << ", " << str(b.ink) << ")";
+          add(s.str());
+        }
       }
     }
   }
@@ -219,9 +235,27 @@ class Checker {
     if (auto* box = qobject_cast<QCheckBox*>(w)) return checkText(box, QStyle::SE_CheckBoxContents);
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return checkText(radio, QStyle::SE_RadioButtonContents);
     if (auto* button = qobject_cast<QPushButton*>(w)) return pushText(button);
+    if (auto* tool = qobject_cast<QToolButton*>(w)) return toolText(tool);
     if (auto* tabs = qobject_cast<QTabBar*>(w)) return tabTexts(tabs);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return editText(edit);
     if (auto* combo = qobject_cast<QComboBox*>(w)) return comboText(combo);
+    if (auto* box = qobject_cast<QGroupBox*>(w)) return boxTitle(box);
+  }
+
+  void boxTitle(QGroupBox* box) {
+    if (box->title().isEmpty()) return;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.text = box->title();
+    opt.lineWidth = 1;
+    opt.midLineWidth = 0;
+    opt.textAlignment = Qt::Alignment(box->alignment());
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat()) opt.features |= QStyleOptionFrame::Flat;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+    textFits(box, box->font(), label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->title(),
+             box->rect());
   }
 
   void labelText(QLabel* label) {
@@ -301,6 +335,32 @@ class Checker {
     textFits(b, b->font(), textRect, Qt::AlignCenter | Qt::TextShowMnemonic, b->text(), contents);
   }
 
+  void toolText(QToolButton* b) {
+    // Icon only shows the text when there is no icon.
+    if (b->text().isEmpty() || (b->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull())) return;
+    if (b->parentWidget() != nullptr && qobject_cast<QTabBar*>(b->parentWidget())) return;
+    // A subclass may paint icon and caption itself; only the style's own
+    // arrangement is measured here.
+    if (typeid(*b) != typeid(QToolButton)) return;
+    const QFontMetrics fm(b->font());
+    const int text = fm.horizontalAdvance(shownText(b->text(), true));
+    const bool icon = !b->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly &&
+                      b->toolButtonStyle() != Qt::ToolButtonIconOnly;
+    const QSize iconSize = icon ? b->iconSize() : QSize(0, 0);
+    QSize need(text + 4, fm.height());
+    if (icon && b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+      need = QSize(std::max(iconSize.width(), text) + 4, iconSize.height() + fm.height() + 4);
+    } else if (icon) {
+      need = QSize(iconSize.width() + 4 + text + 4, std::max(iconSize.height(), fm.height()));
+    }
+    if (b->width() < need.width() || b->height() < need.height()) {
+      std::ostringstream s;
+      s << "clipped text: " << name(b) << " needs " << need.width() << "x" << need.height()
+        << " for its icon and text, has " << b->width() << "x" << b->height();
+      add(s.str());
+    }
+  }
+
   void tabTexts(QTabBar* tabs) {
     if (tabs->shape() != QTabBar::RoundedNorth && tabs->shape() != QTabBar::RoundedSouth &&
         tabs->shape() != QTabBar::TriangularNorth && tabs->shape() != QTabBar::TriangularSouth) {
@@ -362,8 +422,7 @@ class Checker {
     if (va == Qt::AlignBottom) top = r.y() + r.height() - fmHeight - 1;
     // The width was measured above; here the height, against the clip QLineEdit sets.
     const QRect line(r.x() + 2, top, std::max(lineWidth, fm.horizontalAdvance(text)), fmHeight);
-    textFits(edit, edit->font(), line, Qt::AlignLeft | Qt::AlignTop, text,
-             QRect(line.left(), r.top(), line.width(), r.height()));
+    textFits(edit, edit->font(), line, Qt::AlignLeft | Qt::AlignTop, text, r, false);
   }
 
   void comboText(QComboBox* combo) {
@@ -445,6 +504,11 @@ class Checker {
         s << "off-screen: " << name(sub) << " title bar " << str(bar) << " is out of its area " << str(area);
         add(s.str());
       }
+      return;
+    }
+    // A window the program never placed, or a maximized one, is placed by
+    // the window manager, which keeps its title bar on the screen.
+    if (!win->testAttribute(Qt::WA_Moved) || (win->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
       return;
     }
     QScreen* screen = win->screen();

@@ -27,12 +27,16 @@ struct LayoutAllowance {
 //    icon and the style's own padding) does not fit the room it has, measured
 //    on the glyphs' ink so a cut descender counts;
 //  - covered text: a label's or button's text lying under a control or an
-//    opaque widget stacked above it, and two texts drawn over each other;
+//    opaque widget stacked above it, two texts drawn over each other, and two
+//    texts on one line less than two pixels apart (they read as one word);
 //  - covered controls: childAt at the centre of each clickable part (button,
 //    check box, field, combo box, each tab, each visible row of an item view)
 //    that does not return that control or one of its children;
-//  - off-screen: a top-level window (or an MDI sub-window) whose title bar lies
-//    above the available area, or has no part on it.
+//  - off-screen: a top-level window the program placed itself (or an MDI
+//    sub-window) whose title bar lies above the available area, or has no part
+//    on it.  The title bar is taken as at least the style's title bar height
+//    above the window's inside, as a window manager puts it (the offscreen
+//    platform reports a thin frame or none).
 // A finding that contains the `who` of an allowance is left out.
 std::vector<std::string> checkLayout(QWidget* root, const std::vector<LayoutAllowance>& allowed = {});
 

@@ -15,6 +15,7 @@
 #include "app/globals.h"
 #include "core/alignment_testutil.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "trial/cdata.h"
 #include "ui/common/resources.h"
@@ -45,9 +46,8 @@ class AlignWinTest : public ::testing::Test {
     return win;
   }
   static void screenshot(QWidget* w, const char* name) {
-    const QString dir = QStringLiteral(PIVORA_SOURCE_DIR) + "/screenshots";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w->grab().save(dir + "/" + name));
+    EXPECT_TRUE(testsupport::saveScreenshot(w, name));
+    EXPECT_EQ(testsupport::layoutProblems(w), "") << name;
   }
   static std::string text(QLabel* label) { return label->text().toStdString(); }
 

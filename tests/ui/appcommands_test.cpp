@@ -10,6 +10,7 @@
 #include "app/menutable.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "ui/app/app.h"
@@ -86,9 +87,8 @@ TEST_F(AppCommands, TileWindowsArrangesTheDocumentWindows) {
   EXPECT_EQ(a->widget()->width(), b->widget()->width());
   // The frame as the program shows it, for a person to look at.
   pivora.menuDispatcher()->runPass();
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  EXPECT_TRUE(pivora.frame()->grab().save(dir + "/app_frame.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(pivora.frame(), "app_frame.png"));
+  EXPECT_EQ(testsupport::layoutProblems(pivora.frame()), "");
 }
 
 TEST_F(AppCommands, PageSetupKeepsTheAcceptedSettingsForTheNextDialog) {

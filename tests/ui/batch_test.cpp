@@ -20,6 +20,7 @@
 #include "support/batchfiles.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
@@ -143,9 +144,8 @@ TEST_F(BatchWindow, TheCommandListsTheFolderTrialFilesInNameOrder) {
   EXPECT_EQ(batch->geometry().left(), panel_->width() + 10);
   EXPECT_TRUE(ui_.messages().empty());
 
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  EXPECT_TRUE(batch->grab().save(dir + "/batch-ready.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(batch, "batch-ready.png"));
+  EXPECT_EQ(testsupport::layoutProblems(batch), "");
 }
 
 TEST_F(BatchWindow, AFolderWithoutTrialFilesStillOffersBothButtons) {
@@ -469,9 +469,8 @@ TEST_F(BatchReview, StatesCaptionsProgressAndPosition) {
   QPainter painter(&shot);
   painter.drawPixmap(shot.width() - Batch::kWidth - 20, shot.height() - Batch::kHeight - 20, batch_->grab());
   painter.end();
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  EXPECT_TRUE(shot.save(dir + "/batch-review.png"));
+  EXPECT_TRUE(shot.save(testsupport::screenshotFolder() + "/batch-review.png"));
+  EXPECT_EQ(testsupport::layoutProblems(batch_), "");
 }
 
 // Moving from 2 to 3 writes the trial into file 2 only, as version 5.

@@ -273,16 +273,19 @@ TEST_F(ControlWinTest, WideButtonsPlaceTheirIconsAsDesigned) {
     EXPECT_GE(edge->captionRect().width(), edge->fontMetrics().horizontalAdvance(edge->text()))
         << edge->text().toStdString();
   // Save and Setup: the default place moved 10 and 20 px to the right; the
-  // caption stays where the default puts it.
+  // caption keeps the four-pixel gap to the moved icon (it does not touch it)
+  // and still fits the button.
   for (auto [button, dx] : {std::pair{panel->Saveasbtn(), 10}, std::pair{panel->setupbtn(), 20}}) {
     BevelButton* bevel = bevelOf(button);
     ASSERT_NE(bevel, nullptr);
     const QRect moved = bevel->iconRect();
     const QRect caption = bevel->captionRect();
+    EXPECT_EQ(caption.left(), moved.right() + 1 + 4) << button->objectName().toStdString();
+    EXPECT_LE(caption.right(), bevel->width() - 4);
     bevel->setIconPlace(BevelButton::IconPlace::beside);
     EXPECT_EQ(moved, bevel->iconRect().translated(dx, 0)) << button->objectName().toStdString();
-    EXPECT_EQ(caption, bevel->captionRect());
-    EXPECT_EQ(bevel->iconRect().left() + bevel->iconRect().width() + 4, caption.left()) << "centred together";
+    EXPECT_EQ(bevel->iconRect().left() + bevel->iconRect().width() + 4, bevel->captionRect().left())
+        << "centred together";
   }
   // The pictures render without a failure either way.
   panel->show();

@@ -78,13 +78,13 @@ TEST_F(LiveWinTest, FormRectanglesFollowTheirAnchorsAtEverySize) {
   };
   const Rect design[] = {
       {"modePanel", 6, 0, 786, 594, 15},      {"StaticText3", 183, 361, 39, 20, 9},
-      {"StaticText4", 562, 360, 44, 20, 12},  {"anglefld", 89, 365, 48, 16, 9},
+      {"StaticText4", 562, 360, 44, 20, 12},
       {"APfld1", 15, 42, 32, 20, 3},          {"APfld11", 15, 332, 32, 17, 9},
       {"axfld", 67, 93, 143, 20, 3},          {"axgraph", 57, 125, 162, 411, 11},
       {"angleGraph", 46, 386, 82, 82, 9},     {"anglebox", 9, 474, 161, 42, 9},
       {"StaticText10", 370, 551, 90, 20, 9},  {"StaticText11", 544, 550, 90, 20, 9},
       {"StaticText13", 24, 43, 228, 45, 3},   {"lrgraph", 174, 386, 440, 201, 13},
-      {"lrfld121", 46, 363, 43, 20, 9},       {"wtpop", 67, 549, 143, 20, 9},
+      {"wtpop", 67, 549, 143, 20, 9},
       {"antbiasdisplay", 464, 551, 58, 20, 9}, {"latbiasdisplay", 631, 550, 57, 20, 9},
       {"displayscalePop", 14, 565, 157, 22, 9}, {"stanceGraph", 626, 386, 153, 201, 12},
       {"lrfld12", 661, 361, 78, 20, 12},      {"ProFld", 741, 364, 38, 16, 12},
@@ -102,16 +102,39 @@ TEST_F(LiveWinTest, FormRectanglesFollowTheirAnchorsAtEverySize) {
       const bool l = r.locks & 1, t = r.locks & 2, rr = r.locks & 4, b = r.locks & 8;
       const QRect expected(r.x + (rr && !l ? dw : 0), r.y + (b && !t ? dh : 0), r.width + (l && rr ? dw : 0),
                            r.height + (t && b ? dh : 0));
-      EXPECT_EQ(c->geometry(), expected);
+      // In the narrowest window the bias row is packed and Left and Right
+      // make room for the readout between them (checked below).
+      const std::string name = r.name;
+      const bool packed = name == "StaticText3" || name == "StaticText4" || name == "StaticText10" ||
+                          name == "StaticText11" || name == "antbiasdisplay" || name == "latbiasdisplay";
+      if (size.width() < 800 && packed) {
+        EXPECT_EQ(c->y(), expected.y());
+        EXPECT_LE(c->geometry().right(), w.modePanel()->geometry().right());
+      } else {
+        EXPECT_EQ(c->geometry(), expected);
+      }
     }
-    // The heading follows the load point gauge; the readouts follow their charts.
-    EXPECT_EQ(w.StaticText12()->x(), w.COPGraph()->x());
-    EXPECT_EQ(w.StaticText12()->width(), w.COPGraph()->width());
+    EXPECT_LT(w.StaticText3()->geometry().right(), w.lrfld()->x());
+    EXPECT_GT(w.StaticText4()->x(), w.lrfld()->geometry().right());
+    if (size.width() < 800) {
+      EXPECT_LT(w.StaticText10()->geometry().right(), w.antbiasdisplay()->x() + 1);
+      EXPECT_LT(w.antbiasdisplay()->geometry().right(), w.StaticText11()->x());
+      EXPECT_LT(w.StaticText11()->geometry().right(), w.latbiasdisplay()->x() + 1);
+    }
+    // The heading follows the load point gauge (wider than a narrow gauge, for
+    // its one line); the readouts follow their charts.
+    EXPECT_LE(w.StaticText12()->x(), w.COPGraph()->x());
+    EXPECT_GE(w.StaticText12()->width(), w.COPGraph()->width());
     EXPECT_EQ(w.StaticText12()->y(), 43);
     EXPECT_LE(std::abs(w.lrfld()->geometry().center().x() - (w.lrgraph()->x() + w.lrgraph()->width() / 2)), 1);
     EXPECT_EQ(w.lrfld()->y(), w.lrgraph()->y() - 25);
     EXPECT_EQ(w.APfld()->y(), w.apgraph()->y() + w.apgraph()->height() / 2);
     EXPECT_EQ(w.APfld()->x(), 8);
+    // The angle caption and readout are as wide as their texts need, side by side.
+    EXPECT_EQ(w.lrfld121()->geometry(), QRect(46, 363 + dh, std::max(43, w.lrfld121()->sizeHint().width()), 20));
+    EXPECT_EQ(w.anglefld()->x(), w.lrfld121()->geometry().right() + 1);
+    EXPECT_EQ(w.anglefld()->y(), 365 + dh);
+    EXPECT_GE(w.anglefld()->width(), std::max(48, w.anglefld()->fontMetrics().horizontalAdvance("-888\u00B0")));
   }
   EXPECT_EQ(w.minimumSize(), QSize(500, 300));
   EXPECT_EQ(w.maximumSize(), QSize(1200, 800));

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "support/screenshots.h"
 #include "app/arrange.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
@@ -360,8 +361,7 @@ TEST_F(MenuBarUi, ScreenshotOfTheFrameAndItsMenus) {
   addDocument(new QWidget, "Live Data");
   Globals::organizewindows();
   dispatcher.runPass();
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
+  const QString dir = testsupport::screenshotFolder();
   QImage frame = main.grab().toImage();
   ASSERT_FALSE(frame.isNull());
   EXPECT_TRUE(frame.save(dir + "/frame.png"));

@@ -22,6 +22,7 @@
 #include "support/devicedoubles.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "ui/common/connectionlistpopup.h"
@@ -358,9 +359,9 @@ TEST_F(PrefWinTest, Screenshot) {
   prefs.pUnits = 1;
   prefs.pAntBias = 2.5;
   auto* w = new prefWin;
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  EXPECT_TRUE(w->grab().save(dir + "/preferences.png"));
+  w->show();
+  EXPECT_TRUE(testsupport::saveScreenshot(w, "preferences.png"));
+  EXPECT_EQ(testsupport::layoutProblems(w), "");
   delete w;
 }
 

@@ -31,6 +31,7 @@
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/recording_graphics.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "support/trialgraph_fixtures.h"
@@ -53,11 +54,7 @@ namespace fs = std::filesystem;
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
-QString screenshots() {
-  const QString dir = QStringLiteral(PIVORA_SOURCE_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  return dir;
-}
+QString screenshots() { return testsupport::screenshotFolder(); }
 
 struct OpieSettingsScope {
   bool enabled = OPIE::OPIEEnabled;
@@ -220,6 +217,7 @@ TEST_F(OpieSetupTest, ScreenshotWithTheWholeLabel) {
   EXPECT_LE(label->geometry().bottom(), window->PathFld()->geometry().top());
   EXPECT_GE(label->geometry().top(), window->opieenablecheck()->geometry().bottom());
   ASSERT_TRUE(window->grab().save(screenshots() + "/opie-setup.png"));
+  EXPECT_EQ(testsupport::layoutProblems(window), "");
   window->close();
 }
 

@@ -25,6 +25,7 @@
 #include "devicesim/devicesim.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "trial/cdata.h"
 
@@ -368,19 +369,22 @@ TEST_F(SensorWindow, WriteEepromAndUpdateFromTheFields) {
 }
 
 TEST_F(SensorWindow, Screenshots) {
-  const QString dir = QStringLiteral(PIVORA_SOURCE_DIR) + "/screenshots";
-  QDir().mkpath(dir);
+  using testsupport::layoutProblems;
+  using testsupport::saveScreenshot;
   sensorWin* plain = open();
-  EXPECT_TRUE(plain->grab().save(dir + "/sensorwin_plain.png"));
+  EXPECT_TRUE(saveScreenshot(plain, "sensorwin_plain.png"));
+  EXPECT_EQ(layoutProblems(plain), "");
   ui_.keys = {true, false, true};
   sensorWin* calibration = open();
   waitTicks(sensorWin::kLockoutTicks);
   calibration->readoffbtn_Action();
-  EXPECT_TRUE(calibration->grab().save(dir + "/sensorwin_calibration.png"));
+  EXPECT_TRUE(saveScreenshot(calibration, "sensorwin_calibration.png"));
+  EXPECT_EQ(layoutProblems(calibration), "");
   prefs_.pUnits = Globals::us;
   ui_.keys = {};
   sensorWin* us = open();
-  EXPECT_TRUE(us->grab().save(dir + "/sensorwin_us.png"));
+  EXPECT_TRUE(saveScreenshot(us, "sensorwin_us.png"));
+  EXPECT_EQ(layoutProblems(us), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/devicedoubles.h"
 #include "support/globals_scope.h"
 #include "support/recording_graphics.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "trial/cdata.h"
 #include "ui/common/backdropcanvas.h"
@@ -337,10 +338,10 @@ TEST_F(SetupWinTest, CancelAndCloseKeepTheImmediateFieldsOnly) {
 
 TEST_F(SetupWinTest, Screenshots) {
   ResourceFiles::setFolder(QStringLiteral(PIVORA_SOURCE_DIR) + "/resources");
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
   auto* w = new setupWin;
-  EXPECT_TRUE(w->grab().save(dir + "/setup-metric.png"));
+  w->show();
+  EXPECT_TRUE(testsupport::saveScreenshot(w, "setup-metric.png"));
+  EXPECT_EQ(testsupport::layoutProblems(w), "");
   delete w;
   prefs.pUnits = 0;
   live.amplevel = 1;
@@ -350,7 +351,9 @@ TEST_F(SetupWinTest, Screenshots) {
   live.gAngleCorrection = 12;
   live.Porientation = 0;
   w = new setupWin;
-  EXPECT_TRUE(w->grab().save(dir + "/setup-us-transfemoral.png"));
+  w->show();
+  EXPECT_TRUE(testsupport::saveScreenshot(w, "setup-us-transfemoral.png"));
+  EXPECT_EQ(testsupport::layoutProblems(w), "");
   delete w;
   ResourceFiles::setFolder({});
 }

@@ -21,6 +21,7 @@
 #include "device/sensor.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/screenshots.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
@@ -323,9 +324,8 @@ TEST_F(SupportMenu, TheMenuShowsOneWindowWithItsFirstValues) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(text(reopened, "masterbattfld"), "50");
   EXPECT_EQ(text(reopened, "tempunits"), "°F");
-  const QString dir = QStringLiteral(PIVORA_SOURCE_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  EXPECT_TRUE(reopened->subWindow()->grab().save(dir + "/supportwin.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(reopened->subWindow(), "supportwin.png"));
+  EXPECT_EQ(testsupport::layoutProblems(reopened->subWindow()), "");
 }
 
 // The sensor window lives beside it: a top-level window of the frame, never a

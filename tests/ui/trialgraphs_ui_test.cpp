@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/recording_graphics.h"
+#include "support/screenshots.h"
 #include "support/trialgraph_fixtures.h"
 #include "trial/cdata.h"
 #include "ui/common/qpaintergraphics.h"
@@ -166,10 +167,9 @@ TEST_F(TrialGraphCanvases, WithoutOwnerOrTrialOnlyWhite) {
 }
 
 // Every graph at its design size and at the export sizes, for a person to
-// look at: build/.../screenshots/trialgraphs/.
+// look at, in the screenshot folder (build/.../screenshots/ unless set).
 TEST_F(TrialGraphCanvases, Screenshots) {
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots/trialgraphs";
-  QDir().mkpath(dir);
+  const QString dir = testsupport::screenshotFolder();
   const struct {
     const char* name;
     std::int64_t level, side;

@@ -25,6 +25,7 @@
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
 #include "support/scripted_ui.h"
+#include "support/screenshots.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
 #include "ui/app/retrievedata.h"
@@ -46,9 +47,10 @@ void key(QWidget& w, int k) {
 }
 
 void screenshot(QWidget& w, const char* name) {
-  const QString dir = QStringLiteral(PIVORA_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(dir);
-  EXPECT_TRUE(w.grab().save(dir + "/" + name));
+  EXPECT_TRUE(testsupport::saveScreenshot(&w, name));
+  if (w.isVisible()) {
+    EXPECT_EQ(testsupport::layoutProblems(&w), "") << name;
+  }
 }
 
 std::string today() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); }

@@ -5,6 +5,8 @@
 #include <QFileOpenEvent>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -103,6 +105,13 @@ App::~App() {
 QMenuBar* App::menuBar() const { return frame_->menuBar(); }
 
 void App::showFrame() {
+  // Every window, top-level or in the frame, shows the program's own mark
+  // rather than the toolkit's.
+  if (const QImage* mark = pivoraquarter60(); mark != nullptr && !mark->isNull()) {
+    const QIcon icon(QPixmap::fromImage(*mark));
+    QApplication::setWindowIcon(icon);
+    frame_->setWindowIcon(icon);
+  }
   frame_->showMaximized();
 }
 

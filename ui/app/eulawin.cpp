@@ -18,7 +18,8 @@ EULAWin::EULAWin(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   setSizeGripEnabled(true);
-  setMinimumSize(64, 64);
+  // The controls keep their places: the window never gets smaller than they need.
+  setMinimumSize(600, 400);
   setMaximumSize(32000, 32000);
   resize(600, 400);
   // Nothing follows the window's edges: resizing leaves every control in place.

@@ -1,5 +1,7 @@
 #include "ui/control/controlwin.h"
 
+#include <algorithm>
+
 #include "ui/common/catchboundary.h"
 
 #include <QApplication>
@@ -127,10 +129,12 @@ QRect BevelButton::captionRect() const {
     case IconPlace::beside:
       break;
   }
-  // Beside the icon's default place: an offset moves the icon only.
+  // Beside the icon's default place.  An offset moves the icon; the caption
+  // moves only as far as it must to keep clear of the moved icon.
   const int textWidth = fontMetrics().horizontalAdvance(text());
   const int total = iconWidth + (textWidth > 0 && iconWidth > 0 ? kGap : 0) + textWidth;
-  const int x = (width() - total) / 2 + iconWidth + (iconWidth > 0 ? kGap : 0);
+  int x = (width() - total) / 2 + iconWidth + (iconWidth > 0 ? kGap : 0);
+  if (iconWidth > 0) x = std::max(x, iconRect().right() + 1 + kGap);
   return QRect(x, 0, textWidth, height());
 }
 

@@ -135,7 +135,8 @@ SupportWin::SupportWin(QWidget* parent) : QWidget(parent) {
   setObjectName("SupportWin");
   setWindowTitle(qs(LocalizationStrings::supportwinStr()));
   resize(690, 446);
-  setMinimumSize(64, 64);
+  // The controls keep their places: the window never gets smaller than they need.
+  setMinimumSize(690, 446);
   setMaximumSize(32000, 32000);
   auto* layout = new AnchoredLayout(this, QSize(690, 446));
   for (const auto& c : kControls) {

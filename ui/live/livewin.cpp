@@ -453,6 +453,16 @@ void cLiveWin::CreateControls() {
     graphs::drawLoadShare(g, in);
   });
 
+  // The angle caption takes the width its text needs on this system's fonts,
+  // and the readout beside it the width of its longest text (a sign and
+  // three digits), so "+179°" keeps its sign.
+  const int angleCaptionWidth = std::max(43, lrfld121_->sizeHint().width());
+  layout_->setRect(lrfld121_, QRect(46, 363, angleCaptionWidth, 20));
+  const QFontMetrics angleMetrics(anglefld_->font());
+  const int angleWidth = std::max({48, angleMetrics.horizontalAdvance(QStringLiteral("+888\u00B0")) + 2,
+                                   angleMetrics.horizontalAdvance(QStringLiteral("-888\u00B0")) + 2});
+  layout_->setRect(anglefld_, QRect(46 + angleCaptionWidth, 365, angleWidth, 16));
+
   // Page controls lie over the tab panel, the charts' readouts over the charts.
   for (auto& [w, page] : pageControls_) w->raise();
   APfld_->raise();
@@ -520,6 +530,49 @@ void cLiveWin::placeValueLabels() {
   const int w = std::max(39, lrfld_->sizeHint().width());
   lrfld_->resize(w, std::max(20, lrfld_->sizeHint().height()));
   lrfld_->move(lrgraph_->x() + lrgraph_->width() / 2 - w / 2, lrgraph_->y() - 25);
+  // "Left" and "Right" keep their places unless the readout between them
+  // has grown into them (a narrow window, a long value).
+  const QRect left = layout_->rectFor(StaticText3_, size());
+  StaticText3_->setGeometry(left.translated(std::min(0, lrfld_->x() - 4 - (left.right() + 1)), 0));
+  const QRect right = layout_->rectFor(StaticText4_, size());
+  StaticText4_->setGeometry(right.translated(std::max(0, lrfld_->geometry().right() + 4 - right.left()), 0));
+  placeLoadShare();
+}
+
+void cLiveWin::placeLoadShare() {
+  // Right-aligned beside its caption: it grows to the left for a longer
+  // share ("110%") and never shrinks below its design size.
+  const QRect design = layout_->rectFor(ProFld_, size());
+  const int w = std::max(design.width(), ProFld_->sizeHint().width());
+  ProFld_->setGeometry(design.right() + 1 - w, design.top(), w, design.height());
+  // Its caption ("Weight", centred) moves left only as far as the share needs.
+  const QRect caption = layout_->rectFor(lrfld12_, size());
+  const int captionInkRight = caption.center().x() + lrfld12_->fontMetrics().horizontalAdvance(lrfld12_->text()) / 2;
+  lrfld12_->setGeometry(caption.translated(std::min(0, ProFld_->x() - 6 - captionInkRight), 0));
+}
+
+void cLiveWin::placeBiasRow() {
+  // The two bias readouts stand in one row under the load point gauge.  A
+  // window too narrow for the designed row gets the row packed to its texts,
+  // starting right of the weight gauge's column.
+  QLabel* row[] = {StaticText10_, antbiasdisplay_, StaticText11_, latbiasdisplay_};
+  const int limit = modePanel_->geometry().right() - 4;
+  QRect rects[4];
+  for (int i = 0; i < 4; ++i) rects[i] = layout_->rectFor(row[i], size());
+  if (rects[3].right() <= limit) {
+    for (int i = 0; i < 4; ++i) row[i]->setGeometry(rects[i]);
+    return;
+  }
+  int x = std::max(wtpop_->geometry().right() + 12, limit + 1 - [&] {
+    int total = 0;
+    for (QLabel* l : row) total += l->sizeHint().width() + 6;
+    return total;
+  }());
+  for (int i = 0; i < 4; ++i) {
+    const int w = std::min(rects[i].width(), row[i]->sizeHint().width() + 6);
+    row[i]->setGeometry(x, rects[i].y(), w, rects[i].height());
+    x += w;
+  }
 }
 
 void cLiveWin::RTUpdate() {
@@ -539,6 +592,7 @@ void cLiveWin::RTUpdate() {
   placeValueLabels();
   stanceGraph_->update();
   setLabel(ProFld_, graphs::percentOfBodyWeight(data.AXval[5], data.bodywt));
+  placeLoadShare();
   if (data.trackgyro) angleGraph_->updateAngle();
 }
 
@@ -551,6 +605,7 @@ void cLiveWin::updateGraphs() {
     const double lat = Globals::prefs != nullptr ? Globals::prefs->pLatBias : 0.0;
     setLabel(antbiasdisplay_, Globals::formatNumber(ant, "+0.0"));
     setLabel(latbiasdisplay_, Globals::formatNumber(lat, "+0.0"));
+    placeBiasRow();
   } else {
     angleGraph_->updateAngle();
     apgraph_->PlotArea()->update();
@@ -564,6 +619,7 @@ void cLiveWin::updateAngle() { angleGraph_->updateAngle(); }
 void cLiveWin::initSteps() {
   Globals::restartLiveSteps();
   ProFld_->setText("0%");
+  placeLoadShare();
 }
 
 void cLiveWin::standingsnapshot() { live().standingsnapshot(); }
@@ -660,9 +716,15 @@ void cLiveWin::Event_EnableMenuItems() {
 }
 
 void cLiveWin::Event_Resized() {
-  StaticText12_->move(COPGraph_->x(), StaticText12_->y());
-  StaticText12_->resize(COPGraph_->width(), StaticText12_->height());
+  // The heading spans the load point gauge; over a gauge narrower than the
+  // heading's one line it keeps that line, within the tab panel.
+  const QFontMetrics headingMetrics(StaticText12_->font());
+  const int headingWidth =
+      std::max(COPGraph_->width(), headingMetrics.horizontalAdvance(StaticText12_->text()) + 8);
+  const int headingX = std::min(COPGraph_->x(), modePanel_->geometry().right() - 3 - headingWidth);
+  StaticText12_->setGeometry(headingX, StaticText12_->y(), headingWidth, StaticText12_->height());
   placeValueLabels();
+  placeBiasRow();
 }
 
 bool cLiveWin::_fileclose_Action() {

@@ -199,6 +199,8 @@ class cLiveWin : public QWidget, public LiveWindow {
   QLabel* label(const char* name, int x, int y, int w, int h, const std::string& text, int locks, int page);
   void showPageControls(int page);
   void placeValueLabels();
+  void placeLoadShare();
+  void placeBiasRow();
   void setAxCaption();
   QMdiSubWindow* subWindow() const;
 

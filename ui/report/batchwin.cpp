@@ -3,6 +3,9 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <ctime>
 
 #include "app/alerts.h"
@@ -177,6 +180,13 @@ void Batch::placeBesidePanel() {
   if (auto* panel = dynamic_cast<QWidget*>(Globals::ControlWin)) panelWidth = panel->width();
   QRect content = geometry();
   content.moveLeft(panelWidth + 10);
+  // Only the left edge is given; the title bar the window manager puts above
+  // the window must stay on the screen, or the window cannot be dragged.
+  if (QScreen* display = screen()) {
+    const int title = std::max(geometry().top() - frameGeometry().top(),
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    content.moveTop(std::max(content.top(), display->availableGeometry().top() + title));
+  }
   setGeometry(content);
 }
 

@@ -38,7 +38,8 @@ OPIESetup::OPIESetup(QWidget* parent)
                           Qt::WindowMinimizeButtonHint) {
   setWindowTitle("OPIE Integration Setup");
   resize(520, 420);
-  setMinimumSize(64, 64);
+  // The controls keep their places: the window never gets smaller than they need.
+  setMinimumSize(520, 420);
   setMaximumSize(32000, 32000);
   setSizeGripEnabled(false);
 

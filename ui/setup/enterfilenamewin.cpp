@@ -23,7 +23,8 @@ EnterFileNameWin::EnterFileNameWin(QWidget* parent)
                           Qt::WindowMinimizeButtonHint) {
   setWindowTitle(qs(LocalizationStrings::StoreData()));
   setModal(true);
-  setMinimumSize(64, 64);
+  // The controls keep their places: the window never gets smaller than they need.
+  setMinimumSize(347, 131);
   setMaximumSize(32000, 32000);
   resize(347, 131);
   // Every control keeps its place and size when the dialog is resized.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -152,6 +153,45 @@ std::string setupWin::htpicture(std::int64_t level) {
   return {};
 }
 
+void setupWin::fitMountingTexts(QWidget* g1) {
+  // The designed places hold where this system's fonts fit them; a caption
+  // that wraps to more lines than its design height grows upward into room
+  // the text above does not use, and the angle field is as wide as its
+  // longest angle ("+180.0°") with its unit beside it.
+  auto needed = [](const QLabel* l) {
+    return l->fontMetrics()
+        .boundingRect(QRect(0, 0, l->width(), 10000), int(l->alignment()) | Qt::TextWordWrap, l->text())
+        .height();
+  };
+  // The offset captions start clear of the unit beside their field ("cm").
+  const int unitWidth = std::max(htunits->fontMetrics().horizontalAdvance(QStringLiteral("cm")),
+                                 htunits->fontMetrics().horizontalAdvance(QStringLiteral("in")));
+  const int captionLeft = std::max(194, 175 + unitWidth + 4);
+  placed(StaticText4, g1, {captionLeft, 303, 306 - captionLeft, 41});
+  placed(StaticText41, g1, {captionLeft, 347, 306 - captionLeft, 41});
+  placed(StaticText411, g1, {captionLeft, 390, 306 - captionLeft, 41});
+  if (needed(StaticText7) > 26) {
+    const int h = std::min(needed(StaticText7), 260 - 213);  // below the Points Down button
+    placed(StaticText7, g1, {122, 260 - h, 180, h});
+  }
+  if (needed(StaticText41) > 41) {
+    const int h4 = std::max(needed(StaticText4), 20);
+    placed(StaticText4, g1, {captionLeft, 303, 306 - captionLeft, h4});
+    placed(StaticText41, g1, {captionLeft, 303 + h4 + 1, 306 - captionLeft, 389 - (303 + h4)});
+  }
+  // A field keeps its frame, two pixels each side and a cursor's width free.
+  const QFontMetrics angleMetrics(canglefld->font());
+  const int frame = canglefld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, canglefld);
+  const int longest = std::max(angleMetrics.horizontalAdvance(QStringLiteral("-888.8\u00B0")),
+                               angleMetrics.horizontalAdvance(QStringLiteral("+888.8\u00B0")));
+  const int angleWidth = std::max(49, longest + 2 * frame + 4 + 2);
+  placed(canglefld, g1, {122, 262, angleWidth, 22});
+  const int unitsLeft = 122 + angleWidth + 2;
+  const int unitsWidth = std::max(htunits1->sizeHint().width(), 16);
+  placed(htunits1, g1, {unitsLeft, 262, unitsWidth, 20});
+  placed(anglebtn, g1, {std::max(226, unitsLeft + unitsWidth + 2), 262, 73, 22});
+}
+
 void setupWin::createControls() {
   QWidget* w = content;
   acceptbtn = placed(new QPushButton(qs(LS::savebtnstr()), w), w, {539, 452, 96, 20});
@@ -217,6 +257,7 @@ void setupWin::createControls() {
   StaticText411 = label(g1, {194, 390, 112, 41}, LS::MLPyrOffsetStr(), Qt::AlignLeft, 10, true);
   // Details
   LRUnits = label(g1, {175, 391, 26, 20}, "in", Qt::AlignLeft);
+  fitMountingTexts(g1);
   GroupBox2 = placed(new QGroupBox(qs(LS::proDetailStr()), w), w, {331, 2, 304, 446});
   setBoldCaption(GroupBox2);
   GroupBox2->setEnabled(false);

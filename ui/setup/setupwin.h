@@ -122,6 +122,7 @@ class setupWin : public QMdiSubWindow {
 
  private:
   void createControls();
+  void fitMountingTexts(QWidget* requiredBox);
   void showForm(const SetupForm& form);
   void setKneeControlsEnabled(bool enabled);
   void showNumbersIn(std::int64_t units);
