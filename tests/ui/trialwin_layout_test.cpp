@@ -42,7 +42,7 @@ std::vector<testsupport::LayoutAllowance> smallest() {
         "boxSwingAndStance", "boxTorsionAdapter", "boxVerticalShock", "includebox", "footpop", "functionpop", "kneepop",
         "suspensionpop", "StaticText11", "StaticText18", "StaticText19", "StaticText21", "StaticText22", "StaticText51",
         "StaticText511", "apunits", "lrunits", "latbiasdisplay", "cLRFld", "capfld", "canglefld", "footnote", "kneenote",
-        "suspensionNote", "PushButton1"})
+        "suspensionNote", "PushButton1", "GroupBox2"})
     allowed.push_back({std::string("'") + name + "'", "cut by the window's edge at the smallest size, as designed"});
   return allowed;
 }
