@@ -95,11 +95,13 @@ bool hidesWhatIsBelow(const QWidget* w) {
     return true;
   }
   if (qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w)) return false;
-  const char* cls = w->metaObject()->className();
-  if (qstrcmp(cls, "QWidget") == 0 || qstrcmp(cls, "QFrame") == 0) return false;
+  // A plain container lets what lies below show through. The dynamic type is
+  // asked, not the meta-object: a canvas of the program's own without Q_OBJECT
+  // reports QWidget's meta-object but paints its picture over its siblings.
+  if (typeid(*w) == typeid(QWidget) || typeid(*w) == typeid(QFrame)) return false;
+  if (w->inherits("QStackedWidget") || w->inherits("QAbstractScrollArea")) return false;
   // A widget of the program's own that paints itself (a canvas, a gauge).
-  return w->metaObject() != &QWidget::staticMetaObject && w->metaObject()->superClass() != nullptr &&
-         !w->inherits("QStackedWidget") && !w->inherits("QScrollArea") && !w->inherits("QAbstractScrollArea");
+  return true;
 }
 
 QString shownText(const QString& text, bool mnemonic) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -166,6 +167,25 @@ TEST_F(LayoutCheck, LabelUnderAFieldAndOverlappingTextsAreReported) {
   EXPECT_TRUE(anyContains(findings, "texts overlap", "'swing'")) << joinFindings(findings);
   EXPECT_TRUE(anyContains(findings, "texts touch: QLabel 'unit'", "'floor'")) << joinFindings(findings);
   EXPECT_FALSE(anyContains(findings, "'apart'")) << joinFindings(findings);
+}
+
+// A painting widget without a meta-object of its own still hides a field's
+// first digit; a plain container over the same field does not.
+class PictureWithoutMetaObject : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
+
+TEST_F(LayoutCheck, FieldTextUnderACanvasIsReported) {
+  auto* height = place(new QLineEdit("11.8"), "height", QRect(100, 10, 60, 24));
+  place(new PictureWithoutMetaObject, "diagram", QRect(20, 0, 90, 100));
+  place(new QLineEdit("0.0"), "offset", QRect(100, 120, 60, 24));
+  place(new QWidget, "container", QRect(20, 110, 90, 60));
+  height->setAlignment(Qt::AlignLeft);
+  show();
+  const auto findings = checkLayout(window.get());
+  EXPECT_TRUE(anyContains(findings, "covered text: QLineEdit 'height'", "'diagram'")) << joinFindings(findings);
+  EXPECT_FALSE(anyContains(findings, "'offset'")) << joinFindings(findings);
 }
 
 TEST_F(LayoutCheck, WindowAboveTheScreenIsReported) {

@@ -487,6 +487,9 @@ void cWin::_CreateControls2() {
   htdiagram_ = make(new BackdropCanvas(g1), "htdiagram");
   inG1(htdiagram_, {43, 258, 80, 174});
   htdiagram_->setBackdrop("ttlimbhtsmall");
+  // The widened height field reaches into the diagram's blank right margin:
+  // it lies above it, or the picture hides its first digit.
+  cHtFld_->raise();
   capfld_ = make(new QLineEdit("0", g1), "capfld");
   inG1(capfld_, {162 - kNumberFieldWidth, 306, kNumberFieldWidth, 22});
   StaticText51_ = label("StaticText51", {184, 298, 104, 39}, kNone, LS::APPyrOffsetStr(), setupPage, g1);
@@ -1029,6 +1032,9 @@ void cWin::levelpop_Change() {
   switch (levelpop_->currentIndex()) {
     case 0:
       htdiagram_->setBackdrop("ttlimbhtsmall");
+  // The widened height field reaches into the diagram's blank right margin:
+  // it lies above it, or the picture hides its first digit.
+  cHtFld_->raise();
       break;
     case 1:
       htdiagram_->setBackdrop("tflimbhtsmall");
