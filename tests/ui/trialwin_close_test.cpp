@@ -160,6 +160,9 @@ TEST_F(TrialWindowClose, QuitAsksForEveryTrialAndCancelKeepsTheProgram) {
   EXPECT_FALSE(pivora_.quitRequested());
   EXPECT_TRUE(isOpen(first));
   EXPECT_TRUE(isOpen(second));
+  // The window asked about came to the front for its question.
+  ASSERT_NE(first->subWindow()->mdiArea(), nullptr);
+  EXPECT_EQ(first->subWindow()->mdiArea()->activeSubWindow(), first->subWindow());
 
   // The earlier answer is not kept: File > Exit asks about both again.
   ui_.buttonAnswers = {kDontSave, kDontSave};

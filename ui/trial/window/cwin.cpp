@@ -734,6 +734,9 @@ std::string saveChangesQuestion(const std::string& title) {
 
 bool cWin::confirmClose() {
   if (closeAnswered_ || !needsSaving()) return true;
+  // On quit the window asked about may lie behind others: show it first.
+  if (QMdiSubWindow* sub = subWindow(); sub && sub->mdiArea() && sub->isVisible())
+    sub->mdiArea()->setActiveSubWindow(sub);
   int answer = ui().askButtons(saveChangesQuestion(windowTitle().toStdString()),
                                {LS::savebtnstr(), kDontSaveCaption, LS::Cancelstr()});
   // Nobody is there to answer: the run goes on without the trial.
