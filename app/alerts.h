@@ -47,6 +47,11 @@ class ScopedAlertView {
   AlertView* previous_;
 };
 
+// A write that fails is told once: a writer that refuses a damaged trial
+// shows its own alert, and only a failure it did not tell (the file could not
+// be written) gets `failureText` as alert type 1.  Returns what `write` returned.
+bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText);
+
 // A use of an object that is not there (the "object not defined" kind of
 // failure).  Throw it where a needed object is missing; the catch boundary
 // reports it with the "Error: Object not defined" text.

@@ -36,21 +36,6 @@ std::string utf8(const std::filesystem::path& path) {
   return std::string(s.begin(), s.end());
 }
 
-// A writer that refuses a damaged trial tells it itself; a failure it did
-// not tell gets the general save text, so one failure gives one message.
-class CountingAlertView final : public AlertView {
- public:
-  explicit CountingAlertView(AlertView& next) : next_(next) {}
-  void showAlert(const std::string& picture, const std::string& message, bool modal) override {
-    ++shown;
-    next_.showAlert(picture, message, modal);
-  }
-  int shown = 0;
-
- private:
-  AlertView& next_;
-};
-
 const report::GraphDrawer& drawerOf(const report::TrialGraphDrawers& graphs, ExportGraph graph) {
   switch (graph) {
     case ExportGraph::sagittalStance:
@@ -160,13 +145,8 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
   const std::filesystem::path chosenPath = fsPath(chosen);
   const std::string dataName = dataFileName(utf8(chosenPath.filename()));
   // The writer sets the trial's file only when it succeeds.
-  CountingAlertView counting(alertView());
-  bool written = false;
-  {
-    const ScopedAlertView watch(counting);
-    written = trial.SaveBinary5(chosenPath.parent_path() / fsPath(dataName));
-  }
-  if (!written && counting.shown == 0) Globals::alert(1, LS::errStr9());
+  writeTellingFailureOnce([&] { return trial.SaveBinary5(chosenPath.parent_path() / fsPath(dataName)); },
+                          LS::errStr9());
 
   const std::string base = pictureBaseName(dataName);
   const std::int64_t pUnits = Globals::prefs ? Globals::prefs->pUnits : Globals::us;

@@ -20,7 +20,6 @@
 #include "ui/common/catchboundary.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
-#include "ui/trial/window/writefailure.h"
 
 namespace pivora {
 

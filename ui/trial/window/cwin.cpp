@@ -36,7 +36,6 @@
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 #include "ui/trial/alignwin.h"
-#include "ui/trial/window/writefailure.h"
 
 namespace pivora {
 
