@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -213,5 +214,32 @@ inline ProgramRun runProgram(const QProcessEnvironment& env, const QStringList& 
 }
 
 #endif
+
+// Six steps of 300 samples: a device text of about 40 KB, long enough that
+// the sensor needs over a minute to store it.
+inline void fillLongTrial(cData& d, const std::string& id) {
+  d.id = id;
+  d.sampleTime = 0.01;
+  d.bodywt = 80;
+  d.sensorHt = 30;
+  d.StanceComplete = 6;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    d.STANCEindex[k] = 200;
+    d.SWINGindex[k] = 100;
+    d.dataIndex[k] = {200, 100};
+    for (std::size_t j = 1; j <= 300; ++j) {
+      d.LRstepdata[k][j] = -20.0 + static_cast<double>(j % 40);
+      d.APstepdata[k][j] = 50.0 - static_cast<double>(j % 90);
+      d.AXstepdata[k][j] = 100.0 + static_cast<double>(j);
+    }
+  }
+  d.updateincludelist({false, true, true, true, true, true, true});
+}
+
+// The whole of a file the simulator wrote (its memory dump), empty when unreadable.
+inline QByteArray readImage(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 }  // namespace pivora::e2e

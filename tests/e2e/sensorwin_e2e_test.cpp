@@ -33,11 +33,6 @@ using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
 
-QByteArray readImage(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMemory) {
   TempFolder folder;
   const QString dump = QString::fromStdString(folder.path()) + "/memory.bin";

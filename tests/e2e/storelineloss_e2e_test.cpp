@@ -59,27 +59,6 @@ class TimedUi : public ScriptedUiServices {
   std::vector<Clock::time_point> shownAt;
 };
 
-// Six steps of 300 samples: a device text of about 40 KB, long enough that
-// the sensor would need over a minute to store it.
-void fillLongTrial(cData& d) {
-  d.id = "LOSS";
-  d.sampleTime = 0.01;
-  d.bodywt = 80;
-  d.sensorHt = 30;
-  d.StanceComplete = 6;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    d.STANCEindex[k] = 200;
-    d.SWINGindex[k] = 100;
-    d.dataIndex[k] = {200, 100};
-    for (std::size_t j = 1; j <= 300; ++j) {
-      d.LRstepdata[k][j] = -20.0 + static_cast<double>(j % 40);
-      d.APstepdata[k][j] = 50.0 - static_cast<double>(j % 90);
-      d.AXstepdata[k][j] = 100.0 + static_cast<double>(j);
-    }
-  }
-  d.updateincludelist({false, true, true, true, true, true, true});
-}
-
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
@@ -120,7 +99,7 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
       10000));
 
   cData recorded;
-  fillLongTrial(recorded);
+  fillLongTrial(recorded, "LOSS");
   const std::string file = folder.file("walk.PVB");
   ASSERT_TRUE(recorded.SaveBinary5(file));
   pivora.frame()->resize(1200, 800);

@@ -29,11 +29,6 @@ using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
 
-QByteArray readImage(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A press and release of the left button in the middle of the control,
 // delivered by Qt.
 void clickAt(QWidget* widget) {

@@ -46,26 +46,6 @@ class Prompt : public TrialStoragePrompt {
   std::vector<StoredTrialRow> rows;
 };
 
-// Six steps of 300 samples: a device text of about 40 KB.
-void fillLongTrial(cData& d) {
-  d.id = "E2E";
-  d.sampleTime = 0.01;
-  d.bodywt = 80;
-  d.sensorHt = 30;
-  d.StanceComplete = 6;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    d.STANCEindex[k] = 200;
-    d.SWINGindex[k] = 100;
-    d.dataIndex[k] = {200, 100};
-    for (std::size_t j = 1; j <= 300; ++j) {
-      d.LRstepdata[k][j] = -20.0 + static_cast<double>(j % 40);
-      d.APstepdata[k][j] = 50.0 - static_cast<double>(j % 90);
-      d.AXstepdata[k][j] = 100.0 + static_cast<double>(j);
-    }
-  }
-  d.updateincludelist({false, true, true, true, true, true, true});
-}
-
 // The real progress window, timed from its opening to its closing: the
 // processor share of the program while a block transfers.
 class TimedProgress : public TransferProgress {
@@ -115,7 +95,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
 
   // A trial file opened into a window, then stored from that window.
   cData recorded;
-  fillLongTrial(recorded);
+  fillLongTrial(recorded, "E2E");
   const std::string file = folder.file("walk.PVB");
   ASSERT_TRUE(recorded.SaveBinary5(file));
   cWin* opened = openBinaryTrial(file);
