@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "app/alerts.h"
 #include "app/clock.h"
@@ -234,9 +235,8 @@ bool cMaster::initDAQSteps() {
 }
 
 double cMaster::sampleTimeForCode(std::int64_t code) {
-  static constexpr double perSecond[] = {1, 2, 5, 10, 20, 50, 100, 150};
-  if (code < 0 || code > 7) return 0;
-  return 1.0 / perSecond[code];
+  if (code < 0 || code >= static_cast<std::int64_t>(std::size(kSamplesPerSecond))) return 0;
+  return 1.0 / kSamplesPerSecond[code];
 }
 
 bool cMaster::setSampleRate() {

@@ -15,7 +15,7 @@
 namespace pivora {
 
 // The rates the master unit streams at, samples per second, by rate code 0
-// to 7 (cMaster::sampleTimeForCode gives 1 / rate for the same codes).
+// to 7; cMaster::sampleTimeForCode gives their 1 / rate.
 inline constexpr double kSamplesPerSecond[] = {1, 2, 5, 10, 20, 50, 100, 150};
 
 class MasterValues {
