@@ -14,6 +14,8 @@
 #include "device/trialstorage.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
+#include "app/menubar.h"
+#include "app/menuenabling.h"
 #include "ui/app/menudispatch.h"
 #include "ui/app/pagesetup.h"
 #include "ui/control/controlwin.h"
@@ -30,6 +32,15 @@ namespace fs = std::filesystem;
 using trialwintest::TrialWindowInFrame;
 
 enum Answer { kSave = 0, kDontSave = 1, kCancel = 2 };
+
+// The store's name and the stored-trial list, answered as a user would.
+class StoragePrompt : public TrialStoragePrompt {
+ public:
+  std::string askTrialName(const std::string&) override { return "Walk K"; }
+  StoredTrialChoice pickStoredTrial(const std::vector<StoredTrialRow>& rows) override {
+    return rows.empty() ? StoredTrialChoice{} : StoredTrialChoice{StoredTrialChoice::read, 0};
+  }
+};
 
 class UnsavedWork : public TrialWindowInFrame {
  protected:
@@ -353,6 +364,26 @@ TEST_F(UnsavedWork, EveryPathUsesWhatTheSetupPageShows) {
          click(panel_->Printbtn());
          EXPECT_GT(fs::file_size(pdf), 0u);
          return printed;
+       }},
+      {"Store on the sensor", openFromFile,
+       [&](cWin*) {
+         // The simulated unit behind an in-memory line, connected.
+         testsupport::DeviceRig rig;
+         devicesim::InProcessDevice sim(rig.clock, *rig.port);
+         StoragePrompt prompt;
+         ScopedTrialStoragePrompt scopedPrompt(prompt);
+         Globals::initconnection(Globals::askFirst);
+         // The File menu opened: its items follow the link now.
+         Globals::menuInputsChanged();
+         QCoreApplication::processEvents();
+         choose("FileStoreData");
+         EXPECT_EQ(sim.device().memory()[79], 1);
+         for (auto& m : rig.ui.messages) ADD_FAILURE() << m;
+         // Read back from the sensor's memory as Retrieve does.
+         EXPECT_TRUE(rig.sensor.ShowDirectory());
+         auto back = std::make_unique<cData>();
+         EXPECT_TRUE(RetrieveFromSp(*back, rig.sensor.selectedTrial[1], rig.sensor.selectedTrial[2]));
+         return Used{back->id, back->amplevel, back->sensorHt};
        }},
       {"Analyze", openFromFile,
        [&](cWin*) {
