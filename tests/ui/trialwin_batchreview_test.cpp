@@ -8,6 +8,7 @@
 
 #include "device/master.h"
 #include "ui/app/menudispatch.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
 #include "ui/report/batchwin.h"
 
@@ -141,6 +142,33 @@ TEST_F(ReviewedTrialWindow, AFileChangedOnDiskIsNotReplacedWithoutAQuestion) {
     for (cWin* w : openTrialWindows()) w->closeWithoutAsking();
     QCoreApplication::processEvents();
   }
+}
+
+// Unattended, the question still goes to standard error and nothing is
+// replaced: the trial stays on screen.
+TEST_F(ReviewedTrialWindow, UnattendedAFileChangedOnDiskIsKept) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  typeOnSetupPage(reviewed, "K-7", "42");
+  auto elsewhere = std::make_unique<cData>();
+  trialwintest::walkingTrial(*elsewhere);
+  elsewhere->id = "Newer";
+  elsewhere->notes = "saved on another workstation";
+  ASSERT_TRUE(elsewhere->SaveBinary5(in_ / "Visit1.PVB"));
+  testsupport::ScopedEnv quiet("PIVORA_NONINTERACTIVE", "1");
+  QtUiServices services;
+  ScopedUiServices scope(services);
+  testing::internal::CaptureStderr();
+  press(batch_->nextbtn());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("question: " + reviewedFileChangedQuestion("Visit1.PVB") + "\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("answer: Cancel\n"), std::string::npos) << err;
+  cData back;
+  ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+  EXPECT_EQ(back.id, "Newer");
+  EXPECT_TRUE(reviewed && isOpen(reviewed));
+  EXPECT_EQ(batch_->currFIle, 1);
 }
 
 }  // namespace

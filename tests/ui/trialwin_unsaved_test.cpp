@@ -378,7 +378,7 @@ TEST_F(UnsavedWork, EveryPathUsesWhatTheSetupPageShows) {
          QCoreApplication::processEvents();
          choose("FileStoreData");
          EXPECT_EQ(sim.device().memory()[79], 1);
-         for (auto& m : rig.ui.messages) ADD_FAILURE() << m;
+         EXPECT_TRUE(rig.ui.messages.empty());
          // Read back from the sensor's memory as Retrieve does.
          EXPECT_TRUE(rig.sensor.ShowDirectory());
          auto back = std::make_unique<cData>();
