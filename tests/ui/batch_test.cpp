@@ -568,7 +568,9 @@ TEST_F(BatchReview, AWindowClosedByHandIsStillWrittenBack) {
   EXPECT_EQ(reviewedTitle(), "Visit2.PVB");
 }
 
-TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheMoveGoesOn) {
+// A write-back that fails keeps the trial on screen under review: nothing
+// the user sees is lost, and the next move tries again.
+TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheTrialStaysUnderReview) {
   makeVisits({4, 4, 4});
   press(batch_->reviewbtn());
   press(batch_->nextbtn());
@@ -577,9 +579,18 @@ TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheMoveGoesOn) {
   press(batch_->nextbtn());
   EXPECT_EQ(alerts_.messages(), (std::vector<std::string>{"Error saving data to file."}));
   EXPECT_EQ(alerts_.shown.back().picture, "cone");
+  EXPECT_EQ(batch_->currFIle, 2);
+  EXPECT_EQ(reviewedTitle(), "Visit2.PVB");
+  ASSERT_NE(batch_->reviewWindow(), nullptr);
+  EXPECT_TRUE(fs::is_directory(at(2)));
+  // The folder is a file's place again: the move writes it and goes on.
+  fs::remove(at(2));
+  press(batch_->nextbtn());
   EXPECT_EQ(batch_->currFIle, 3);
   EXPECT_EQ(reviewedTitle(), "Visit3.PVB");
-  EXPECT_TRUE(fs::is_directory(at(2)));
+  cData back;
+  EXPECT_TRUE(back.readBinary(at(2)));
+  EXPECT_EQ(back.StanceComplete, 4);
 }
 
 TEST_F(BatchReview, ReviewWithoutFilesOnlySounds) {

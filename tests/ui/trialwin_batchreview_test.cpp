@@ -1,6 +1,6 @@
-// A trial window of the batch review: moving on writes its trial back and
-// closes the window without a question, and a write that fails on a damaged
-// trial is told once.
+// A trial window of the batch review: moving on writes back what the window
+// shows and closes it without a question; a write that fails keeps it, and a
+// file saved elsewhere meanwhile is not replaced without a question.
 #include "ui/trialwin_frame_fixture.h"
 
 #include <QPointer>
@@ -8,6 +8,7 @@
 
 #include "device/master.h"
 #include "ui/app/menudispatch.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
 #include "ui/report/batchwin.h"
 
@@ -40,39 +41,134 @@ class ReviewedTrialWindow : public TrialWindowInFrame {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // Review Files on a folder of two visits; the first one's window in front.
+  void reviewTwoVisits() {
+    fs::remove_all(in_);
+    fs::create_directory(in_);
+    for (const char* name : {"Visit1.PVB", "Visit2.PVB"}) {
+      auto d = std::make_unique<cData>();
+      trialwintest::walkingTrial(*d);
+      ASSERT_TRUE(d->SaveBinary5(in_ / name));
+    }
+    ui_.folderAnswers.push_back(in_.string());
+    pivora_.menuDispatcher()->dispatch("FileStrBatchAnalysis");
+    batch_ = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<Batch*>(w); b && b->isVisible()) batch_ = b;
+    ASSERT_TRUE(batch_);
+    press(batch_->reviewbtn());
+    ASSERT_TRUE(batch_->reviewWindow());
+    pivora_.frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pivora_.frame()));
+    batch_->reviewWindow()->Show();
+  }
+  // Types an identifier and a height on the Setup page, as a user does.
+  void typeOnSetupPage(cWin* w, const QString& id, const QString& height) {
+    clickTab(w, 0);
+    typeInto(w->idfld(), id);
+    typeInto(w->cHtFld(), height);
+  }
+
+  QPointer<Batch> batch_;
   cMaster master_;
   cData liveData_;
   std::unique_ptr<cControlWin> panel_;
   fs::path in_ = fs::path(folder_.path()) / "in";
 };
 
-TEST_F(ReviewedTrialWindow, MovingOnWritesBackWithoutAQuestionAndTellsAFailureOnce) {
-  for (const char* name : {"Visit1.PVB", "Visit2.PVB"}) {
-    auto d = std::make_unique<cData>();
-    trialwintest::walkingTrial(*d);
-    ASSERT_TRUE(d->SaveBinary5(in_ / name));
-  }
-  ui_.folderAnswers.push_back(in_.string());
-  pivora_.menuDispatcher()->dispatch("FileStrBatchAnalysis");
-  QPointer<Batch> batch;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<Batch*>(w); b && b->isVisible()) batch = b;
-  ASSERT_TRUE(batch);
-  press(batch->reviewbtn());
-  QPointer<cWin> reviewed = batch->reviewWindow();
+// Setup edits typed in the reviewed trial are what Next writes back, without
+// a question; a write that fails is told once and keeps the trial on screen.
+TEST_F(ReviewedTrialWindow, MovingOnWritesWhatThePageShowsWithoutAQuestion) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
   ASSERT_TRUE(reviewed);
-  // Setup edits not saved, and a trial the writer refuses.
-  pivora_.frame()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(pivora_.frame()));
-  reviewed->Show();
-  clickTab(reviewed, 0);
-  typeInto(reviewed->cHtFld(), "42");
-  reviewed->trialData().SWINGindex[2] = 100000;
-  alerts_.shown.clear();
-  press(batch->nextbtn());
+  typeOnSetupPage(reviewed, "K-7", "42");
+  press(batch_->nextbtn());
   EXPECT_TRUE(ui_.texts("ask").empty());
   EXPECT_TRUE(!reviewed || !isOpen(reviewed));
+  cData back;
+  ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+  EXPECT_EQ(back.id, "K-7");
+  EXPECT_EQ(back.sensorHt, 42);
+  EXPECT_TRUE(alerts_.shown.empty());
+}
+
+TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldOnceAndKeepsTheTrialOnScreen) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  typeOnSetupPage(reviewed, "K-7", "42");
+  reviewed->trialData().SWINGindex[2] = 100000;  // a trial the writer refuses
+  alerts_.shown.clear();
+  press(batch_->nextbtn());
+  EXPECT_TRUE(ui_.texts("ask").empty());
   EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Object out of bounds in save data."});
+  ASSERT_TRUE(reviewed);
+  EXPECT_TRUE(isOpen(reviewed));
+  EXPECT_EQ(batch_->reviewWindow(), reviewed.data());
+  EXPECT_EQ(batch_->currFIle, 1);
+  EXPECT_EQ(reviewed->idfld()->text().toStdString(), "K-7");
+  cData back;
+  ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+  EXPECT_EQ(back.id, "J12");
+}
+
+// Another workstation saved the reviewed file meanwhile: Next asks before it
+// replaces it.  Cancel keeps both, Don't Replace moves on leaving the newer
+// file, Replace writes the trial on screen.
+TEST_F(ReviewedTrialWindow, AFileChangedOnDiskIsNotReplacedWithoutAQuestion) {
+  enum { kReplace = 0, kDontReplace = 1, kCancel = 2 };
+  for (int answer : {kCancel, kDontReplace, kReplace}) {
+    SCOPED_TRACE(answer);
+    reviewTwoVisits();
+    QPointer<cWin> reviewed = batch_->reviewWindow();
+    ASSERT_TRUE(reviewed);
+    typeOnSetupPage(reviewed, "K-7", "42");
+    auto elsewhere = std::make_unique<cData>();
+    trialwintest::walkingTrial(*elsewhere);
+    elsewhere->id = "Newer";
+    elsewhere->notes = "saved on another workstation";
+    ASSERT_TRUE(elsewhere->SaveBinary5(in_ / "Visit1.PVB"));
+    ui_.events.clear();
+    ui_.buttonAnswers = {answer};
+    press(batch_->nextbtn());
+    EXPECT_EQ(ui_.texts("ask"), std::vector<std::string>{reviewedFileChangedQuestion("Visit1.PVB")});
+    cData back;
+    ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+    EXPECT_EQ(back.id, answer == kReplace ? "K-7" : "Newer");
+    EXPECT_EQ(batch_->currFIle, answer == kCancel ? 1 : 2);
+    EXPECT_EQ(reviewed && isOpen(reviewed), answer == kCancel);
+    press(batch_->cancelbtn());
+    for (cWin* w : openTrialWindows()) w->closeWithoutAsking();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Unattended, the question still goes to standard error and nothing is
+// replaced: the trial stays on screen.
+TEST_F(ReviewedTrialWindow, UnattendedAFileChangedOnDiskIsKept) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  typeOnSetupPage(reviewed, "K-7", "42");
+  auto elsewhere = std::make_unique<cData>();
+  trialwintest::walkingTrial(*elsewhere);
+  elsewhere->id = "Newer";
+  elsewhere->notes = "saved on another workstation";
+  ASSERT_TRUE(elsewhere->SaveBinary5(in_ / "Visit1.PVB"));
+  testsupport::ScopedEnv quiet("PIVORA_NONINTERACTIVE", "1");
+  QtUiServices services;
+  ScopedUiServices scope(services);
+  testing::internal::CaptureStderr();
+  press(batch_->nextbtn());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("question: " + reviewedFileChangedQuestion("Visit1.PVB") + "\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("answer: Cancel\n"), std::string::npos) << err;
+  cData back;
+  ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+  EXPECT_EQ(back.id, "Newer");
+  EXPECT_TRUE(reviewed && isOpen(reviewed));
+  EXPECT_EQ(batch_->currFIle, 1);
 }
 
 }  // namespace

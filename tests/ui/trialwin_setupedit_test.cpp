@@ -30,10 +30,12 @@ TEST_F(SetupPageEdits, EditsSurviveAPageSwitchAndSaveStoresThem) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   ASSERT_EQ(w->levelpop()->currentIndex(), 1);
 
-  // Walking and back: the other page shows the trial as saved, the form the edits.
+  // Walking and back: the level reached the trial as it was chosen (the
+  // Walking page names the transfemoral peaks), the numbers wait for Save.
   clickTab(w, 2);
-  EXPECT_EQ(w->APfld1()->text().toStdString(), "Toe");
-  EXPECT_EQ(w->trialData().amplevel, 0);
+  EXPECT_EQ(w->APfld1()->text().toStdString(), "Extension");
+  EXPECT_EQ(w->trialData().amplevel, 1);
+  EXPECT_EQ(w->trialData().sensorHt, 30);
   clickTab(w, 1);
   clickTab(w, 0);
   EXPECT_EQ(w->cHtFld()->text().toStdString(), "42");

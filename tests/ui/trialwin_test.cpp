@@ -505,17 +505,17 @@ TEST_F(TrialWinTest, DetailsEnablingFollowsIncludeAndLevel) {
   EXPECT_EQ(win->footnote()->text().toStdString(), "heel wedge");
   EXPECT_EQ(win->kneepop()->currentIndex(), -1);
   EXPECT_EQ(win->functionpop()->currentIndex(), 2);
-  // Level, side, identifier and pyramid wait for Save: until then the other
-  // pages show the trial as it is.
+  // Level, side and identifier reach the trial as they change, made line
+  // safe; the pyramid waits for Save.
   t.amplevel = 1;
   win->updatesetup();
   win->levelpop()->setCurrentIndex(0);
   win->sidepop()->setCurrentIndex(1);
   win->idfld()->setText("J\t12\x1f");
   win->cDirBtnUp()->setChecked(true);
-  EXPECT_EQ(t.amplevel, 1);
-  EXPECT_EQ(t.ampside, 0);
-  EXPECT_EQ(t.id, "");
+  EXPECT_EQ(t.amplevel, 0);
+  EXPECT_EQ(t.ampside, 1);
+  EXPECT_EQ(t.id, "J 12 ");
   EXPECT_EQ(t.Porientation, Globals::down);
   EXPECT_EQ(win->pyramidupdn()->backdrop(), "frontUpsmall2");
   EXPECT_EQ(win->htdiagram()->backdrop(), "ttlimbhtsmall");

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "app/alerts.h"
@@ -18,6 +19,7 @@
 #include "ui/common/anchoredlayout.h"
 #include "trial/cdata.h"
 #include "ui/common/catchboundary.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
 
@@ -245,7 +247,25 @@ void closeWithoutQuestion(cWin* window) {
   if (window) window->closeWithoutAsking();
 }
 
+// When a file was last written, and how long it is: another workstation's
+// save changes one or both.
+Batch::DiskStamp stampOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  Batch::DiskStamp stamp;
+  stamp.time = std::filesystem::last_write_time(file, ec);
+  if (ec) return {};
+  stamp.size = std::filesystem::file_size(file, ec);
+  if (ec) return {};
+  return stamp;
+}
+
+enum Overwrite { replaceFile = 0, keepFile = 1 };
+
 }  // namespace
+
+std::string reviewedFileChangedQuestion(const std::string& name) {
+  return "\"" + name + "\" was changed on disk after the review opened it. Replace it with the trial on screen?";
+}
 
 void Batch::reviewbtn_Action() {
   if (reviewbtn_->text() == qs(LS::BatchReviewStr())) {
@@ -267,11 +287,12 @@ void Batch::reviewbtn_Action() {
     openReviewFile();
     return;
   }
+  // A trial that could not be written back stays on screen, under review.
+  if (!closeReviewFile()) return;
   reviewbtn_->setText(qs(LS::BatchReviewStr()));
   runbtn_->setEnabled(true);
   prevbtn_->setEnabled(false);
   nextbtn_->setEnabled(false);
-  closeReviewFile();
   statusfld_->setText(qs(LS::BatchReadyStr()));
   ProgressBar1_->setMax(0);
 }
@@ -281,7 +302,7 @@ void Batch::prevbtn_Action() {
     ui().beep();
     return;
   }
-  closeReviewFile();
+  if (!closeReviewFile()) return;
   --currFIle;
   if (!openReviewFile()) {
     ui().messageBox(LS::BatchUnreadableStr() + fileList[static_cast<std::size_t>(currFIle)].filename().string() +
@@ -294,21 +315,38 @@ void Batch::nextbtn_Action() {
     ui().beep();
     return;
   }
-  closeReviewFile();
+  if (!closeReviewFile()) return;
   ++currFIle;
   openReviewFile();
 }
 
 cWin* Batch::reviewWindow() const { return kept_; }
 
-void Batch::closeReviewFile() {
+bool Batch::closeReviewFile() {
   if (keptTrial_ && keptPosition_ == currFIle && currFIle >= 1 && currFIle <= fileCount) {
     const std::filesystem::path& file = fileList[static_cast<std::size_t>(currFIle)];
-    writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
+    // What the user typed on the Setup page is what is written.
+    if (kept_) kept_->takeInSetup();
+    bool write = true;
+    // A file saved elsewhere since the review read it is not replaced
+    // without a word (a file gone is simply written again).
+    if (const DiskStamp now = stampOf(file); now != DiskStamp{} && now != keptStamp_) {
+      const int answer = ui().askButtons(reviewedFileChangedQuestion(file.filename().string()),
+                                         {"Replace", "Don't Replace", LS::Cancelstr()});
+      // Unattended, or Escape: nothing is replaced and the trial stays on screen.
+      if (answer != replaceFile && answer != keepFile) {
+        if (nonInteractiveRun()) std::fprintf(stderr, "answer: %s\n", LS::Cancelstr().c_str());
+        return false;
+      }
+      write = answer == replaceFile;
+    }
+    if (write && !writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9()))
+      return false;
   }
   keptTrial_.reset();
   closeWithoutQuestion(kept_);
   kept_ = nullptr;
+  return true;
 }
 
 bool Batch::openReviewFile() {
@@ -324,6 +362,7 @@ bool Batch::openReviewFile() {
   kept_ = window;
   keptTrial_ = window->sharedTrialData();
   keptPosition_ = i;
+  keptStamp_ = stampOf(file);
   Globals::PivoraWin = window;
   return true;
 }

@@ -83,15 +83,25 @@ class Batch : public QWidget {
   // The review's trial window, while one is kept and open.
   cWin* reviewWindow() const;
 
+  // The reviewed file as the review read it, to tell a later save elsewhere.
+  struct DiskStamp {
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
+  };
+
  private:
   // The set-up's steps after the window is shown.
   void placeBesidePanel();
   void showFolder(const std::string& folder);
   void showReady();
-  // The review: the kept trial written back into its file and its window
-  // closed; the file at currFIle opened into a new kept window (false when it
-  // could not be read: then no window is kept and nothing will be written).
-  void closeReviewFile();
+  // The review: the Setup page taken in, the kept trial written back into
+  // its file and its window closed (false keeps the window and the position:
+  // the write failed, or the user cancelled replacing a file changed on disk
+  // since the review read it); the file at currFIle opened into a new kept
+  // window (false when it could not be read: then no window is kept and
+  // nothing will be written).
+  bool closeReviewFile();
   bool openReviewFile();
 
   BatchProgressBar* ProgressBar1_ = nullptr;
@@ -111,6 +121,11 @@ class Batch : public QWidget {
   QPointer<cWin> kept_;
   std::shared_ptr<cData> keptTrial_;
   std::int64_t keptPosition_ = 0;
+  DiskStamp keptStamp_;
 };
+
+// The question asked before the review writes over a file saved elsewhere
+// since the review read it.
+std::string reviewedFileChangedQuestion(const std::string& name);
 
 }  // namespace pivora

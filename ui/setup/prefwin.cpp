@@ -22,6 +22,7 @@
 #include "app/uiservices.h"
 #include "device/master.h"
 #include "ui/common/connectionlistpopup.h"
+#include "ui/trial/window/cwin.h"
 
 namespace pivora {
 
@@ -264,6 +265,8 @@ void prefWin::SavePrefs() {
 void prefWin::savebtn_Action() {
   saved_ = true;
   SavePrefs();
+  // Screen and print agree: every trial window shows the new units at once.
+  showTrialWindowsInCurrentUnits();
   if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
   if (wasstreaming && Globals::master) Globals::master->startData(true);
   close();

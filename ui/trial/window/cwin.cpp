@@ -136,7 +136,8 @@ cWin::cWin(QWidget* parent) : QWidget(parent) {
     Globals::FailureKind kind;
     if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind);
   }
-  setupShown_ = setupFormValues();
+  // A window before its first trial: the page as built is nothing typed.
+  doc_.resetPage(pageValues());
 }
 
 cWin::~cWin() {
@@ -196,6 +197,18 @@ void cWin::CreateControls() {
   // a default button: a field of the page presses it itself.
   for (QLineEdit* f : {idfld_, ClientWtFld_, canglefld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
     connect(f, &QLineEdit::returnPressed, this, handler([this] { pressSaveFromField(); }));
+  // Every change of the page reaches the model; filling it is no edit.
+  const auto edited = [this] {
+    if (!filling_) guarded([this] { doc_.pageChanged(pageValues()); });
+  };
+  for (QLineEdit* f : {idfld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
+    connect(f, &QLineEdit::textChanged, this, edited);
+  for (QComboBox* b : {levelpop_, sidepop_, footpop_, kneepop_, suspensionpop_, functionpop_})
+    connect(b, &QComboBox::currentIndexChanged, this, edited);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           cDirBtnDn_, includebox_, boxVerticalShock_, boxTorsionAdapter_, boxDynamicPylon_, boxElectronicControlFoot_,
+           boxManualLock_, boxSwingAndStance_, boxStanceFlexion_, boxElectronicControlKnee_})
+    connect(b, &QAbstractButton::toggled, this, edited);
   showPage(modePanel_->currentIndex());
 }
 
@@ -555,7 +568,6 @@ WindowRect cWin::placement(int panelWidth, const ScreenArea& available) {
 }
 
 void cWin::Constructor() {
-  trialData_ = std::make_shared<cData>();
   apgraph_->myWin = this;
   lrgraph_->myWin = this;
   angleGraph_->mywin = this;
@@ -563,9 +575,9 @@ void cWin::Constructor() {
   axgraph_->myWin = this;
   COPGraph_->mywin = this;
   stanceGraph_->myWin = this;
-  trialData_->MAXLRmax = 4.0;
-  trialData_->MAXAPmax = 10.0;
-  trialData_->MAXAXmax = 10.0;
+  doc_.trial().MAXLRmax = 4.0;
+  doc_.trial().MAXAPmax = 10.0;
+  doc_.trial().MAXAXmax = 10.0;
   placePeakLabels();
   // The page is chosen before any trial is there: no refresh yet.
   const QSignalBlocker blocker(modePanel_);
@@ -701,7 +713,7 @@ void cWin::Event_Activate() {
   panel->EnableSave(true);
   panel->EnablePrint(bool(printHook));
   panel->setFileText(windowTitle().toStdString());
-  panel->setNotesText(trialData_->notes);
+  panel->setNotesText(doc_.trial().notes);
 }
 
 namespace {
@@ -717,15 +729,11 @@ void reevaluateAnalysis() {
 }  // namespace
 
 bool cWin::analysable() const {
-  if (trialData_->StanceComplete < 4) return false;
+  if (doc_.trial().StanceComplete < 4) return false;
   return processed_ || Globals::prefs == nullptr || Globals::prefs->pEnableAnalyze;
 }
 
-bool cWin::needsSaving() const {
-  const cData& t = *trialData_;
-  const bool holdsTrial = t.trialident != 0 || t.StanceComplete > 0;
-  return (t.myFile.empty() && holdsTrial) || setupUnsaved_ || setupEdited();
-}
+bool cWin::needsSaving() const { return doc_.changedSinceWritten(); }
 
 std::string saveChangesQuestion(const std::string& title) {
   return "Do you want to save \"" + title + "\" before closing?";
@@ -744,11 +752,7 @@ bool cWin::confirmClose() {
     answer = 1;
   }
   if (answer == 0) {
-    // Save as the page's button does when the page holds edits.
-    if (setupEdited())
-      saveSetup();
-    else
-      saveTrial();
+    SaveAs();
     if (needsSaving()) return false;
   } else if (answer != 1) {
     return false;
@@ -808,12 +812,16 @@ void cWin::wtpop_Change() {
 
 void cWin::Update() {
   updatesteplist();
-  // What the user typed on the Setup page stays until Save or a new trial.
-  if (!setupEdited()) updatesetup();
+  // What the user typed on the Setup page stays until Save or a new trial,
+  // in the units the page shows now.
+  if (!doc_.pagePending())
+    updatesetup();
+  else if (doc_.page().units != units())
+    showPageValues(doc_.showInUnits(units()));
   updateGraphs();
 }
 
-void cWin::calcAvgStep() { pivora::calcAvgStep(*trialData_); }
+void cWin::calcAvgStep() { pivora::calcAvgStep(doc_.trial()); }
 
 namespace {
 
@@ -853,7 +861,7 @@ void cWin::writePeakLabels() {
 }
 
 void cWin::updateGraphs() {
-  cData& t = *trialData_;
+  cData& t = doc_.trial();
   switch (modePanel_->currentIndex()) {
     case setupPage:
       cSensorAngleGraph_->update();
@@ -909,7 +917,7 @@ void cWin::momentGraphPainted(MomentGraphKind which, double plotMax, double plot
 }
 
 void cWin::angleTextChanged(const std::string& text) {
-  const QString value = qs(shown(trialData_->gAngleCorrection, text));
+  const QString value = qs(shown(doc_.trial().gAngleCorrection, text));
   if (anglefld_->text() == value) return;
   anglefld_->setText(value);
   placeAngleLabels();
@@ -944,13 +952,13 @@ void cWin::updatesteplist() {
   const QSignalBlocker blocker(steplist_);
   steplist_->setRowCount(0);
   addsteplistrow(LS::AverageStr());
-  const std::int64_t n = std::clamp<std::int64_t>(trialData_->StanceComplete, 0, cData::kMaxSteps);
+  const std::int64_t n = std::clamp<std::int64_t>(doc_.trial().StanceComplete, 0, cData::kMaxSteps);
   for (std::int64_t k = 1; k <= n; ++k) addsteplistrow(LS::StepStr() + " " + std::to_string(k));
   const int w = steplist_->width() - 2 * steplist_->frameWidth();
   steplist_->setColumnWidth(0, w * 20 / 100);
   steplist_->setColumnWidth(1, w - w * 20 / 100);
   for (std::int64_t r = 0; r <= n; ++r) {
-    steplist_->item(static_cast<int>(r), 0)->setCheckState(trialData_->StepActive(r) ? Qt::Checked : Qt::Unchecked);
+    steplist_->item(static_cast<int>(r), 0)->setCheckState(doc_.trial().StepActive(r) ? Qt::Checked : Qt::Unchecked);
   }
 }
 
@@ -964,10 +972,17 @@ Color cWin::steplist_CellBackgroundPaint(int row) const { return Globals::stepco
 
 Color cWin::steplist_CellTextPaint() const { return {0xFF, 0xFF, 0xFF}; }
 
-void cWin::steplist_CellAction(int, int) {
-  trialData_->updateincludelist(stepMarks());
+void cWin::takeStepMarks() {
+  const cData& t = doc_.trial();
+  std::vector<bool> before;
+  for (int r = 0; r < steplist_->rowCount(); ++r) before.push_back(t.StepActive(r));
+  doc_.trial().updateincludelist(stepMarks());
+  for (int r = 0; r < steplist_->rowCount(); ++r)
+    if (t.StepActive(r) != before[static_cast<std::size_t>(r)]) doc_.markChanged();
   updateGraphs();
 }
+
+void cWin::steplist_CellAction(int, int) { takeStepMarks(); }
 
 bool cWin::steplist_CellClick(int row, int column) {
   if (column == 1 && row >= 0 && row < steplist_->rowCount()) {
@@ -975,23 +990,22 @@ bool cWin::steplist_CellClick(int row, int column) {
     QTableWidgetItem* check = steplist_->item(row, 0);
     check->setCheckState(check->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   }
-  trialData_->updateincludelist(stepMarks());
-  updateGraphs();
+  takeStepMarks();
   return false;
 }
 
 void cWin::initSteps() {
   Menu::FileSaveRecord().setEnabled(false);
-  trialData_->StanceComplete = 0;
-  trialData_->init();
+  doc_.trial().StanceComplete = 0;
+  doc_.trial().init();
 }
 
 // ---------------------------------------------------------------------------
 // Setup page
 
 void cWin::prosthCanvas_Paint(Graphics& g) {
-  const char* name = trialData_->amplevel == Globals::transtibial    ? "TTMoment"
-                     : trialData_->amplevel == Globals::transfemoral ? "TFMoment"
+  const char* name = doc_.trial().amplevel == Globals::transtibial    ? "TTMoment"
+                     : doc_.trial().amplevel == Globals::transfemoral ? "TFMoment"
                                                                      : nullptr;
   if (!name) return;
   const QImage* image = pictureByName(name);
@@ -1006,7 +1020,6 @@ void cWin::prosthCanvas_Paint(Graphics& g) {
 void cWin::includebox_Action() {
   const bool on = includebox_->isChecked();
   GroupBox2_->setEnabled(on);
-  // The level the page shows: it reaches the trial with Save.
   const std::int64_t level = levelpop_->currentIndex();
   if (level != Globals::transtibial && level != Globals::transfemoral) return;
   const bool knee = level == Globals::transfemoral && on;
@@ -1015,8 +1028,8 @@ void cWin::includebox_Action() {
     w->setEnabled(knee);
 }
 
-// The page's identifier, level and side reach the trial with the rest of the
-// form when Save is pressed: until then the other pages show the trial as saved.
+// The identifier, level and side reach the trial as they change (the model
+// puts them in from the page's change).
 void cWin::idfld_TextChange() {}
 
 void cWin::cDirBtnUp_Action() {
@@ -1102,137 +1115,85 @@ ProsthesisForm cWin::formState() const {
   return f;
 }
 
-void cWin::updatesetup() {
-  cData& t = *trialData_;
-  if (!t.id.empty()) idfld_->setText(qs(t.id));
+void cWin::updatesetup() { showPageValues(doc_.fillPage(units(), pageValues())); }
+
+SetupPageValues cWin::pageValues() const {
+  SetupPageValues v;
+  v.id = idfld_->text().toStdString();
+  v.weight = ClientWtFld_->text().toStdString();
+  v.angle = canglefld_->text().toStdString();
+  v.height = cHtFld_->text().toStdString();
+  v.apOffset = capfld_->text().toStdString();
+  v.lrOffset = cLRFld_->text().toStdString();
+  v.level = levelpop_->currentIndex();
+  v.side = sidepop_->currentIndex();
+  v.pointsDown = cDirBtnDn_->isChecked();
+  v.details = formState();
+  v.units = doc_.page().units;
+  return v;
+}
+
+void cWin::showPageValues(const SetupPageValues& v) {
+  filling_ = true;
+  const cData& t = doc_.trial();
+  idfld_->setText(qs(v.id));
   {
     const QSignalBlocker b(levelpop_);
-    selectRow(levelpop_, t.amplevel);
+    levelpop_->setCurrentIndex(static_cast<int>(v.level));
   }
   levelpop_Change();
   {
     const QSignalBlocker b(sidepop_);
-    selectRow(sidepop_, t.ampside);
+    sidepop_->setCurrentIndex(static_cast<int>(v.side));
   }
   sidepop_Change();
   {
     const QSignalBlocker up(cDirBtnUp_), down(cDirBtnDn_);
-    (t.Porientation == Globals::up ? cDirBtnUp_ : cDirBtnDn_)->setChecked(true);
+    (v.pointsDown ? cDirBtnDn_ : cDirBtnUp_)->setChecked(true);
   }
-  if (t.Porientation == Globals::up)
-    cDirBtnUp_Action();
-  else
+  if (v.pointsDown)
     cDirBtnDn_Action();
-  shownAngle_ = shown(t.gAngleCorrection, Globals::formatNumber(t.gAngleCorrection, "+0.0") + "°");
-  canglefld_->setText(qs(shownAngle_));
+  else
+    cDirBtnUp_Action();
+  canglefld_->setText(qs(v.angle));
   cSensorAngleGraph_->displayangle = Globals::DegToRad(t.gAngleCorrection);
   cSensorAngleGraph_->update();
-  const std::int64_t u = units();
-  if (u == Globals::metric || u == Globals::us) {
-    const bool metric = u == Globals::metric;
-    const double length = metric ? 1.0 : 1.0 / 2.54;
-    shownHeight_ = shown(t.sensorHt, Globals::formatNumber(t.sensorHt * length, metric ? "0" : "0.0"));
-    shownLR_ = shown(t.pyrLROffset, Globals::formatNumber(t.pyrLROffset * length, metric ? "-0" : "-0.0"));
-    shownAP_ = shown(t.pyrAPOffset, Globals::formatNumber(t.pyrAPOffset * length, metric ? "-0" : "-0.0"));
-    shownWeight_ = shown(t.bodywt, Globals::formatNumber(metric ? t.bodywt : 2.2 * t.bodywt, "0"));
-    cHtFld_->setText(qs(shownHeight_));
-    cLRFld_->setText(qs(shownLR_));
-    capfld_->setText(qs(shownAP_));
-    for (QLabel* l : {htunits_, lrunits_, apunits_}) l->setText(metric ? "cm" : "in");
-    ClientWtFld_->setText(qs(shownWeight_));
-    wtunits_->setText(metric ? "kg" : "lb.");
-  } else {
-    shownHeight_ = cHtFld_->text().toStdString();
-    shownLR_ = cLRFld_->text().toStdString();
-    shownAP_ = capfld_->text().toStdString();
+  if (v.units == Globals::metric || v.units == Globals::us) {
+    cHtFld_->setText(qs(v.height));
+    cLRFld_->setText(qs(v.lrOffset));
+    capfld_->setText(qs(v.apOffset));
+    for (QLabel* l : {htunits_, lrunits_, apunits_}) l->setText(qs(lengthUnitLabel(v.units)));
+    ClientWtFld_->setText(qs(v.weight));
+    wtunits_->setText(qs(weightUnitLabel(v.units)));
   }
-  ProsthesisForm form = formState();
   {
     const QSignalBlocker b(includebox_);
-    includebox_->setChecked(prosthesisrecord::decode(prosthesisrecord::of(t), form));
+    includebox_->setChecked(v.details.include);
   }
   includebox_Action();
-  if (form.include) showForm(form);
-  setupShown_ = setupFormValues();
+  if (v.details.include) showForm(v.details);
+  filling_ = false;
 }
 
-QStringList cWin::setupFormValues() const {
-  QStringList values;
-  for (const QLineEdit* f : {idfld_, cHtFld_, capfld_, cLRFld_, footnote_, kneenote_, suspensionNote_})
-    values << f->text();
-  for (const QComboBox* b : {levelpop_, sidepop_, footpop_, kneepop_, suspensionpop_, functionpop_})
-    values << QString::number(b->currentIndex());
-  for (const QAbstractButton* b :
-       std::initializer_list<const QAbstractButton*>{cDirBtnUp_, cDirBtnDn_, includebox_, boxVerticalShock_, boxTorsionAdapter_,
-                                                     boxDynamicPylon_, boxElectronicControlFoot_, boxManualLock_,
-                                                     boxSwingAndStance_, boxStanceFlexion_, boxElectronicControlKnee_})
-    values << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  return values;
-}
+bool cWin::setupEdited() const { return doc_.pagePending(); }
 
-bool cWin::setupEdited() const { return setupFormValues() != setupShown_; }
-
-std::string cWin::setupOfTrial() const {
-  const cData& t = *trialData_;
-  std::string key = t.id;
-  for (double v : {t.bodywt, t.gAngleCorrection, t.sensorHt, t.pyrAPOffset, t.pyrLROffset})
-    key += '\t' + std::to_string(v);
-  for (std::int64_t v : {t.amplevel, t.ampside, t.Porientation}) key += '\t' + std::to_string(v);
-  for (const std::string* v : {&t.FLAGstring, &t.FOOTstring, &t.KNEEstring, &t.SUSPENSIONstring}) key += '\t' + *v;
-  return key;
-}
+void cWin::takeInSetup() { doc_.takeInPage(); }
 
 void cWin::saveSetup() {
-  cData& t = *trialData_;
-  const std::string before = setupOfTrial();
-  t.id = fileio::lineSafe(idfld_->text().toStdString());
-  // Only fields the user changed are read back: a value shown rounded is not
-  // a new value.  Weight and angle are shown, never typed.
-  const std::int64_t u = units();
-  if (u == Globals::metric || u == Globals::us) {
-    const double factor = u == Globals::metric ? 1.0 : 2.54;
-    const std::string height = cHtFld_->text().toStdString();
-    if (height != shownHeight_ && Globals::val(height) > 0) t.sensorHt = Globals::val(height) * factor;
-    const std::string ap = capfld_->text().toStdString();
-    if (ap != shownAP_) t.pyrAPOffset = Globals::val(ap) * factor;
-    const std::string lr = cLRFld_->text().toStdString();
-    if (lr != shownLR_) t.pyrLROffset = Globals::val(lr) * factor;
-  }
-  if (levelpop_->currentIndex() >= 0) t.amplevel = levelpop_->currentIndex();
-  t.Porientation = cDirBtnDn_->isChecked() ? Globals::down : Globals::up;
-  if (sidepop_->currentIndex() >= 0) t.ampside = sidepop_->currentIndex();
-  // The record is rebuilt only when the form shows something else than the
-  // trial holds; a stored code without a popup row is kept.
-  ProsthesisForm stored;
-  prosthesisrecord::decode(prosthesisrecord::of(t), stored);
-  ProsthesisForm shown = formState();
-  if (shown.include) {
-    if (shown.foot < 0) shown.foot = stored.foot;
-    if (shown.knee < 0) shown.knee = stored.knee;
-    if (shown.suspension < 0) shown.suspension = stored.suspension;
-    if (shown.function < 0) shown.function = stored.function;
-  }
-  const bool same = shown.include == stored.include &&
-                    (!shown.include || prosthesisrecord::encode(shown) == prosthesisrecord::encode(stored));
-  if (!same) prosthesisrecord::store(prosthesisrecord::encode(shown), t);
-  const bool changed = setupOfTrial() != before;
-  if (saveTrial()) {
-    // The page shows the trial as saved, the user's edits now part of it.
-    updatesetup();
-  } else if (changed) {
-    setupUnsaved_ = true;
-  }
+  takeInSetup();
+  // The page shows the trial as saved, the user's edits now part of it.
+  if (saveTrial()) updatesetup();
 }
 
 // ---------------------------------------------------------------------------
 // Commands
 
 std::string cWin::defaultFileName() const {
-  if (trialData_->myFile.empty()) return LS::untitledStr();
-  return Globals::removeextension(trialData_->myFile.filename().string());
+  if (doc_.trial().myFile.empty()) return LS::untitledStr();
+  return Globals::removeextension(doc_.trial().myFile.filename().string());
 }
 
-void cWin::SaveAs() { saveTrial(); }
+void cWin::SaveAs() { saveSetup(); }
 
 bool cWin::saveTrial() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".PVB",
@@ -1241,15 +1202,15 @@ bool cWin::saveTrial() {
   const bool saved = writeTellingFailureOnce(
       [&] {
         try {
-          return trialData_->SaveBinary5(chosen);
+          return doc_.trial().SaveBinary5(chosen);
         } catch (const std::exception&) {
           return false;
         }
       },
       LS::errStr9());
   if (!saved) return false;
-  setupUnsaved_ = false;
-  const QString title = qs(Globals::removeextension(trialData_->myFile.filename().string()));
+  doc_.markWritten();
+  const QString title = qs(Globals::removeextension(doc_.trial().myFile.filename().string()));
   setWindowTitle(title);
   if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);
   if (ControlPanel* panel = Globals::ControlWin) panel->setFileText(LS::str4() + title.toStdString());
@@ -1258,19 +1219,29 @@ bool cWin::saveTrial() {
 }
 
 void cWin::Export() {
+  takeInSetup();
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
                                            {PivoraFiles::textdatafile()->filter()}, Globals::lastDir);
   if (chosen.empty()) return;
-  writeTellingFailureOnce([&] { return trialData_->SaveText4(chosen); }, LS::errStr9());
+  writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9());
 }
 
-void cWin::analyzedata() { showAlignmentAnalysis(*trialData_, this); }
+void cWin::analyzedata() {
+  takeInSetup();
+  showAlignmentAnalysis(doc_.trial(), this);
+}
 
 void cWin::Print() {
+  takeInSetup();
   if (printHook) printHook(*this);
 }
 
-void cWin::setNotes(const std::string& notes) { trialData_->notes = fileio::lineSafe(notes); }
+void cWin::setNotes(const std::string& notes) {
+  std::string safe = fileio::lineSafe(notes);
+  if (safe == doc_.trial().notes) return;
+  doc_.trial().notes = std::move(safe);
+  doc_.markChanged();
+}
 
 void cWin::Show() {
   if (QMdiSubWindow* sub = subWindow()) {
@@ -1322,12 +1293,13 @@ bool cWin::_filesaverecord_Action() {
 }
 
 bool cWin::_FileSavetoOPIE_Action() {
-  const std::filesystem::path before = trialData_->myFile;
+  takeInSetup();
+  const std::filesystem::path before = doc_.trial().myFile;
   if (saveToOpieHook) saveToOpieHook(*this);
   // The export makes its written file the trial's file only when it succeeded.
-  if (!trialData_->myFile.empty() && trialData_->myFile != before) setupUnsaved_ = false;
-  if (!trialData_->myFile.empty()) {
-    const QString title = qs(trialData_->myFile.filename().string());
+  if (!doc_.trial().myFile.empty() && doc_.trial().myFile != before) doc_.markWritten();
+  if (!doc_.trial().myFile.empty()) {
+    const QString title = qs(doc_.trial().myFile.filename().string());
     setWindowTitle(title);
     if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);
   }
@@ -1335,6 +1307,7 @@ bool cWin::_FileSavetoOPIE_Action() {
 }
 
 bool cWin::_FileStoreData_Action() {
+  takeInSetup();
   if (storeHook) storeHook(*this);
   return true;
 }
@@ -1357,7 +1330,7 @@ void cWin::Event_EnableMenuItems() {
   // Nothing answers Record Continuously while a trial window is in front.
   Menu::FileContinuousData().setEnabled(false);
   Menu::fileStoreData().setEnabled(linked && bool(storeHook));
-  Menu::FileSavetoOPIE().setEnabled(trialData_->prescriptionID >= 1 && OPIE::OPIEEnabled && bool(saveToOpieHook));
+  Menu::FileSavetoOPIE().setEnabled(doc_.trial().prescriptionID >= 1 && OPIE::OPIEEnabled && bool(saveToOpieHook));
 }
 
 // ---------------------------------------------------------------------------
@@ -1374,6 +1347,10 @@ std::vector<cWin*> openTrialWindows() {
     }
   }
   return out;
+}
+
+void showTrialWindowsInCurrentUnits() {
+  for (cWin* w : openTrialWindows()) w->Update();
 }
 
 cWin* newTrialWindow() {

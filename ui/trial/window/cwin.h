@@ -35,6 +35,7 @@
 #include "ui/trial/graphs/clrgraph.h"
 #include "ui/trial/graphs/cstancegraph.h"
 #include "ui/trial/graphs/trialgraphowner.h"
+#include "ui/trial/window/trialdocument.h"
 
 class QMdiSubWindow;
 
@@ -62,11 +63,13 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   explicit cWin(QWidget* parent = nullptr);
   ~cWin() override;
 
-  cData& trialData() { return *trialData_; }
-  const cData& trialData() const { return *trialData_; }
+  cData& trialData() { return doc_.trial(); }
+  const cData& trialData() const { return doc_.trial(); }
   // The trial shared: it outlives the window for whoever still holds it (the
   // batch review writes a reviewed trial back after its window was closed).
-  std::shared_ptr<cData> sharedTrialData() const { return trialData_; }
+  std::shared_ptr<cData> sharedTrialData() const { return doc_.shared(); }
+  // The trial with its unsaved-work state and the Setup page's values.
+  const TrialDocument& document() const { return doc_; }
 
   // Where a new window goes: beside a control panel `panelWidth` wide in
   // the available area (the frame's document area).
@@ -221,13 +224,15 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
 
   // The graphs' owner: the trial they draw and what they tell the window
   // when they paint on screen.
-  const cData* graphTrial() const override { return trialData_.get(); }
+  const cData* graphTrial() const override { return &doc_.trial(); }
   void angleTextChanged(const std::string& text) override;
   void loadLineGraphPlaced(int left, int width) override;
   void momentGraphPainted(MomentGraphKind which, double plotMax, double plotMin) override;
 
   // The step list's check marks, row 0 first.
   std::vector<bool> stepMarks() const;
+  // The marks into the trial's include list; a changed list is unsaved work.
+  void takeStepMarks();
 
   // A trial made by Process Steps: Analyze is offered for it whatever the
   // preference says (an opened or retrieved trial follows the preference).
@@ -237,8 +242,12 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
 
   // The Setup page shows something else than it was last filled with.
   bool setupEdited() const;
-  // Work a close would lose: a trial never saved (processed, retrieved), a
-  // Setup stored into the trial but not saved, or Setup edits not stored.
+  // What the Setup page shows, into the trial, as the page's Save does
+  // without its file dialog.  Every command that writes or uses the trial
+  // runs it first.
+  void takeInSetup();
+  // Work a close would lose: the trial changed since it was last written to
+  // its file (never written, notes, step marks, Setup edits).
   bool needsSaving() const;
   // Before a close: asks save / don't save / cancel when there is work to
   // lose.  False keeps the window (cancel, or a save that did not happen).
@@ -278,24 +287,21 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void writePeakLabels();
   ProsthesisForm formState() const;
   void showForm(const ProsthesisForm& form);
-  // What every input control of the Setup page holds, in one list.
-  QStringList setupFormValues() const;
-  // The trial's description as Save stores it, to tell a change.
-  std::string setupOfTrial() const;
+  // What the Setup page's input controls hold, and the controls set to
+  // values (no edit of the user's).
+  SetupPageValues pageValues() const;
+  void showPageValues(const SetupPageValues& values);
   void closeNow();
   void pressSaveFromField();
   // SaveAs: true when the trial was written.
   bool saveTrial();
   std::string defaultFileName() const;
 
-  std::shared_ptr<cData> trialData_;
+  TrialDocument doc_;
   AnchoredLayout* layout_ = nullptr;
   MenuHandlerTable menuHandlers_;
   std::vector<std::pair<std::string, QObject*>> controls_;
   std::vector<std::pair<QWidget*, int>> pageControls_;
-  // What updatesetup last wrote into the number fields: Save writes back
-  // only those the user changed.
-  std::string shownWeight_, shownHeight_, shownAP_, shownLR_, shownAngle_;
   // The extremes of the moment graphs' last drawing on screen (an export
   // picture drawn with the same graphs never reaches the labels).
   struct Peaks {
@@ -305,11 +311,8 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   };
   Peaks sagittalPeaks_, coronalPeaks_;
   bool processed_ = false;
-  // The Setup page as updatesetup last filled it: anything else is the
-  // user's, kept until Save or a new trial.
-  QStringList setupShown_;
-  // Save stored the form into the trial but the file was not written.
-  bool setupUnsaved_ = false;
+  // The page's controls are being set, not edited.
+  bool filling_ = false;
   bool closeAnswered_ = false;
 
   QTabWidget* modePanel_ = nullptr;
@@ -407,6 +410,10 @@ cWin* newTrialWindow();
 
 // Removes a window that was never shown, at once.
 void discardTrialWindow(cWin* window);
+
+// Every open trial window shown again in the preferences' units (after the
+// preferences were saved).
+void showTrialWindowsInCurrentUnits();
 
 // Before the program ends: asks about every open trial window with work to
 // lose, front to back.  False when the user cancelled (nothing is closed and
