@@ -3,7 +3,11 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
+
+#include "app/menuenabling.h"
+#include "ui/common/catchboundary.h"
 
 #include "app/windows.h"
 
@@ -11,6 +15,26 @@ namespace pivora {
 
 namespace {
 constexpr const char* kDocumentFrame = "pivoraDocumentFrame";
+constexpr const char* kFollowsMinimise = "pivoraFollowsMinimise";
+
+// The area keeps a minimised sub-window active; the document window in front
+// is the next one on screen, as document frames have it.
+void bringNextForward(QMdiSubWindow* minimised) {
+  QMdiArea* area = minimised->mdiArea();
+  if (!area || !minimised->isMinimized() || !hasDocumentFrame(minimised)) return;
+  QMdiSubWindow* active = area->activeSubWindow();
+  if (active && active != minimised && !active->isMinimized()) return;
+  QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
+  QMdiSubWindow* next = nullptr;
+  for (auto it = list.crbegin(); it != list.crend() && !next; ++it)
+    if (*it != minimised && hasDocumentFrame(*it) && !(*it)->isHidden() && !(*it)->isMinimized()) next = *it;
+  if (next) {
+    area->setActiveSubWindow(next);
+    next->raise();
+  }
+  // Menus, Analyze and the panel follow the front window even when none is left.
+  Globals::menuInputsChanged();
+}
 
 template <class T>
 T* as(QMdiSubWindow* window) {
@@ -31,6 +55,15 @@ void markDocumentWindow(QMdiSubWindow* window, bool document) {
   if (!window) return;
   window->setProperty(kDocumentFrame, document);
   releaseOwnShortcuts(window);
+  if (!window->property(kFollowsMinimise).toBool()) {
+    window->setProperty(kFollowsMinimise, true);
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, window,
+                     [window](Qt::WindowStates before, Qt::WindowStates now) {
+                       if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+                         // After the area has finished minimising it.
+                         QTimer::singleShot(0, window, [window] { guarded([window] { bringNextForward(window); }); });
+                     });
+  }
 }
 
 bool hasDocumentFrame(const QMdiSubWindow* window) {
@@ -57,6 +90,11 @@ QMdiSubWindow* MdiWindowStack::windowAt(int index) {
 }
 
 bool MdiWindowStack::isDocumentWindow(int index) { return isDocument(windowAt(index)); }
+
+bool MdiWindowStack::isMinimized(int index) {
+  const QMdiSubWindow* w = windowAt(index);
+  return w && w->isMinimized();
+}
 
 std::string MdiWindowStack::title(int index) {
   QMdiSubWindow* w = windowAt(index);

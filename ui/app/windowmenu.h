@@ -35,6 +35,7 @@ class MdiWindowStack final : public WindowStack, public WindowEntryTarget {
 
   int windowCount() override;
   bool isDocumentWindow(int index) override;
+  bool isMinimized(int index) override;
   std::string title(int index) override;
   void restore(int index) override;
   // The rectangle is the content area; the sub-window's frame and title bar
