@@ -6,6 +6,8 @@
 // area's viewport is the available area that Tile Windows arranges in.
 #include <QMdiArea>
 #include <QPointer>
+#include <QRect>
+#include <functional>
 
 #include "app/windowlist.h"
 #include "ui/app/menubar.h"
@@ -25,6 +27,15 @@ void markDocumentWindow(QMdiSubWindow* window, bool document = true);
 // bar alone answers keys; the system menu keeps its entries for the mouse.
 void releaseOwnShortcuts(QMdiSubWindow* window);
 bool hasDocumentFrame(const QMdiSubWindow* window);
+
+// The part of the area's viewport right of the control panel (viewport
+// coordinates): where document windows stand, and what a maximised one fills.
+QRect areaBesidePanel(const QMdiArea* area);
+// Places a sub-window so that its content has the rectangle `placement`
+// gives for the area's viewport size, and places it again whenever the area
+// changes size (the frame maximised by the window manager after the window
+// was opened) until the user or Tile Windows moves or resizes it.
+void keepPlacedInArea(QMdiSubWindow* window, std::function<WindowRect(const ScreenArea&)> placement);
 
 class MdiWindowStack final : public WindowStack, public WindowEntryTarget {
  public:
