@@ -54,6 +54,7 @@ TEST_F(DocumentArea, AMaximisedTrialWindowStandsBesideThePanel) {
   cWin* w = opened(trialFile("walk.PVB"));
   ASSERT_NE(w, nullptr);
   QMdiSubWindow* sub = w->subWindow();
+  const QRect normal = sub->geometry();
   // The maximise button of its title bar, clicked.
   QStyleOptionTitleBar option;
   option.initFrom(sub);
@@ -87,6 +88,12 @@ TEST_F(DocumentArea, AMaximisedTrialWindowStandsBesideThePanel) {
     EXPECT_EQ(globalRect(sub).top(), viewport.top());
     EXPECT_EQ(globalRect(sub).bottom(), viewport.bottom());
   }
+  // Restored, it is where it was.
+  resizeFrame(1200, 900);
+  sub->showNormal();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sub->geometry(), normal);
 }
 
 TEST_F(DocumentArea, AWindowOpenedBeforeTheFrameGrewGetsTheSizeOfOneOpenedLater) {
