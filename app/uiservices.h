@@ -28,6 +28,12 @@ class UiServices {
   virtual void messageBox(const std::string& text) = 0;
   // A modal question; returns the index of the chosen button, -1 when closed.
   virtual int askButtons(const std::string& text, const std::vector<std::string>& buttons) = 0;
+  // The same question with Return pressing `defaultButton` instead of the
+  // first: a question whose first answer destroys data defaults to Cancel.
+  virtual int askWithDefault(const std::string& text, const std::vector<std::string>& buttons, int defaultButton) {
+    (void)defaultButton;
+    return askButtons(text, buttons);
+  }
 
   // Paths in UTF-8; empty when the user cancelled.  An empty start folder
   // leaves the dialog where the system puts it; `prompt` is a line of

@@ -20,7 +20,8 @@ WindowMenuModel buildWindowMenuModel(WindowStack& stack) {
   }
   const std::size_t n = model.entries.size();
   if (n > 0) {
-    model.entries.back().checked = true;
+    const int front = Globals::frontDocumentIndex(stack);
+    for (WindowMenuEntry& entry : model.entries) entry.checked = entry.tag == front;
   } else {
     WindowMenuEntry none;
     none.caption = LocalizationStrings::nowinstr();
@@ -37,7 +38,7 @@ namespace Globals {
 int frontDocumentIndex(WindowStack& stack) {
   const int count = stack.windowCount();
   for (int i = 0; i < count; ++i)
-    if (stack.isDocumentWindow(i)) return i;
+    if (stack.isDocumentWindow(i) && !stack.isMinimized(i)) return i;
   return -1;
 }
 

@@ -38,6 +38,8 @@ class WindowStack {
   virtual int windowCount() = 0;
   // Document frame and visible, tested in that order.
   virtual bool isDocumentWindow(int index) = 0;
+  // A minimised window is listed but is never the front window.
+  virtual bool isMinimized(int /*index*/) { return false; }
   virtual std::string title(int index) = 0;
   // A minimised or maximised window returns to its normal state.
   virtual void restore(int index) = 0;
@@ -54,7 +56,8 @@ namespace Globals {
 // The frame's window list (not owned); null before the frame exists.
 inline WindowStack* windowStack = nullptr;
 
-// Index of the front document window, -1 when there is none.
+// Index of the front document window (the frontmost one not minimised), -1
+// when there is none.
 int frontDocumentIndex(WindowStack& stack);
 
 // The front document window when it serves menu commands (a trial window or
@@ -78,7 +81,8 @@ struct WindowMenuModel {
 };
 
 // The Window menu's entries: one per document window, back to front (the
-// frontmost last, with the check mark); "No Windows Open", disabled, when there
+// frontmost last); the front window carries the check mark, so none does
+// while every window is minimised.  "No Windows Open", disabled, when there
 // is none.  An empty title is listed as "Untitled".
 WindowMenuModel buildWindowMenuModel(WindowStack& stack);
 

@@ -299,12 +299,12 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
       controlWin_->isVisible() && controlWin_->frameMargins() != placedMargins_) {
     QTimer::singleShot(0, this, [this] { placeControlWin(); });
   }
-  // The frame's own close ends the program: the trial windows are asked
-  // about first, and Cancel keeps the frame.
-  if (frame_ && watched == frame_.get() && event->type() == QEvent::Close) {
-    bool close = false;
-    guarded([&] { close = confirmCloseTrialWindows(); });
-    if (!close) {
+  // The frame's own close (its close box, Alt+F4) is File > Exit: the same
+  // questions, and unless one is cancelled the whole program ends, not the
+  // frame alone with the panel still streaming and the instance lock held.
+  if (frame_ && watched == frame_.get() && event->type() == QEvent::Close && !quitRequested_) {
+    guarded([&] { quitMe(); });
+    if (!quitRequested_) {
       event->ignore();
       return true;
     }

@@ -6,6 +6,8 @@
 // area's viewport is the available area that Tile Windows arranges in.
 #include <QMdiArea>
 #include <QPointer>
+#include <QRect>
+#include <functional>
 
 #include "app/windowlist.h"
 #include "ui/app/menubar.h"
@@ -26,6 +28,15 @@ void markDocumentWindow(QMdiSubWindow* window, bool document = true);
 void releaseOwnShortcuts(QMdiSubWindow* window);
 bool hasDocumentFrame(const QMdiSubWindow* window);
 
+// The part of the area's viewport right of the control panel (viewport
+// coordinates): where document windows stand, and what a maximised one fills.
+QRect areaBesidePanel(const QMdiArea* area);
+// Places a sub-window so that its content has the rectangle `placement`
+// gives for the area's viewport size, and places it again whenever the area
+// changes size (the frame maximised by the window manager after the window
+// was opened) until the user or Tile Windows moves or resizes it.
+void keepPlacedInArea(QMdiSubWindow* window, std::function<WindowRect(const ScreenArea&)> placement);
+
 class MdiWindowStack final : public WindowStack, public WindowEntryTarget {
  public:
   explicit MdiWindowStack(QMdiArea* area) : area_(area) {}
@@ -35,6 +46,7 @@ class MdiWindowStack final : public WindowStack, public WindowEntryTarget {
 
   int windowCount() override;
   bool isDocumentWindow(int index) override;
+  bool isMinimized(int index) override;
   std::string title(int index) override;
   void restore(int index) override;
   // The rectangle is the content area; the sub-window's frame and title bar

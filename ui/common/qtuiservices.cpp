@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/localizationstrings.h"
 #include "ui/common/resources.h"
 
 namespace pivora {
@@ -65,13 +66,26 @@ void QtUiServices::messageBox(const std::string& text) {
 }
 
 int QtUiServices::askButtons(const std::string& text, const std::vector<std::string>& buttons) {
+  return askWithDefault(text, buttons, 0);
+}
+
+int QtUiServices::askWithDefault(const std::string& text, const std::vector<std::string>& buttons,
+                                 int defaultButton) {
   if (nonInteractive_) {
     std::fprintf(stderr, "question: %s\n", text.c_str());
     return -1;
   }
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pivora"), qs(text), QMessageBox::NoButton, dialogParent());
-  std::vector<QAbstractButton*> made;
-  for (const std::string& caption : buttons) made.push_back(box.addButton(qs(caption), QMessageBox::AcceptRole));
+  const std::string cancel = LocalizationStrings::Cancelstr();
+  std::vector<QPushButton*> made;
+  for (const std::string& caption : buttons) {
+    // Without a reject button the box ignores Escape and its close box.
+    const bool isCancel = caption == cancel;
+    made.push_back(box.addButton(qs(caption), isCancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (isCancel) box.setEscapeButton(made.back());
+  }
+  if (defaultButton >= 0 && static_cast<std::size_t>(defaultButton) < made.size())
+    box.setDefaultButton(made[static_cast<std::size_t>(defaultButton)]);
   box.exec();
   for (std::size_t i = 0; i < made.size(); ++i)
     if (box.clickedButton() == made[i]) return static_cast<int>(i);

@@ -12,6 +12,8 @@ class QtUiServices final : public UiServices {
 
   void messageBox(const std::string& text) override;
   int askButtons(const std::string& text, const std::vector<std::string>& buttons) override;
+  // Escape and the title bar's close box press the button captioned Cancel.
+  int askWithDefault(const std::string& text, const std::vector<std::string>& buttons, int defaultButton) override;
   std::string openFile(const std::string& title, const std::vector<FileFilter>& filters,
                        const std::string& startFolder = {}) override;
   std::string saveFile(const std::string& title, const std::string& suggestedName,

@@ -92,8 +92,8 @@ void cSPDirectoryWin::PushButton2_Action() { finish(StoredTrialChoice::cancel, -
 
 void cSPDirectoryWin::PushButton3_Action() {
   // Every stored trial goes at once and for good: one misplaced click must not do it.
-  const int answer = ui().askButtons(kEraseAllQuestion,
-                                     {LocalizationStrings::EraseAllStr(), LocalizationStrings::Cancelstr()});
+  const int answer = ui().askWithDefault(
+      kEraseAllQuestion, {LocalizationStrings::EraseAllStr(), LocalizationStrings::Cancelstr()}, 1);
   if (answer != 0) return;
   finish(StoredTrialChoice::eraseAll, -1);
 }

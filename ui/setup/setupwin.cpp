@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/controlpanel.h"
@@ -42,6 +44,31 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
+
+// A body weight is a whole number of at most three digits.  A typed decimal
+// is taken as the number it means, rounded, and never lets the next digit
+// land as a fourth figure (82.5 is 83, not 825).
+QString wholeWeight(const QString& typed) {
+  const int point = typed.indexOf('.');
+  if (point < 0) return typed;
+  if (point == 0 && typed.size() == 1) return {};
+  const double value = typed.toDouble();
+  return QString::number(std::min(999, static_cast<int>(std::lround(value))));
+}
+
+class WeightValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    static const QRegularExpression whole(QStringLiteral("\\A[0-9]{0,3}\\z"));
+    static const QRegularExpression decimal(QStringLiteral("\\A[0-9]{0,3}\\.[0-9]*\\z"));
+    if (whole.match(input).hasMatch()) return Acceptable;
+    // Rounded when the field is left or Return pressed.
+    if (decimal.match(input).hasMatch()) return Intermediate;
+    return Invalid;
+  }
+  void fixup(QString& input) const override { input = wholeWeight(input); }
+};
 
 constexpr int kWidth = 646;
 constexpr int kHeight = 481;
@@ -205,7 +232,7 @@ void setupWin::createControls() {
   idfld = placed(new QLineEdit("Client ID", g1), g1, {122, 26, 184, 22});
   wtunits = label(g1, {183, 54, 18, 20}, "lb", Qt::AlignLeft);
   ClientWtFld = placed(new QLineEdit("100", g1), g1, {123, 54, 53, 22});
-  ClientWtFld->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), ClientWtFld));
+  ClientWtFld->setValidator(new WeightValidator(ClientWtFld));
   ClientWtFld->setAlignment(Qt::AlignCenter);
   setPoints(ClientWtFld, 12);
   weighbtn = placed(new QPushButton(qs(LS::MeasureStr()), g1), g1, {226, 54, 73, 22});
@@ -387,7 +414,7 @@ void setupWin::weighbtn_Action() {
 SetupForm setupWin::form() const {
   SetupForm f;
   f.id = text(idfld);
-  f.weight = text(ClientWtFld);
+  f.weight = wholeWeight(ClientWtFld->text()).toStdString();
   f.height = text(cHtFld);
   f.apOffset = text(cAPFld);
   f.lrOffset = text(cLRFld);

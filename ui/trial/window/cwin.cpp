@@ -1377,12 +1377,16 @@ cWin* newTrialWindow() {
                          guarded([window] { window->Event_Activate(); });
                        if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized)) window->Event_Maximize();
                      });
-    // The frame and title bar go around the content rectangle.
-    sub->resize(std::max(r.width, cWin::kMinWidth), std::max(r.height, cWin::kMinHeight));
-    const QRect inner = sub->contentsRect();
-    const int extraW = sub->width() - inner.width(), extraH = sub->height() - inner.height();
-    sub->setGeometry(r.left - inner.x(), r.top - inner.y(), std::max(r.width, cWin::kMinWidth) + extraW,
-                     std::max(r.height, cWin::kMinHeight) + extraH);
+    // Placed again as the area grows: at launch the window manager maximises
+    // the frame only after the window was opened.
+    keepPlacedInArea(sub, [](const ScreenArea& area) {
+      int width = 0;
+      if (QWidget* panel = panelWidget()) width = panel->width();
+      WindowRect placed = cWin::placement(width, area);
+      placed.width = std::max(placed.width, cWin::kMinWidth);
+      placed.height = std::max(placed.height, cWin::kMinHeight);
+      return placed;
+    });
   } else {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setGeometry(r.left, r.top, std::max(r.width, cWin::kMinWidth), std::max(r.height, cWin::kMinHeight));

@@ -1,0 +1,115 @@
+// Where trial windows stand in the real frame beside the floating control
+// panel: a maximised one fills the area right of the panel, never under it,
+// and one opened before the frame reached its size (at launch the window
+// manager maximises the frame afterwards) grows with the area to the size a
+// window opened later gets.
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include "device/master.h"
+#include "ui/control/controlwin.h"
+#include "ui/trialwin_frame_fixture.h"
+
+namespace pivora {
+namespace {
+
+using trialwintest::TrialWindowInFrame;
+
+class DocumentArea : public TrialWindowInFrame {
+ protected:
+  void SetUp() override {
+    TrialWindowInFrame::SetUp();
+    Globals::master = &master_;
+    Globals::LiveData = &live_;
+    // The panel floats over the frame at the left edge, as at start-up.
+    panel_ = std::make_unique<cControlWin>(pivora_.frame());
+    panel_->setWindowFlags(cControlWin::kWindowFlags);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place = cControlWin::placement(available, QMargins());
+    panel_->applyHeight(place.height());
+    panel_->setGeometry(place);
+    panel_->show();
+    Globals::ControlWin = panel_.get();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    Globals::ControlWin = nullptr;
+    panel_.reset();
+  }
+  // The frame resized as the window manager does, and the area's follow-up done.
+  void resizeFrame(int width, int height) {
+    pivora_.frame()->resize(width, height);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QRect globalRect(const QWidget* w) const { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+  cMaster master_;
+  cData live_;
+  std::unique_ptr<cControlWin> panel_;
+};
+
+TEST_F(DocumentArea, AMaximisedTrialWindowStandsBesideThePanel) {
+  cWin* w = opened(trialFile("walk.PVB"));
+  ASSERT_NE(w, nullptr);
+  QMdiSubWindow* sub = w->subWindow();
+  const QRect normal = sub->geometry();
+  // The maximise button of its title bar, clicked.
+  QStyleOptionTitleBar option;
+  option.initFrom(sub);
+  option.titleBarFlags = sub->windowFlags();
+  option.titleBarState = sub->windowState();
+  option.subControls = QStyle::SC_All;
+  option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+  const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarMaxButton, sub);
+  ASSERT_FALSE(button.isEmpty());
+  QTest::mouseMove(sub, QPoint(sub->width() / 2, sub->height() / 2));
+  QTest::mouseMove(sub, button.center());
+  QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(sub->isMaximized());
+
+  for (const QSize frame : {QSize(1200, 900), QSize(1000, 700)}) {
+    SCOPED_TRACE(frame.width());
+    resizeFrame(frame.width(), frame.height());
+    const QRect panel = panel_->frameGeometry();
+    const QRect viewport = globalRect(pivora_.mdiArea()->viewport());
+    // Every tab, the Setup page's left column among what they show, clear of the panel.
+    QTabBar* tabs = w->modePanel()->tabBar();
+    for (int page = 0; page < tabs->count(); ++page) {
+      const QRect tab(tabs->mapToGlobal(tabs->tabRect(page).topLeft()), tabs->tabRect(page).size());
+      EXPECT_FALSE(tab.intersects(panel)) << page;
+    }
+    EXPECT_GT(globalRect(sub).left(), panel.right());
+    // and the rest of the area filled.
+    EXPECT_EQ(globalRect(sub).right(), viewport.right());
+    EXPECT_EQ(globalRect(sub).top(), viewport.top());
+    EXPECT_EQ(globalRect(sub).bottom(), viewport.bottom());
+  }
+  // Restored, it is where it was.
+  resizeFrame(1200, 900);
+  sub->showNormal();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sub->geometry(), normal);
+}
+
+TEST_F(DocumentArea, AWindowOpenedBeforeTheFrameGrewGetsTheSizeOfOneOpenedLater) {
+  // As at launch: the frame not yet maximised when the trial opens.
+  resizeFrame(700, 500);
+  cWin* early = opened(trialFile("early.PVB"));
+  ASSERT_NE(early, nullptr);
+  const QSize small = early->subWindow()->size();
+  resizeFrame(1200, 900);
+  cWin* later = opened(trialFile("later.PVB"));
+  ASSERT_NE(later, nullptr);
+  ASSERT_NE(early, later);
+  EXPECT_EQ(early->subWindow()->geometry(), later->subWindow()->geometry());
+  EXPECT_GT(early->subWindow()->width(), small.width());
+  EXPECT_GT(early->subWindow()->height(), small.height());
+}
+
+}  // namespace
+}  // namespace pivora

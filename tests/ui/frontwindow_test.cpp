@@ -1,0 +1,115 @@
+// The front window as a user sees it in the real frame: a trial window
+// minimised with its title bar's box is no longer the one in front; the next
+// one on screen is, for Ctrl+W, the Window menu's check mark and the panel.
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include "app/windowlist.h"
+#include "support/devicedoubles.h"
+#include "ui/trialwin_frame_fixture.h"
+
+namespace pivora {
+namespace {
+
+using trialwintest::TrialWindowInFrame;
+
+// The panel's file label, as the trial window in front writes it.
+class LabelPanel : public testsupport::RecordingControlPanel {
+ public:
+  void setFileText(const std::string& text) override { fileText = text; }
+  std::string fileText;
+};
+
+class FrontWindow : public TrialWindowInFrame {
+ protected:
+  void SetUp() override {
+    TrialWindowInFrame::SetUp();
+    Globals::ControlWin = &panel_;
+  }
+  // A click on a button of the sub-window's title bar.
+  static void clickTitleBar(QMdiSubWindow* sub, QStyle::SubControl control) {
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = sub->windowState();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+    const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, control, sub);
+    ASSERT_FALSE(button.isEmpty());
+    // The title bar knows the button under the pointer from its moves: come
+    // from elsewhere, as a pointer that stood still sends none.
+    QTest::mouseMove(sub, QPoint(sub->width() / 2, sub->height() / 2));
+    QTest::mouseMove(sub, button.center());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
+    QCoreApplication::processEvents();
+  }
+  // The Window menu's entries as the menu shows them: caption and check mark.
+  std::vector<std::pair<std::string, bool>> windowMenu() {
+    Globals::buildwindowmenu();
+    std::vector<std::pair<std::string, bool>> entries;
+    QMenu* menu = nullptr;
+    for (QAction* a : pivora_.menuBar()->actions())
+      if (a->menu() && a->text().contains("Window")) menu = a->menu();
+    if (!menu) return entries;
+    emit menu->aboutToShow();
+    bool below = false;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) {
+        below = true;
+        continue;
+      }
+      if (below) entries.emplace_back(a->text().toStdString(), a->isChecked());
+    }
+    return entries;
+  }
+  LabelPanel panel_;
+};
+
+TEST_F(FrontWindow, AMinimisedTrialWindowGivesWayToTheNextOne) {
+  cWin* back = opened(trialFile("back.PVB"));
+  cWin* front = opened(trialFile("front.PVB"));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(back, front);
+  ASSERT_EQ(Globals::frontTrialWindow(), front);
+  const std::string backTitle = back->windowTitle().toStdString();
+  const std::string frontTitle = front->windowTitle().toStdString();
+
+  clickTitleBar(front->subWindow(), QStyle::SC_TitleBarMinButton);
+  ASSERT_TRUE(front->subWindow()->isMinimized());
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(Globals::frontTrialWindow(), back);
+  EXPECT_EQ(pivora_.mdiArea()->activeSubWindow(), back->subWindow());
+  EXPECT_EQ(panel_.fileText, backTitle);
+  // Both stay listed, the minimised one to be brought back; the mark is on the one on screen.
+  const auto entries = windowMenu();
+  EXPECT_NE(std::find(entries.begin(), entries.end(), std::make_pair(backTitle, true)), entries.end())
+      << testing::PrintToString(entries);
+  EXPECT_NE(std::find(entries.begin(), entries.end(), std::make_pair(frontTitle, false)), entries.end())
+      << testing::PrintToString(entries);
+
+  // Ctrl+W closes the window on screen, not the minimised one.
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(isOpen(back));
+  EXPECT_TRUE(isOpen(front));
+}
+
+TEST_F(FrontWindow, WithEveryWindowMinimisedNoneIsInFront) {
+  cWin* only = opened(trialFile("only.PVB"));
+  ASSERT_NE(only, nullptr);
+  clickTitleBar(only->subWindow(), QStyle::SC_TitleBarMinButton);
+  ASSERT_TRUE(only->subWindow()->isMinimized());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Globals::frontTrialWindow(), nullptr);
+  EXPECT_EQ(Globals::frontMenuTarget(), nullptr);
+  const auto entries = windowMenu();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries.front().second);
+}
+
+}  // namespace
+}  // namespace pivora
