@@ -43,6 +43,9 @@ class ServedDevice {
     std::string error;
     created_ = server_.create(error);
     if (!created_) return;
+    // The banner waits in the terminal before the port is opened: connect()
+    // reads it once, whenever the child is scheduled.
+    server_.switchOn();
     child_ = ::fork();
     if (child_ == 0) {
       server_.serve(-1);

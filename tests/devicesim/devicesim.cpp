@@ -99,7 +99,12 @@ Device::Device(Config config) : config_(std::move(config)) {
   memory_.resize(kMemorySize, 255);
 }
 
-void Device::opened(std::int64_t now) {
+std::string Device::banner() const {
+  if (config_.faults.silence || silenced_) return {};
+  return "Pivora Master Unit\r\n" + config_.firmware + "\r\n";
+}
+
+void Device::opened(std::int64_t now, bool bannerWaiting) {
   open_ = true;
   powered_ = true;
   streaming_ = false;
@@ -112,7 +117,7 @@ void Device::opened(std::int64_t now) {
   now_ = now;
   lastAdvance_ = now;
   credit_ = 0;
-  if (!config_.faults.silence && !silenced_) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
+  if (!bannerWaiting) queue(banner());
 }
 
 void Device::closed() {
