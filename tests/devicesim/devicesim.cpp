@@ -299,7 +299,6 @@ void Device::blockWrite(const std::string& line) {
   bodyLeft_ = last + 1;
   bodyTaken_ = 0;
   lastBodyAt_ = now_;
-  bodyStartedAt_ = now_;
   queue("(\r\n");
 }
 
@@ -466,6 +465,9 @@ bool Device::storageSilent() const {
 void Device::takeBodyBytes(std::string_view bytes) {
   Faults& faults = config_.faults;
   for (char c : bytes) {
+    // Storing starts with the first byte, so the confirmation never comes
+    // sooner after the body than the store rate allows.
+    if (bodyTaken_ == 0) bodyStartedAt_ = now_;
     if (storageSilent()) {
       storePartialBody();
       return;
