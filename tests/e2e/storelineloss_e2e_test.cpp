@@ -114,7 +114,7 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
         before = readFile(image);
         return before.size() == 0x20000;
       },
-      10000));
+      kGenerousMs));
 
   cData recorded;
   fillLongTrial(recorded, "LOSS");

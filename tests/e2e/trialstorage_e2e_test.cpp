@@ -132,7 +132,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
         memory = readFile(image);
         return memory.size() == 0x20000 && static_cast<unsigned char>(memory[79]) == 1;
       },
-      10000));
+      kGenerousMs));
   EXPECT_EQ(memory.substr(1000, text.size()), text);
   EXPECT_EQ(memory.substr(80, 5), std::string("\x00\x03\xE8", 3) + static_cast<char>(text.size() >> 8) +
                                       static_cast<char>(text.size() & 255));
