@@ -16,6 +16,7 @@
 #include "app/clock.h"
 #include "device/com.h"
 #include "devicesim/ptyserver.h"
+#include "support/temp_folder.h"
 
 namespace pivora {
 namespace {
@@ -89,8 +90,10 @@ TEST(PseudoTerminal, OpenErrorsAndTheirCodes) {
   EXPECT_FALSE(port->open("/dev/pivora-no-such-port", {}));
   EXPECT_EQ(port->lastError(), PortError::notFound);
 
-  // A file that is not a terminal is no serial device.
-  auto file = std::filesystem::temp_directory_path() / "pivora-not-a-port";
+  // A file that is not a terminal is no serial device.  In a folder of its
+  // own: test runs side by side must not share (and remove) one file.
+  testsupport::TempFolder folder;
+  const std::filesystem::path file = folder.file("not-a-port");
   std::ofstream(file) << "x";
   EXPECT_FALSE(port->open(file.string(), {}));
   EXPECT_EQ(port->lastError(), PortError::invalidDevice);
