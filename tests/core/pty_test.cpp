@@ -85,15 +85,19 @@ TEST(PseudoTerminal, RawModePassesEveryByteAndEchoesNothing) {
 }
 
 TEST(PseudoTerminal, OpenErrorsAndTheirCodes) {
+  // Names no other run uses at the same time: opening a port takes a lock
+  // named after it, and a run side by side holding that lock turns "not
+  // found" into "access denied".  The file lies in a folder of its own.
+  testsupport::TempFolder folder;
+  const std::string unique = std::filesystem::path(folder.path()).filename().string();
+  const std::string missing = "/dev/pivora-no-such-port-" + unique;
   auto port = makeSystemSerialPort();
-  EXPECT_FALSE(port->exists("/dev/pivora-no-such-port"));
-  EXPECT_FALSE(port->open("/dev/pivora-no-such-port", {}));
+  EXPECT_FALSE(port->exists(missing));
+  EXPECT_FALSE(port->open(missing, {}));
   EXPECT_EQ(port->lastError(), PortError::notFound);
 
-  // A file that is not a terminal is no serial device.  In a folder of its
-  // own: test runs side by side must not share (and remove) one file.
-  testsupport::TempFolder folder;
-  const std::filesystem::path file = folder.file("not-a-port");
+  // A file that is not a terminal is no serial device.
+  const std::filesystem::path file = folder.file("not-a-port-" + unique);
   std::ofstream(file) << "x";
   EXPECT_FALSE(port->open(file.string(), {}));
   EXPECT_EQ(port->lastError(), PortError::invalidDevice);
