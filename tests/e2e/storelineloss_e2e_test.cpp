@@ -72,6 +72,15 @@ double waitedForProcessorMs() {
   return in >> runNs >> waitNs ? waitNs / 1e6 : 0.0;
 }
 
+// The messages and alerts shown, for a failure's account.
+std::string said(const std::vector<std::string>& messages, const std::vector<std::string>& alerts) {
+  std::string text = "messages:";
+  for (const auto& m : messages) text += " [" + m + "]";
+  text += " alerts:";
+  for (const auto& a : alerts) text += " [" + a + "]";
+  return text;
+}
+
 // One turn of the event loop: when it came and how long the thread had
 // waited for a processor by then.
 struct Beat {
@@ -105,8 +114,8 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   Globals::ControlWin = &panel;
   panel.show();
   Globals::initconnection(Globals::noConfirm);
-  ASSERT_EQ(panel.getMasterLink(), Globals::good);
-  ASSERT_EQ(panel.getSensorLink(), Globals::good);
+  ASSERT_EQ(panel.getMasterLink(), Globals::good) << said(ui.messages(), alerts.messages());
+  ASSERT_EQ(panel.getSensorLink(), Globals::good) << said(ui.messages(), alerts.messages());
 
   std::string before;
   ASSERT_TRUE(serveUntil(
@@ -144,7 +153,7 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   const Beat returned{Clock::now(), waitedForProcessorMs()};
   heartbeat.stop();
 
-  ASSERT_TRUE(relay.cut()) << "the body never reached its half";
+  ASSERT_TRUE(relay.cut()) << "the body never reached its half; " << said(ui.messages(), alerts.messages());
   EXPECT_GT(relay.bodyLength(), 35'000);
   EXPECT_EQ(relay.bodyPassed(), relay.bodyLength() / 2);
 
