@@ -117,6 +117,14 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   ASSERT_EQ(panel.getMasterLink(), Globals::good) << said(ui.messages(), alerts.messages());
   ASSERT_EQ(panel.getSensorLink(), Globals::good) << said(ui.messages(), alerts.messages());
 
+  // The data paused, and the stream's end through the relay before anything
+  // else is asked: the program reads the sensor a fixed pause after stopping
+  // the stream, and frames this extra hop held up past that pause would
+  // garble the read on a busy machine.
+  const int streamsEnded = relay.streamsEnded();
+  panel.pausebtn()->click();
+  ASSERT_TRUE(serveUntil([&] { return relay.streamsEnded() > streamsEnded; }, kGenerousMs));
+
   std::string before;
   ASSERT_TRUE(serveUntil(
       [&] {
