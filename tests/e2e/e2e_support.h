@@ -71,7 +71,7 @@ inline double processCpuSeconds() {
 // prints; port() is empty when none came.
 class Simulator {
  public:
-  static constexpr int kStartMs = 20000;
+  static constexpr int kStartMs = kGenerousMs;
 
   explicit Simulator(const QStringList& arguments = {}) {
     process_.start(PIVORA_DEVICESIM_EXE, arguments);
