@@ -16,6 +16,7 @@
 #include "app/clock.h"
 #include "device/com.h"
 #include "devicesim/ptyserver.h"
+#include "support/temp_folder.h"
 
 namespace pivora {
 namespace {
@@ -43,6 +44,9 @@ class ServedDevice {
     std::string error;
     created_ = server_.create(error);
     if (!created_) return;
+    // The banner waits in the terminal before the port is opened: connect()
+    // reads it once, whenever the child is scheduled.
+    server_.switchOn();
     child_ = ::fork();
     if (child_ == 0) {
       server_.serve(-1);
@@ -81,13 +85,19 @@ TEST(PseudoTerminal, RawModePassesEveryByteAndEchoesNothing) {
 }
 
 TEST(PseudoTerminal, OpenErrorsAndTheirCodes) {
+  // Names no other run uses at the same time: opening a port takes a lock
+  // named after it, and a run side by side holding that lock turns "not
+  // found" into "access denied".  The file lies in a folder of its own.
+  testsupport::TempFolder folder;
+  const std::string unique = std::filesystem::path(folder.path()).filename().string();
+  const std::string missing = "/dev/pivora-no-such-port-" + unique;
   auto port = makeSystemSerialPort();
-  EXPECT_FALSE(port->exists("/dev/pivora-no-such-port"));
-  EXPECT_FALSE(port->open("/dev/pivora-no-such-port", {}));
+  EXPECT_FALSE(port->exists(missing));
+  EXPECT_FALSE(port->open(missing, {}));
   EXPECT_EQ(port->lastError(), PortError::notFound);
 
   // A file that is not a terminal is no serial device.
-  auto file = std::filesystem::temp_directory_path() / "pivora-not-a-port";
+  const std::filesystem::path file = folder.file("not-a-port-" + unique);
   std::ofstream(file) << "x";
   EXPECT_FALSE(port->open(file.string(), {}));
   EXPECT_EQ(port->lastError(), PortError::invalidDevice);

@@ -99,7 +99,12 @@ Device::Device(Config config) : config_(std::move(config)) {
   memory_.resize(kMemorySize, 255);
 }
 
-void Device::opened(std::int64_t now) {
+std::string Device::banner() const {
+  if (config_.faults.silence || silenced_) return {};
+  return "Pivora Master Unit\r\n" + config_.firmware + "\r\n";
+}
+
+void Device::opened(std::int64_t now, bool bannerWaiting) {
   open_ = true;
   powered_ = true;
   streaming_ = false;
@@ -112,7 +117,7 @@ void Device::opened(std::int64_t now) {
   now_ = now;
   lastAdvance_ = now;
   credit_ = 0;
-  if (!config_.faults.silence && !silenced_) queue("Pivora Master Unit\r\n" + config_.firmware + "\r\n");
+  if (!bannerWaiting) queue(banner());
 }
 
 void Device::closed() {
@@ -294,7 +299,6 @@ void Device::blockWrite(const std::string& line) {
   bodyLeft_ = last + 1;
   bodyTaken_ = 0;
   lastBodyAt_ = now_;
-  bodyStartedAt_ = now_;
   queue("(\r\n");
 }
 
@@ -461,6 +465,9 @@ bool Device::storageSilent() const {
 void Device::takeBodyBytes(std::string_view bytes) {
   Faults& faults = config_.faults;
   for (char c : bytes) {
+    // Storing starts with the first byte, so the confirmation never comes
+    // sooner after the body than the store rate allows.
+    if (bodyTaken_ == 0) bodyStartedAt_ = now_;
     if (storageSilent()) {
       storePartialBody();
       return;

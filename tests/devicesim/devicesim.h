@@ -87,9 +87,13 @@ class Device {
  public:
   explicit Device(Config config = {});
 
-  // The program opened or closed its end of the link.
-  void opened(std::int64_t now);
+  // The program opened or closed its end of the link.  bannerWaiting: the
+  // banner was already put where the opener reads it (a unit switched on
+  // before the port was opened), so it is not sent again.
+  void opened(std::int64_t now, bool bannerWaiting = false);
   void closed();
+  // What the unit says when switched on; empty when it says nothing.
+  std::string banner() const;
   // Bytes from the program.
   void receive(std::string_view bytes);
   // Time has moved on to `now` (microseconds): due output leaves at line speed.

@@ -79,6 +79,17 @@ bool PtyServer::create(std::string& error) {
   return true;
 }
 
+void PtyServer::switchOn() {
+  switchedOn_ = true;
+  putBanner();
+}
+
+void PtyServer::putBanner() {
+  const std::string banner = device_.banner();
+  writeAll(master_, banner);
+  bannerWaiting_ = !banner.empty();
+}
+
 int PtyServer::serve(int input) {
   bool dropped = false;
   device_.output = [this](std::string_view bytes) { writeAll(master_, bytes); };
@@ -96,13 +107,20 @@ int PtyServer::serve(int input) {
     if (open && hangup) {
       open = false;
       device_.closed();
+      if (switchedOn_) putBanner();
     } else if (!open && !hangup) {
       open = true;
-      device_.opened(now);
+      device_.opened(now, bannerWaiting_);
+      bannerWaiting_ = false;
     }
     if (open && (fds[0].revents & POLLIN)) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n > 0) device_.receive(std::string_view(buffer, static_cast<std::size_t>(n)));
+      if (n > 0) {
+        // The bytes are taken at the time they were read, not at the last
+        // pass, which may lie long ago when this process was scheduled late.
+        device_.advance(now);
+        device_.receive(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
     }
     if (input >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t n = ::read(input, buffer, sizeof buffer);

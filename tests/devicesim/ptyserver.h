@@ -24,6 +24,13 @@ class PtyServer {
   const std::string& path() const { return path_; }
   int masterFd() const { return master_; }
 
+  // Switches the unit on before anyone opens the terminal: its banner waits
+  // there for the first opener, and again for each opener after a close, so
+  // a program that reads the banner once right after opening finds it
+  // however late this process is scheduled.  Without it the banner is sent
+  // once the opening is noticed.
+  void switchOn();
+
   // Serves until `input` (when not -1) reaches its end or closes, or the link
   // drops (the disconnect fault); each line read from `input` presses the
   // device's button for half a second.  Returns the process exit code.
@@ -32,7 +39,11 @@ class PtyServer {
   Device& device() { return device_; }
 
  private:
+  void putBanner();
+
   Device device_;
+  bool switchedOn_ = false;
+  bool bannerWaiting_ = false;
   int master_ = -1;
   std::string path_;
 };

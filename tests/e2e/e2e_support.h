@@ -46,6 +46,11 @@ inline bool serveUntil(const std::function<bool()>& condition, int milliseconds)
   return true;
 }
 
+// How long a test waits for what normally comes within seconds: many times
+// longer, since a busy machine can delay it that much.  A test that passes
+// stops waiting as soon as its condition holds.
+inline constexpr int kGenerousMs = 60'000;
+
 // Serves events for the whole time given.
 inline void serveFor(int milliseconds) {
   serveUntil([] { return false; }, milliseconds);
@@ -66,7 +71,7 @@ inline double processCpuSeconds() {
 // prints; port() is empty when none came.
 class Simulator {
  public:
-  static constexpr int kStartMs = 20000;
+  static constexpr int kStartMs = kGenerousMs;
 
   explicit Simulator(const QStringList& arguments = {}) {
     process_.start(PIVORA_DEVICESIM_EXE, arguments);

@@ -66,6 +66,11 @@ class LineRelay {
   // The body's announced length and the bytes of it that reached the device.
   std::int64_t bodyLength() const { return bodyLength_; }
   std::int64_t bodyPassed() const { return bodyPassed_; }
+  // Streams whose end has passed toward the program: after a "G" the device
+  // sends nothing but 52-byte frames, each starting with a zero byte, until
+  // the reply to its stop command.  Once this count grows, every frame the
+  // device sent is on the program's side of the relay.
+  int streamsEnded() const { return streamsEnded_; }
 
  private:
   static void writeAll(int fd, const char* data, std::size_t size) {
@@ -115,6 +120,10 @@ class LineRelay {
       }
       if (data[i] == '\r') {
         const std::int64_t length = announcedLength(line_);
+        if (line_ == "G" && !streaming_) {
+          streaming_ = true;
+          frameOffset_ = 0;
+        }
         line_.clear();
         if (length > 0) {
           bodyLength_ = length;
@@ -126,6 +135,17 @@ class LineRelay {
       }
     }
     return size;
+  }
+
+  // Bytes from the device on their way to the program.
+  void watchStream(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size && streaming_; ++i) {
+      if (frameOffset_ == 0 && data[i] != 0) {
+        streaming_ = false;
+        ++streamsEnded_;
+      }
+      frameOffset_ = (frameOffset_ + 1) % kFrameBytes;
+    }
   }
 
   void run() {
@@ -143,6 +163,7 @@ class LineRelay {
         device_ = -1;
         line_.clear();
         bodyLeft_ = 0;
+        streaming_ = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
@@ -161,7 +182,10 @@ class LineRelay {
       }
       if (device_ >= 0 && (fds[1].revents & POLLIN)) {
         const ssize_t n = ::read(device_, buffer, sizeof buffer);
-        if (n > 0) writeAll(master_, buffer, static_cast<std::size_t>(n));
+        if (n > 0) {
+          watchStream(buffer, static_cast<std::size_t>(n));
+          writeAll(master_, buffer, static_cast<std::size_t>(n));
+        }
       }
     }
   }
@@ -179,6 +203,10 @@ class LineRelay {
   std::atomic<std::int64_t> bodyLength_{0};
   std::atomic<std::int64_t> bodyPassed_{0};
   std::int64_t bodyLeft_ = 0;
+  static constexpr int kFrameBytes = 52;
+  bool streaming_ = false;
+  int frameOffset_ = 0;
+  std::atomic<int> streamsEnded_{0};
 };
 
 }  // namespace pivora::e2e

@@ -109,7 +109,7 @@ TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEveryPacketOnceInBursts) {
 
   ScrollArea* ap = w.apgraph()->PlotArea();
   ScrollArea* lr = w.lrgraph()->PlotArea();
-  ASSERT_TRUE(serveUntil([&] { return ap->packetsDrawn() > 100; }, 20000)) << ap->packetsDrawn() << " packets " << run.live.packets << " streaming " << run.master.isStreaming()
+  ASSERT_TRUE(serveUntil([&] { return ap->packetsDrawn() > 100; }, kGenerousMs)) << ap->packetsDrawn() << " packets " << run.live.packets << " streaming " << run.master.isStreaming()
       << " alerts " << (run.alerts.messages().empty() ? "" : run.alerts.messages()[0]) << " W " << ap->width()
       << " st " << run.master.sampleTime << " N " << ap->chart.samples;
   serveFor(5000);
@@ -128,14 +128,22 @@ TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEveryPacketOnceInBursts) {
   save(sub, "live-standing.png");
   w.modePanel()->setCurrentIndex(1);
 
-  // The dialogs: a screenshot once they have had a few readings, then Done.
+  // The dialogs: a screenshot once each has been up long enough for a few
+  // readings, then Done.  The wait starts when the dialog is up, however
+  // late a busy machine shows it.
   auto shootAndFinish = [](const char* name, int afterMs) {
-    QTimer::singleShot(afterMs, [name] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    auto* watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [watch, name, afterMs] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      watch->stop();
+      watch->deleteLater();
+      QTimer::singleShot(afterMs, d, [d, name] {
         save(d, name);
         d->accept();
-      }
+      });
     });
+    watch->start(20);
   };
   shootAndFinish("angle-dialog.png", 3000);
   measureAngle(&run.frame);

@@ -39,7 +39,7 @@ TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMem
   Simulator simulator({"--dump-memory", dump});
   const std::string& port = simulator.port();
   ASSERT_FALSE(port.empty()) << "the simulator printed no terminal path";
-  ASSERT_TRUE(serveUntil([&] { return readImage(dump).size() == 0x20000; }, 10000));
+  ASSERT_TRUE(serveUntil([&] { return readImage(dump).size() == 0x20000; }, kGenerousMs));
   const QByteArray start = readImage(dump);
 
   RedirectedFolders folders(folder.path(), port);
@@ -63,12 +63,12 @@ TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMem
   ASSERT_TRUE(window->changeTCbtn()->isVisible());
   EXPECT_EQ(window->field("TempRaw")->text().toStdString(), "25.000");
 
-  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, 5000));
+  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, kGenerousMs));
   window->readoffbtn()->click();
   EXPECT_EQ(window->field("serialnum")->text().toStdString(), "04660");
   EXPECT_EQ(window->field("lrfldA")->text().toStdString(), "+.0500");
 
-  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, 5000));
+  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, kGenerousMs));
   window->field("lrfldA")->setText("+1.2345");
   window->field("apfldA")->setText("0,06");
   window->field("axfldA")->setText(".16");
@@ -85,7 +85,7 @@ TEST(SensorWindowEndToEnd, ReadPropertiesThenWriteTheCalibrationIntoTheSensorMem
   expected[10] = 0x7B;
   expected[8] = 25;  // the simulator's 25 degrees
   expected[9] = 0;
-  const bool matched = serveUntil([&] { return readImage(dump) == expected; }, 10000);
+  const bool matched = serveUntil([&] { return readImage(dump) == expected; }, kGenerousMs);
   if (!matched) {
     const QByteArray found = readImage(dump);
     for (int i = 0; i < std::min(found.size(), expected.size()); ++i) {

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "device/com.h"
 #include "device/connect.h"
 #include "device/trialstorage.h"
 #include "support/globals_scope.h"
@@ -61,6 +63,31 @@ class TimedUi : public ScriptedUiServices {
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The milliseconds the calling thread has so far spent waiting for a
+// processor while ready to run (0 where the system does not say): time a
+// busy machine took from it, not time the program spent.
+double waitedForProcessorMs() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  double runNs = 0, waitNs = 0;
+  return in >> runNs >> waitNs ? waitNs / 1e6 : 0.0;
+}
+
+// The messages and alerts shown, for a failure's account.
+std::string said(const std::vector<std::string>& messages, const std::vector<std::string>& alerts) {
+  std::string text = "messages:";
+  for (const auto& m : messages) text += " [" + m + "]";
+  text += " alerts:";
+  for (const auto& a : alerts) text += " [" + a + "]";
+  return text;
+}
+
+// One turn of the event loop: when it came and how long the thread had
+// waited for a processor by then.
+struct Beat {
+  Clock::time_point at;
+  double waitedMs;
+};
+
 TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   TempFolder folder;
   const std::string image = folder.file("sensor-memory.bin");
@@ -87,8 +114,16 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   Globals::ControlWin = &panel;
   panel.show();
   Globals::initconnection(Globals::noConfirm);
-  ASSERT_EQ(panel.getMasterLink(), Globals::good);
-  ASSERT_EQ(panel.getSensorLink(), Globals::good);
+  ASSERT_EQ(panel.getMasterLink(), Globals::good) << said(ui.messages(), alerts.messages());
+  ASSERT_EQ(panel.getSensorLink(), Globals::good) << said(ui.messages(), alerts.messages());
+
+  // The data paused, and the stream's end through the relay before anything
+  // else is asked: the program reads the sensor a fixed pause after stopping
+  // the stream, and frames this extra hop held up past that pause would
+  // garble the read on a busy machine.
+  const int streamsEnded = relay.streamsEnded();
+  panel.pausebtn()->click();
+  ASSERT_TRUE(serveUntil([&] { return relay.streamsEnded() > streamsEnded; }, kGenerousMs));
 
   std::string before;
   ASSERT_TRUE(serveUntil(
@@ -96,7 +131,7 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
         before = readFile(image);
         return before.size() == 0x20000;
       },
-      10000));
+      kGenerousMs));
 
   cData recorded;
   fillLongTrial(recorded, "LOSS");
@@ -116,17 +151,17 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   ASSERT_TRUE(store->isEnabled()) << "Store Trial is offered for a linked sensor";
 
   // The event loop's heartbeat: every tick shows that events were served.
-  std::vector<Clock::time_point> ticks;
+  std::vector<Beat> ticks;
   QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back({Clock::now(), waitedForProcessorMs()}); });
   heartbeat.start(10);
 
   relay.cutMidBody();
   store->trigger();
-  const Clock::time_point returned = Clock::now();
+  const Beat returned{Clock::now(), waitedForProcessorMs()};
   heartbeat.stop();
 
-  ASSERT_TRUE(relay.cut()) << "the body never reached its half";
+  ASSERT_TRUE(relay.cut()) << "the body never reached its half; " << said(ui.messages(), alerts.messages());
   EXPECT_GT(relay.bodyLength(), 35'000);
   EXPECT_EQ(relay.bodyPassed(), relay.bodyLength() / 2);
 
@@ -138,21 +173,31 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
               ui.messages().back().c_str(), lossToMessage);
   EXPECT_EQ(ui.messages(), std::vector<std::string>{LocalizationStrings::CmdErrStr()});
   EXPECT_TRUE(alerts.messages().empty()) << alerts.messages().front();
-  // The sensor's silence time-out alone is 10 s.
-  EXPECT_LT(lossToMessage, 2000.0);
+  EXPECT_NE(panel.Bluetooth()->errorcode, PortError::timeout) << "the store ended on the loss, not on a time-out";
+  EXPECT_NE(panel.Bluetooth()->errorcode, PortError::userCancelled);
+  // At once: a few turns of the event loop, where the sensor's silence
+  // time-out alone would take a thousand heartbeats.  A busy machine serves
+  // fewer heartbeats in a given time, never more.
+  const auto beatsToMessage = std::count_if(ticks.begin(), ticks.end(), [&](const Beat& t) {
+    return t.at > relay.cutAt() && t.at < ui.shownAt.back();
+  });
+  EXPECT_LT(beatsToMessage, 100) << "heartbeats between the loss and the message";
 
-  // Events were served from the loss to the message: no gap between two
-  // heartbeats there is longer than a blink.
-  double longestGap = 0;
-  Clock::time_point last = relay.cutAt();
-  for (const auto& t : ticks) {
-    if (t <= relay.cutAt()) continue;
-    longestGap = std::max(longestGap, milliseconds(t - last));
-    last = t;
+  // Events were served from the loss to the message: between two heartbeats
+  // there the program never held the thread for longer than a blink.  The
+  // time the thread only waited for a processor is the machine's, not the
+  // program's, and does not count.
+  auto first = std::find_if(ticks.begin(), ticks.end(), [&](const Beat& t) { return t.at > relay.cutAt(); });
+  if (first != ticks.begin()) --first;  // the last heartbeat before the loss
+  std::vector<Beat> around(first, ticks.end());
+  around.push_back(returned);
+  double longestHeld = 0;
+  for (std::size_t i = 1; i < around.size(); ++i) {
+    const double waited = around[i].waitedMs - around[i - 1].waitedMs;
+    longestHeld = std::max(longestHeld, milliseconds(around[i].at - around[i - 1].at) - waited);
   }
-  longestGap = std::max(longestGap, milliseconds(returned - last));
-  std::printf("longest time without events served after the loss: %.1f ms\n", longestGap);
-  EXPECT_LT(longestGap, 500.0);
+  std::printf("longest time the program served no events after the loss: %.1f ms\n", longestHeld);
+  EXPECT_LT(longestHeld, 500.0);
 
   // The lights show the link gone, as when the stream loses it, and the
   // store is no longer offered.

@@ -47,7 +47,7 @@ TEST(TemperatureCompensationEndToEnd, NullWithAGarbledTemperatureWritesNothing) 
   Simulator simulator({"--dump-memory", dump, "--temperature", "23.7", "--fault", "garble-temp"});
   const std::string& port = simulator.port();
   ASSERT_FALSE(port.empty()) << "the simulator printed no terminal path";
-  ASSERT_TRUE(serveUntil([&] { return readImage(dump).size() == 0x20000; }, 10000));
+  ASSERT_TRUE(serveUntil([&] { return readImage(dump).size() == 0x20000; }, kGenerousMs));
   const QByteArray start = readImage(dump);
 
   RedirectedFolders folders(folder.path(), port);
@@ -65,7 +65,7 @@ TEST(TemperatureCompensationEndToEnd, NullWithAGarbledTemperatureWritesNothing) 
   ui.keys = {true, true, false};  // Ctrl+Shift: the calibration controls
   QPointer<sensorWin> window = showSensorPropertiesWindow();
   ASSERT_TRUE(window->nulloffbtn()->isVisible());
-  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, 5000));
+  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, kGenerousMs));
   const std::size_t alertsBefore = alerts.messages().size();
   clickAt(window->nulloffbtn());
 

@@ -46,8 +46,8 @@ class Prompt : public TrialStoragePrompt {
   std::vector<StoredTrialRow> rows;
 };
 
-// The real progress window, timed from its opening to its closing: the
-// processor share of the program while a block transfers.
+// The real progress window, timed from its opening to its closing: how long
+// the transfer kept it up, and the processor share of the program meanwhile.
 class TimedProgress : public TransferProgress {
  public:
   explicit TimedProgress(std::vector<std::pair<double, double>>& log) : log_(log) {
@@ -69,11 +69,14 @@ class TimedProgress : public TransferProgress {
   std::unique_ptr<TransferProgressWindow> window_ = std::make_unique<TransferProgressWindow>();
 };
 
+constexpr int kStoreBytesPerSecond = 10'000;
+
 TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   TempFolder folder;
   const std::string image = folder.file("sensor-memory.bin");
   // The simulated sensor confirms a block write after storing it at 10 KB a second.
-  Simulator simulator({"--dump-memory", QString::fromStdString(image), "--store-rate", "10000"});
+  Simulator simulator({"--dump-memory", QString::fromStdString(image), "--store-rate",
+                       QString::number(kStoreBytesPerSecond)});
   ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
 
   RedirectedFolders folders(folder.path(), simulator.port());
@@ -110,7 +113,11 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   const auto [cpu, seconds] = transfers[0];
   std::printf("body of %zu bytes: window up %.2f s, program used %.1f %% of one core\n", text.size(), seconds,
               cpu / seconds * 100.0);
-  EXPECT_GT(seconds, 3.0) << "the simulated sensor stores 10 KB a second";
+  // The sensor confirms only once it has stored the body at its pace, timed
+  // from the body's first byte; the window opens before that byte leaves and
+  // closes on the confirmation.  A busy machine can only lengthen this.
+  const double storingSeconds = static_cast<double>(text.size()) / kStoreBytesPerSecond;
+  EXPECT_GE(seconds, storingSeconds - 0.001) << "the window closed before the sensor could have stored the body";
   // Under the sanitizers every string and allocation costs several times more.
 #if defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(cpu / seconds, 0.25);
@@ -125,7 +132,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
         memory = readFile(image);
         return memory.size() == 0x20000 && static_cast<unsigned char>(memory[79]) == 1;
       },
-      10000));
+      kGenerousMs));
   EXPECT_EQ(memory.substr(1000, text.size()), text);
   EXPECT_EQ(memory.substr(80, 5), std::string("\x00\x03\xE8", 3) + static_cast<char>(text.size() >> 8) +
                                       static_cast<char>(text.size() & 255));

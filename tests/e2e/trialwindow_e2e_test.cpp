@@ -62,7 +62,7 @@ TEST(TrialWindowEndToEnd, ProcessSaveAndReopen) {
   connectThroughDialog(panel);
   ASSERT_TRUE(master.isStreaming());
 
-  ASSERT_TRUE(serveUntil([&] { return live.StanceComplete == 6; }, 30000))
+  ASSERT_TRUE(serveUntil([&] { return live.StanceComplete == 6; }, kGenerousMs))
       << "steps recorded: " << live.StanceComplete;
   panel.pausebtn()->click();
   panel.processbtn()->click();
@@ -76,7 +76,7 @@ TEST(TrialWindowEndToEnd, ProcessSaveAndReopen) {
   ASSERT_EQ(trial.StanceComplete, 6);
   EXPECT_EQ(processed->steplist()->rowCount(), 7);
   EXPECT_EQ(processed->stepMarks(), (std::vector<bool>{false, false, true, true, true, true, false}));
-  ASSERT_TRUE(serveUntil([&] { return processed->isVisible(); }, 5000));
+  ASSERT_TRUE(serveUntil([&] { return processed->isVisible(); }, kGenerousMs));
 
   // Save from the panel's button, then open the file again.
   const std::string saved = folder.file("walk.PVB");

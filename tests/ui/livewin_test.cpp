@@ -447,7 +447,7 @@ TEST_F(LiveWinTest, OneDocumentWindowInTheMdiAreaReplacedAfterAMaximise) {
   EXPECT_TRUE(w->maxsizetimer()->isActive());
   QElapsedTimer timer;
   timer.start();
-  while (sub->isMaximized() && timer.elapsed() < 5000) {
+  while (sub->isMaximized() && timer.elapsed() < 60000) {
     QApplication::processEvents();
     QThread::msleep(5);
   }

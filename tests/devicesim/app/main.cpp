@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
     std::cerr << "pivora-devicesim: " << error << "\n";
     return 1;
   }
+  server.switchOn();
   std::cout << server.path() << std::endl;
   return server.serve(STDIN_FILENO);
 }
