@@ -1,6 +1,7 @@
 #include "app/prefs.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "app/uiservices.h"
 #include "platform/files.h"
 #include "platform/knownfolders.h"
+#include "trial/fileio.h"
 
 namespace pivora {
 
@@ -29,9 +31,14 @@ constexpr const char* kFileName = "Pivora Prefs";
 std::string intText(std::int64_t value) { return std::to_string(value); }
 
 // Shortest text that reads back to the same double; zero (also a negative
-// zero) as "0", whole numbers without a point.
+// zero) as "0", whole numbers without a point and below 1e15 in plain digits.
 std::string doubleText(double value) {
   if (value == 0) return "0";
+  std::string text;
+  if (std::isfinite(value)) {
+    fileio::appendShortest(text, value);
+    return text;
+  }
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
