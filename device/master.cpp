@@ -99,8 +99,13 @@ cMaster::cMaster() {
   setMasterValues(&values);
   Globals::masterHaltHook = [] {
     if (cMaster* m = Globals::master) {
+      const bool recording = Globals::datamode == Globals::continuous;
       m->stopData(m->laserpowered, false);
       m->stopspooling();
+      // The panel must not go on saying that it records to disk.
+      if (recording && Globals::ControlWin) {
+        Globals::ControlWin->setDataLink(Globals::busy, LocalizationStrings::RecStopStr());
+      }
     }
   };
 }
