@@ -1,9 +1,9 @@
 #include "app/prefs.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string_view>
 #include <system_error>
 
@@ -13,6 +13,7 @@
 #include "app/uiservices.h"
 #include "platform/files.h"
 #include "platform/knownfolders.h"
+#include "trial/fileio.h"
 
 namespace pivora {
 
@@ -29,9 +30,14 @@ constexpr const char* kFileName = "Pivora Prefs";
 std::string intText(std::int64_t value) { return std::to_string(value); }
 
 // Shortest text that reads back to the same double; zero (also a negative
-// zero) as "0", whole numbers without a point.
+// zero) as "0", whole numbers without a point and below 1e15 in plain digits.
 std::string doubleText(double value) {
   if (value == 0) return "0";
+  std::string text;
+  if (std::isfinite(value)) {
+    fileio::appendShortest(text, value);
+    return text;
+  }
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
@@ -48,6 +54,23 @@ std::filesystem::path fsPath(const std::string& text) {
 void reportCaught(const std::exception& error, std::string_view words) {
   Globals::FailureKind kind;
   if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind, words);
+}
+
+// The whole file; false when it cannot be opened or a read fails.
+bool readAll(const std::string& path, std::string& contents) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) contents.append(buffer, got);
+  const bool ok = std::ferror(in) == 0;
+  std::fclose(in);
+  return ok;
+}
+
+std::string unreadableText(const std::string& path) {
+  return "Unable to read the preferences file " + path +
+         ". Pivora uses the default preferences and does not write over the file.";
 }
 
 }  // namespace
@@ -148,10 +171,16 @@ bool cPrefs::readPrefs() {
     }
     std::error_code ec;
     if (std::filesystem::exists(fsPath(path), ec)) {
-      std::ifstream in(fsPath(path), std::ios::binary);
-      if (!in) return false;
-      const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (in.bad()) return false;
+      std::string contents;
+      if (!readAll(path, contents)) {
+        // The user's settings are still in there: never replace them with
+        // defaults, in this run's writes either.
+        *this = cPrefs();
+        unreadableFile = true;
+        ui().messageBox(unreadableText(path));
+        checkprefsinited();
+        return true;
+      }
       // Lines end in CR LF, LF or CR.
       std::size_t start = 0;
       while (start < contents.size()) {
@@ -220,6 +249,10 @@ bool cPrefs::writeprefs() {
       return false;
     }
     const std::string path = filePath();
+    if (unreadableFile) {
+      Globals::alert(1, unreadableText(path));
+      return false;
+    }
     if (!platform::isWritableFile(path) || !platform::writeFileAtomically(path, fileText())) {
       Globals::alert(1, "Preferences not writeable");
       return false;

@@ -54,6 +54,9 @@ class cPrefs {
 
   // The agreement answer of this run; never stored.
   bool licensed = false;
+  // The file was there but could not be read: this run works with the
+  // defaults and never writes over the file.
+  bool unreadableFile = false;
 
   // The settings as every user must take them: the file keeps whatever it
   // was given, but a code outside its range stands for the default, so no
@@ -71,10 +74,13 @@ class cPrefs {
   // case), value up to the second "#".  Unknown keys change nothing.
   void parseline(const std::string& line);
   // Reads the file, or on a first run runs the agreement and writes the
-  // defaults.  True when the settings are in the record.
+  // defaults.  True when the settings are in the record.  A file that exists
+  // but cannot be read is said so with its place; the record then holds the
+  // defaults, unreadableFile is set, and true is returned.
   bool readPrefs();
   // Writes all thirteen settings to a temporary file and renames it over the
-  // old one, then shows "Preferences updated.".  True when written.
+  // old one, then shows "Preferences updated.".  True when written.  Refused
+  // with an alert when the file could not be read at the start.
   bool writeprefs();
   // Appends one line: key "#" value CR LF.
   static void writeprefstring(std::string& stream, const std::string& key, const std::string& value);

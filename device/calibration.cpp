@@ -166,7 +166,11 @@ CommandScope::CommandScope() {
   if (commandDepth()++ == 0) reportedInCommand() = false;
 }
 
-CommandScope::~CommandScope() { --commandDepth(); }
+CommandScope::~CommandScope() {
+  // A command that found the line gone ends with the link shown lost, after
+  // whatever its own steps showed.
+  if (--commandDepth() == 0 && Globals::master) Globals::master->linkLostIfGone();
+}
 
 std::int64_t restoreFailures() { return failureCount(); }
 

@@ -255,6 +255,13 @@ bool cCom::cmd(const std::string& command) {
     if (comtext::replyComplete(port_->lookAhead())) {
       errorflag = false;
       done = true;
+    } else if (lineLost()) {
+      // No reply can come over a line that is gone: the command fails now,
+      // not after the reply time-out.  The port's own error is the message;
+      // a closed port without one is a device that went away.
+      if (!PortError::isPortFailure(port_->lastError())) port_->setLastError(PortError::invalidDevice);
+      errorflag = true;
+      done = true;
     } else if (errorflag) {
       done = true;
     }

@@ -99,8 +99,13 @@ cMaster::cMaster() {
   setMasterValues(&values);
   Globals::masterHaltHook = [] {
     if (cMaster* m = Globals::master) {
+      const bool recording = Globals::datamode == Globals::continuous;
       m->stopData(m->laserpowered, false);
       m->stopspooling();
+      // The panel must not go on saying that it records to disk.
+      if (recording && Globals::ControlWin) {
+        Globals::ControlWin->setDataLink(Globals::busy, LocalizationStrings::RecStopStr());
+      }
     }
   };
 }
@@ -175,7 +180,11 @@ double cMaster::getBatteryLevel() const { return batterylevel; }
 // ---------------------------------------------------------------- power-up
 
 bool cMaster::powerON() {
-  return reporting("power on", [this] { return powerONSteps(); });
+  const bool on = reporting("power on", [this] { return powerONSteps(); });
+  // A line lost at any of the power-up reads (the calibration among them)
+  // must not leave the link looking connected with Connect greyed.
+  if (!on) linkLostIfGone();
+  return on;
 }
 
 bool cMaster::powerONSteps() {
@@ -274,6 +283,7 @@ void cMaster::reset() {
     } cursor;
     if (!com.cmd("I") || !com.cmd("T")) {
       p.setMasterLink(Globals::error, LocalizationStrings::errStr1());
+      linkLostIfGone();
       return false;
     }
     if (powerON()) p.StartNewTrial();
@@ -311,6 +321,20 @@ void cMaster::linkLost() {
   p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
   p.setMasterLink(Globals::error, LocalizationStrings::ConnectFailStr());
   p.redrawPanel();
+}
+
+LinkLostCheck::~LinkLostCheck() {
+  if (Globals::master) Globals::master->linkLostIfGone();
+}
+
+bool cMaster::linkLostIfGone() {
+  cCom* com = Globals::bluetooth();
+  if (!com || !com->connected || !com->lineLost()) return false;
+  // Runs from scope ends too: without the objects the lights live in there
+  // is nothing to show, and nothing may be thrown.
+  if (!Globals::ControlWin || !Globals::LiveData) return false;
+  linkLost();
+  return true;
 }
 
 // ---------------------------------------------------------------- stream and laser

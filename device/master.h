@@ -27,6 +27,17 @@ StreamPollerControl* streamPoller();
 // Installs the poller (not owned); nullptr removes it.
 void setStreamPoller(StreamPollerControl* poller);
 
+// Made at the start of a device command: whichever of its exchanges found the
+// line gone, the link is shown lost when the command ends, after whatever the
+// command's own steps showed.
+class LinkLostCheck {
+ public:
+  LinkLostCheck() = default;
+  ~LinkLostCheck();
+  LinkLostCheck(const LinkLostCheck&) = delete;
+  LinkLostCheck& operator=(const LinkLostCheck&) = delete;
+};
+
 class cMaster {
  public:
   enum masterversion : std::int64_t { version1 = 1, version2 = 2 };
@@ -59,6 +70,10 @@ class cMaster {
   // lights show the link failed (master red "No Connection", sensor and data
   // off) with the connect button enabled again.  The recorded steps stay.
   virtual void linkLost();
+  // After an exchange failed: when it found the line gone (the port closed or
+  // failed) while the link counted as connected, shows the link lost as
+  // linkLost does and returns true.  Called last, so its lights stand.
+  bool linkLostIfGone();
   // True when afterwards both the master and the sensor light show 2.
   virtual bool powerON();
   virtual void reset();

@@ -404,6 +404,8 @@ std::string cSensor::storedTrialName(const std::string& head) {
 void cSensor::EraseDirectory() { panel().EraseDirectory(); }
 
 bool cSensor::ShowDirectory() {
+  // The directory is the first part of a Retrieve.
+  LinkLostCheck lineCheck;
   std::string bytes;
   if (!readBlock(sensormap::kDirectoryCount, 1, bytes) || bytes.size() != 1) {
     ui().messageBox(LocalizationStrings::MemErr());

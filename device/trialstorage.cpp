@@ -75,6 +75,9 @@ std::string bodyHeader(std::int64_t start, std::int64_t length) {
 bool StoreOnSP(cData& trial) {
   ControlPanel& p = panel();
   cMaster& m = master();
+  // Whichever exchange of the store finds the line gone (the count, the
+  // header, the body, the directory entry), the link ends shown lost.
+  LinkLostCheck lineCheck;
   cSensor& s = sensor();
   p.UIPause();
   p.setDataLink(Globals::busy, LocalizationStrings::DataPausedStr());
@@ -133,7 +136,7 @@ bool StoreOnSP(cData& trial) {
   // A line lost on the way (the device gone) is a lost link, as the stream
   // poller shows it: the lights say so before the one message.
   auto failed = [&] {
-    if (com.lineLost()) m.linkLost();
+    m.linkLostIfGone();
     message(LocalizationStrings::CmdErrStr());
     return false;
   };
@@ -167,7 +170,11 @@ bool RetrieveFromSp(cData& trial, std::int64_t start, std::int64_t size) {
   panel().ResetSteps();
 
   cCom& com = Globals::link();
-  if (!com.getData(start, size, true)) return false;
+  if (!com.getData(start, size, true)) {
+    // The lights say the link is gone, as the stream poller shows it.
+    m.linkLostIfGone();
+    return false;
+  }
   // Exactly the stored bytes: a ")" inside the text is part of it.
   const std::string text = com.datareply;
   if (static_cast<std::int64_t>(text.size()) != size) return false;

@@ -254,6 +254,9 @@ class cData {
   void zeroAP();
   void zeroAx();
   void writeSpoolRow(std::int64_t i);
+  // A spool row could not be written (a full disk): closes the file and
+  // tells the user once, with its place.
+  void spoolWriteFailed();
 };
 
 }  // namespace pivora

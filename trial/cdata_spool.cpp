@@ -11,6 +11,7 @@
 #include "app/uiservices.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
+#include "trial/trialservices.h"
 
 namespace pivora {
 namespace {
@@ -163,6 +164,19 @@ void cData::writeSpoolRow(std::int64_t i) {
   row[n++] = '\r';
   row[n++] = '\n';
   spoolTOS->write(row, static_cast<std::streamsize>(n));
+  // Each packet's rows reach the disk with the packet, so a full disk is
+  // found while recording rather than lost unseen in the buffer.
+  if (i == 9) spoolTOS->flush();
+  if (!*spoolTOS) spoolWriteFailed();
+}
+
+void cData::spoolWriteFailed() {
+  closeSpool();
+  // The alert halts acquisition, which ends continuous recording: one
+  // message, and no row is tried after it.
+  TrialServices::alert(1, "Unable to write to the continuous data file " + spoolfile.string() +
+                              ". The disk may be full. Recording to disk has stopped; the file keeps the rows "
+                              "written before.");
 }
 
 }  // namespace pivora

@@ -10,6 +10,9 @@
 // value that is a rate's 1 / rate so written reads back as that 1 / rate
 // exactly.  A file that ends before the lines and rows its header
 // announces is refused: that is what an interrupted transfer looks like.
+// A NaN or an infinity is written as "nan", "inf" or "-inf" and read back as
+// such in a value; in a count, an index or an include flag it makes the
+// file damaged.
 #include <cmath>
 #include <istream>
 #include <string>
@@ -345,13 +348,21 @@ struct TextBuilder {
     fileio::appendInt(out, v);
     end();
   }
+  // A NaN or an infinity is written as such (the reader keeps it in a data
+  // cell and refuses it in a count), never as a zero that looks measured.
+  void fixedValue(double v, int decimals, bool sign) {
+    if (!fileio::appendNonFinite(out, v, sign)) fileio::appendFixed(out, v, decimals, sign);
+  }
+  void shortestValue(double v) {
+    if (!fileio::appendNonFinite(out, v)) fileio::appendShortest(out, v);
+  }
   void fixedLine(double v, int decimals, bool sign) {
-    fileio::appendFixed(out, v, decimals, sign);
+    fixedValue(v, decimals, sign);
     end();
   }
   void tabFixed(double v, int decimals, bool sign) {
     out += '\t';
-    fileio::appendFixed(out, v, decimals, sign);
+    fixedValue(v, decimals, sign);
   }
   void tabWhole(std::int64_t v) {
     out += '\t';
@@ -387,7 +398,7 @@ Fault buildText(const cData& d, Layout layout, std::string& out, std::int64_t& r
   if (layout == Layout::v2) {
     b.line("2");
     b.textLine(d.id, false);
-    fileio::appendShortest(out, d.trialident);
+    b.shortestValue(d.trialident);
     b.end();
     b.wholeLine(d.ampside);
     b.wholeLine(d.Porientation);
@@ -405,9 +416,9 @@ Fault buildText(const cData& d, Layout layout, std::string& out, std::int64_t& r
     b.textLine(d.trialname, device);
     b.textLine(d.id, device);
     if (device) {
-      fileio::appendFixed(out, d.trialident, 0);
+      b.fixedValue(d.trialident, 0, false);
     } else {
-      fileio::appendShortest(out, d.trialident);
+      b.shortestValue(d.trialident);
     }
     b.end();
     b.wholeLine(d.amplevel);
@@ -467,7 +478,7 @@ Fault buildText(const cData& d, Layout layout, std::string& out, std::int64_t& r
   // with "0.0"; versions 3 and 4 write what the step's curve holds there.
   const bool fill = layout == Layout::v2 || device;
   for (std::int64_t j = 1; j <= rows; ++j) {
-    fileio::appendFixed(out, static_cast<double>(j - 1) * rowTime, 2);
+    b.fixedValue(static_cast<double>(j - 1) * rowTime, 2, false);
     for (std::int64_t k = 1; k <= n; ++k) {
       if (fill && j > d.STANCEindex[idx(k)] + d.SWINGindex[idx(k)]) {
         out += "\t0.0\t0.0\t0.0";

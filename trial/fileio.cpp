@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "platform/files.h"
@@ -192,8 +193,27 @@ bool parseNumber(std::string_view text, double& value) {
     negative = text[i] == '-';
     ++i;
   }
-  // Only digits or a point may start the number: this keeps out the "inf",
-  // "nan" and hexadecimal forms that from_chars would otherwise accept.
+  // A NaN or an infinity is read as such, so that a count holding one is
+  // refused instead of taken as 0; the caller decides where it may stand.
+  auto startsWithWord = [&](std::string_view word) {
+    if (text.size() - i < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      char c = text[i + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != word[k]) return false;
+    }
+    return true;
+  };
+  if (startsWithWord("nan")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  if (startsWithWord("inf")) {
+    value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  // Otherwise only digits or a point may start the number: this keeps out
+  // the hexadecimal forms that from_chars would otherwise accept.
   auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
   if (!isDigit(i) && !(i < text.size() && text[i] == '.' && isDigit(i + 1))) return true;
   double parsed = 0;
@@ -282,8 +302,24 @@ void appendInt(std::string& out, std::int64_t value) {
 void appendShortest(std::string& out, double value) {
   if (!std::isfinite(value) || value == 0) value = 0;
   std::array<char, 32> buf;
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  // A spreadsheet reads "3.849e+09" as a rounded number and a reader that
+  // stops at the "e" reads 3.849: whole numbers that fit plain digits get
+  // them, even where the exponent form is shorter.
+  const bool plainWhole = std::fabs(value) < 1e15 && std::trunc(value) == value;
+  auto r = plainWhole ? std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed)
+                      : std::to_chars(buf.data(), buf.data() + buf.size(), value);
   out.append(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+}
+
+bool appendNonFinite(std::string& out, double value, bool withSign) {
+  if (std::isnan(value)) {
+    out += "nan";
+  } else if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : (withSign ? "+inf" : "inf");
+  } else {
+    return false;
+  }
+  return true;
 }
 
 namespace {

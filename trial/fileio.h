@@ -118,8 +118,9 @@ void forEachField(std::string_view line, Fn&& fn) {
 
 // The decimal number at the start of a text, "." as the decimal point:
 // leading blanks, an optional sign, digits with an optional fraction and
-// exponent.  Empty or non-numeric text reads as 0.  Returns false only for a
-// number too large or too small for a double.
+// exponent.  "nan" and "inf" (any letter case, "infinity" too, either sign)
+// read as a NaN and an infinity.  Other empty or non-numeric text reads as 0.
+// Returns false only for a number too large or too small for a double.
 bool parseNumber(std::string_view text, double& value);
 
 // ---------------------------------------------------------------------------
@@ -134,9 +135,14 @@ std::string fixed(double value, int decimals, bool withSign = false);
 // Whole number in plain digits, "-" before negative values.
 void appendInt(std::string& out, std::int64_t value);
 
-// The shortest text that reads back as the same double; whole numbers without
-// ".0", never a negative zero.
+// The shortest text that reads back as the same double, except that whole
+// numbers below 1e15 are written in plain digits; whole numbers without ".0",
+// never a negative zero.  A value that is not finite is written as 0.
 void appendShortest(std::string& out, double value);
+
+// Writes "nan", "inf" or "-inf" ("+inf" when withSign) for a value that is not
+// finite and returns true; writes nothing for a finite value.
+bool appendNonFinite(std::string& out, double value, bool withSign = false);
 
 // A free-text field made safe for one line of a tab-separated text: TAB, CR,
 // LF and byte 31 become a blank; for the copy stored on the sensor, whose

@@ -95,6 +95,8 @@ Fault parseIncludeList(std::string_view list, std::int64_t& steps, std::array<bo
       if (Fault f = toCount(number, cData::kMaxSteps, steps); f != Fault::none) return f;
     } else {
       if (fieldNo > cData::kMaxSteps) return Fault::bounds;
+      // A flag that is no number at all cannot be taken for "excluded".
+      if (!std::isfinite(number)) return Fault::mismatch;
       flags[static_cast<std::size_t>(fieldNo)] = std::trunc(number) == 1;
     }
     ++fieldNo;

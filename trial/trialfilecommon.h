@@ -74,9 +74,10 @@ std::int64_t longestStep(std::int64_t steps, const cData::StepIndex& stance, con
 std::string includeList(std::int64_t steps, const cData& data);
 
 // Reads a step include list: field 1 the step count, every further field the
-// flag of the next step (1 included, anything else excluded).  Steps without a
+// flag of the next step (1 included, any other number excluded).  Steps without a
 // field keep their flag.  A count below 0 or above six, or more than six flags,
-// is out of bounds; nothing is then written past the flags.
+// is out of bounds; a count or flag that is not finite is a mismatch; nothing
+// is then written past the flags.
 Fault parseIncludeList(std::string_view list, std::int64_t& steps, std::array<bool, cData::kRows>& flags);
 
 }  // namespace pivora::trialfile

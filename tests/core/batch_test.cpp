@@ -142,6 +142,17 @@ TEST_F(BatchCore, TheWorkedStepRow) {
       << text;
 }
 
+// A date on a whole million seconds: a spreadsheet would show "3.849e+09"
+// rounded and write a different identifier back.
+TEST_F(BatchCore, TheIdentifierIsWrittenInPlainDigits) {
+  auto trial = testsupport::workedStepTrial();
+  trial->trialident = 3849000000.0;
+  trial->SaveBinary5(in_ / "w.PVB");
+  ASSERT_TRUE(report::writeBatchAnalysis(in_, out_ / "s.XLS", kGenerated));
+  const std::string text = fileBytes(out_ / "s.XLS");
+  EXPECT_NE(text.find("\r\nw.PVB\t3849000000\t"), std::string::npos) << text;
+}
+
 TEST_F(BatchCore, ProgressAdvancesForEveryFileAndNoFileIsLeftOpen) {
   testsupport::writeGoldenFolder(in_);
   const auto before = folderBytes(in_);

@@ -193,16 +193,25 @@ TEST_F(ConnectTest, UnansweredIdentifyKeepsVersionAndGoesOn) {
 TEST_F(ConnectTest, SetDataModeDrivesTheRecordingButtons) {
   struct Case {
     std::int64_t mode;
+    bool linkOpen;
     Strings calls;
   };
   const Case cases[] = {
-      {0, {}},
-      {1, {"EnablePlayandRec 1"}},
-      {2, {"EnablePlayandRec 1"}},
-      {5, {"EnablePlayandRec 0", "EnableProcess 0"}},
-      {3, {}},
+      {0, true, {}},
+      {1, true, {"EnablePlayandRec 1"}},
+      {2, true, {"EnablePlayandRec 1"}},
+      {5, true, {"EnablePlayandRec 0", "EnableProcess 0"}},
+      {3, true, {}},
+      // Without an open link Play and Record could start nothing.
+      {1, false, {"EnablePlayandRec 0"}},
+      {2, false, {"EnablePlayandRec 0"}},
   };
   for (const auto& c : cases) {
+    if (c.linkOpen && !rig.port->isOpen()) {
+      ASSERT_TRUE(rig.port->open(rig.port->name(), rig.com.settings));
+    } else if (!c.linkOpen) {
+      rig.port->close();
+    }
     rig.panel.log.clear();
     Globals::setdatamode(c.mode);
     EXPECT_EQ(rig.panel.log, c.calls) << c.mode;

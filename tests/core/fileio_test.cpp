@@ -121,8 +121,8 @@ TEST(ParseNumber, ReadsTheLeadingNumberAndTreatsTheRestAsZero) {
     double value;
   } cases[] = {
       {"4", 4},         {"4.9", 4.9},   {"+0.0", 0},     {"-12.5", -12.5}, {"  7", 7},
-      {"3,5", 3},       {"1e3", 1000},  {"", 0},         {"abc", 0},       {"nan", 0},
-      {"inf", 0},       {"-inf", 0},    {"0x10", 0},     {".5", 0.5},      {"-0.0", 0},
+      {"3,5", 3},       {"1e3", 1000},  {"", 0},         {"abc", 0},       {"na", 0},
+      {"in", 0},        {"-i", 0},      {"0x10", 0},     {".5", 0.5},      {"-0.0", 0},
       {"12abc", 12},    {"+-1", 0},     {".", 0},
   };
   for (const auto& c : cases) {
@@ -133,6 +133,61 @@ TEST(ParseNumber, ReadsTheLeadingNumberAndTreatsTheRestAsZero) {
   }
   double v = 0;
   EXPECT_FALSE(parseNumber("1e999", v));
+}
+
+// A NaN or an infinity must reach the caller as such: read as 0, a count of
+// "NaN" opened as a trial of flat curves.
+TEST(ParseNumber, ReadsNaNAndInfinityAsNotFinite) {
+  const char* nans[] = {"NaN", "nan", "-nan", "+NAN", " nan(1)"};
+  for (const char* text : nans) {
+    double v = 0;
+    EXPECT_TRUE(parseNumber(text, v)) << text;
+    EXPECT_TRUE(std::isnan(v)) << text;
+  }
+  const std::pair<const char*, double> infinities[] = {
+      {"inf", HUGE_VAL}, {"INF", HUGE_VAL}, {"+Infinity", HUGE_VAL}, {"-inf", -HUGE_VAL}, {"  -INFINITY", -HUGE_VAL}};
+  for (const auto& [text, value] : infinities) {
+    double v = 0;
+    EXPECT_TRUE(parseNumber(text, v)) << text;
+    EXPECT_EQ(v, value) << text;
+  }
+}
+
+// Whole numbers below 1e15 in plain digits even where the exponent form is
+// shorter; everything else in the shortest form that reads back exactly.
+TEST(ShortestNumbers, WholeNumbersBelow1e15AreWrittenInPlainDigits) {
+  const std::pair<double, const char*> cases[] = {
+      {3849000000.0, "3849000000"},
+      {-3849000000.0, "-3849000000"},
+      {3849100000.0, "3849100000"},
+      {1e9, "1000000000"},
+      {1e9 + 0.5, "1000000000.5"},
+      {999999999.25, "999999999.25"},
+      {999999999999999.0, "999999999999999"},
+      {1e14, "100000000000000"},
+      {-1e14, "-100000000000000"},
+      {999999999999999.9, "999999999999999.9"},
+      {1e15, "1e+15"},
+      {-1e15, "-1e+15"},
+      {1e15 + 0.5, "1000000000000000.5"},
+      {1e16, "1e+16"},
+      {1e16 + 2, "10000000000000002"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {1e-5, "1e-05"},
+      {0.1, "0.1"},
+      {std::numeric_limits<double>::quiet_NaN(), "0"},
+  };
+  for (const auto& [value, text] : cases) {
+    std::string out;
+    appendShortest(out, value);
+    EXPECT_EQ(out, text) << value;
+    double back = -1;
+    ASSERT_TRUE(parseNumber(out, back));
+    if (std::isfinite(value)) {
+      EXPECT_EQ(back, value) << text;
+    }
+  }
 }
 
 TEST(FixedNumbers, RoundHalfAwayFromZeroAndNeverShowNegativeZero) {

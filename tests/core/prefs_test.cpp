@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/prefs.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/unreadable_file.h"
 
 namespace pivora {
 namespace {
@@ -193,6 +195,54 @@ TEST_F(PrefsTest, ReadOnlyFileIsNotReadAndNotReplaced) {
   EXPECT_EQ(alerts.shown[1], (testsupport::RecordingAlertView::Shown{"cone", "Preferences not writeable", false}));
   EXPECT_EQ(readFile(prefsFile()), "Metric#1\r\n");
   EXPECT_TRUE(ui.messages().empty());
+}
+
+// A file that is there but cannot be read was replaced with the defaults:
+// the user's Metric, port and bias were lost.
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string kept = "Metric#1\r\nPortname#/dev/ttyUSB3\r\nAntBias#2.5\r\n";
+  struct Case {
+    const char* what;
+    bool (*make)(const std::string& path, const std::string& contents);
+  } cases[] = {
+      {"a socket in its place",
+       [](const std::string& path, const std::string&) { return testsupport::placeUnreadableFile(path); }},
+      {"mode 200", [](const std::string& path, const std::string& contents) {
+         // Root reads whatever the mode says; the socket stands in for it there.
+         if (::geteuid() == 0) return false;
+         return writeFile(path, contents) && ::chmod(path.c_str(), 0200) == 0;
+       }},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(prefsFile());
+    if (!c.make(prefsFile(), kept)) continue;
+    ++ran;
+    ui.events.clear();
+    alerts.shown.clear();
+    struct stat before {};
+    ASSERT_EQ(::stat(prefsFile().c_str(), &before), 0);
+    const std::string text = "Unable to read the preferences file " + prefsFile() +
+                             ". Pivora uses the default preferences and does not write over the file.";
+    cPrefs p;
+    p.pUnits = Globals::metric;
+    EXPECT_TRUE(p.readPrefs());
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{text});
+    EXPECT_EQ(p.fileText(), kDefaultsFile);
+    EXPECT_FALSE(p.writeprefs());
+    EXPECT_EQ(alerts.messages(), std::vector<std::string>{text});
+    struct stat after {};
+    ASSERT_EQ(::stat(prefsFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    if (S_ISREG(after.st_mode)) {
+      ::chmod(prefsFile().c_str(), 0600);
+      EXPECT_EQ(readFile(prefsFile()), kept);
+    }
+  }
+  EXPECT_GE(ran, 1);
 }
 
 TEST_F(PrefsTest, MissingFolderOnReadAndOnWrite) {

@@ -477,6 +477,133 @@ TEST_F(TextTrialFile, DamagedHeadersAreRefusedWithTheReason) {
   }
 }
 
+// Each count line of each version with a NaN or an infinity in every
+// spelling: before, "NaN" read as 0 and the file opened as flat curves.
+TEST_F(TextTrialFile, ACountThatIsNotFiniteMakesTheFileDamaged) {
+  // The file as lines, one of them (or one field of it) replaced, joined with CR LF.
+  auto withLine = [](const std::string& text, std::size_t lineNo, std::size_t fieldNo, const std::string& with) {
+    std::vector<std::string> lines = linesOf(text);
+    std::string& line = lines.at(lineNo - 1);
+    if (fieldNo == 0) {
+      line = with;
+    } else {
+      std::vector<std::string> fields;
+      fileio::forEachField(line, [&](std::size_t, std::string_view f) { fields.emplace_back(f); });
+      fields.at(fieldNo - 1) = with;
+      line.clear();
+      for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+  };
+  struct Place {
+    const char* what;
+    const char* file;
+    std::size_t line;
+    std::size_t field;  // 0: the whole line
+  } places[] = {
+      {"v4 step count of the include list", kKnownV4, 16, 0},
+      {"v4 rows", kKnownV4, 17, 0},
+      {"v4 stance index", kKnownV4, 20, 3},
+      {"v4 swing index", kKnownV4, 21, 2},
+      {"v3 step count", kV3File, 16, 0},
+      {"v3 rows", kV3File, 17, 0},
+      {"v3 stance index", kV3File, 20, 2},
+      {"v3 swing index", kV3File, 21, 3},
+      {"v2 step count", kV2File, 13, 0},
+      {"v2 rows", kV2File, 14, 0},
+      {"v2 stance index", kV2File, 17, 2},
+      {"v2 swing index", kV2File, 18, 2},
+      {"v1 step count", kV1File, 12, 0},
+      {"v1 stance index", kV1File, 14, 3},
+  };
+  const char* spellings[] = {"NaN", "nan", "-nan", "inf", "-inf"};
+  for (const auto& p : places) {
+    cData good;
+    ASSERT_TRUE(good.readtext(write("good.XLS", withLine(p.file, 1, 0, linesOf(p.file)[0])))) << p.what;
+    for (const char* spelling : spellings) {
+      SCOPED_TRACE(std::string(p.what) + " = " + spelling);
+      cData d;
+      alerts.clear();
+      EXPECT_FALSE(d.readtext(write("bad.XLS", withLine(p.file, p.line, p.field, spelling))));
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0].type, 2);
+      EXPECT_EQ(alerts[0].text, "Data type mismatch in read data.");
+    }
+  }
+  // An include flag that is no number is not "excluded": the file is damaged.
+  for (const char* spelling : spellings) {
+    SCOPED_TRACE(std::string("v4 include flag = ") + spelling);
+    cData d;
+    alerts.clear();
+    EXPECT_FALSE(d.readtext(write("bad.XLS", withLine(kKnownV4, 16, 0, std::string("3,1,") + spelling + ",1"))));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text, "Data type mismatch in read data.");
+  }
+  // A fraction in a count is still cut, as before.
+  cData d;
+  EXPECT_TRUE(d.readtext(write("cut.XLS", withLine(kKnownV4, 17, 0, "4.7"))));
+  EXPECT_EQ(d.lastindex, 4);
+}
+
+// A sample that is not finite is kept as the binary reader keeps it, and the
+// export writes it back as what it is rather than as a measured zero.
+TEST_F(TextTrialFile, ValuesThatAreNotFiniteAreKeptAndWrittenAsSuch) {
+  std::string v4 = kKnownV4;
+  v4.replace(v4.find("+1.3\t-1.3\t+12.0"), 15, "nan\t-inf\tINF");
+  cData d;
+  ASSERT_TRUE(d.readtext(write("odd.XLS", v4)));
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_TRUE(std::isnan(d.LRstepdata[1][2]));
+  EXPECT_EQ(d.APstepdata[1][2], -HUGE_VAL);
+  EXPECT_EQ(d.AXstepdata[1][2], HUGE_VAL);
+  EXPECT_EQ(d.LRstepdata[1][3], 1.4);
+
+  d.bodywt = std::numeric_limits<double>::quiet_NaN();
+  d.gAngleCorrection = HUGE_VAL;
+  d.LRstanding = -HUGE_VAL;
+  d.sampleTime = std::numeric_limits<double>::quiet_NaN();
+  d.trialident = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_TRUE(d.SaveText4(file("odd out.XLS")));
+  const std::vector<std::string> lines = linesOf(read(file("odd out.XLS")));
+  EXPECT_EQ(lines[3], "nan");
+  EXPECT_EQ(lines[8], "nan");
+  EXPECT_EQ(lines[13], "+inf");
+  EXPECT_EQ(lines[14], "nan");
+  EXPECT_EQ(lines[17].substr(0, 15), "Standing \t-inf\t");
+  EXPECT_EQ(lines[23].substr(0, 18), "nan\tnan\t-inf\t+inf\t");
+  for (const auto& line : lines) EXPECT_EQ(line.find("0.000"), std::string::npos) << line;
+  cData back;
+  ASSERT_TRUE(back.readtext(file("odd out.XLS")));
+  EXPECT_TRUE(std::isnan(back.bodywt));
+  EXPECT_EQ(back.gAngleCorrection, HUGE_VAL);
+  EXPECT_TRUE(std::isnan(back.LRstepdata[1][2]));
+  EXPECT_EQ(back.AXstepdata[1][2], HUGE_VAL);
+}
+
+// A date on a whole million seconds: the shortest form was "3.849e+09",
+// which a spreadsheet rounds and a reader stopping at "e" takes as 3.849.
+TEST_F(TextTrialFile, TheDateIsWrittenInPlainDigits) {
+  for (double ident : {3849000000.0, 3849100000.0, 1e14}) {
+    SCOPED_TRACE(ident);
+    cData d;
+    fillKnownTrial(d);
+    d.trialident = ident;
+    std::string digits;
+    fileio::appendInt(digits, static_cast<std::int64_t>(ident));
+    ASSERT_TRUE(d.SaveText4(file("v4.XLS")));
+    EXPECT_EQ(linesOf(read(file("v4.XLS")))[3], digits);
+    ASSERT_TRUE(d.SaveText3(file("v3.XLS")));
+    EXPECT_EQ(linesOf(read(file("v3.XLS")))[3], digits);
+    ASSERT_TRUE(d.SaveText2(file("v2.XLS")));
+    EXPECT_EQ(linesOf(read(file("v2.XLS")))[2], digits);
+    cData back;
+    ASSERT_TRUE(back.readtext(file("v2.XLS")));
+    EXPECT_EQ(back.trialident, ident);
+  }
+}
+
 TEST_F(TextTrialFile, ReadintTakesOneLineAsAWholeNumber) {
   cData d;
   std::istringstream in("4.9\r\n-2.5\rabc\n\n17");

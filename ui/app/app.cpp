@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/alerts.h"
 #include "app/filetypes.h"
@@ -202,14 +203,18 @@ void App::Event_OpenDocument(const std::string& item, const std::string& command
     }
     if (!startApp(false)) return;
   }
-  const QFileInfo info(QString::fromStdString(item));
-  if (!item.empty() && info.exists()) {
+  // The item's bytes name the file as they are: a name that is not valid
+  // UTF-8 would not survive a trip through QString.
+  const std::filesystem::path itemPath(std::u8string(item.begin(), item.end()));
+  std::error_code ec;
+  if (!item.empty() && std::filesystem::exists(itemPath, ec)) {
     // An existing item of another type (a folder, any other file) is
     // ignored without a message; only an item that does not exist can be
     // the launch command line.
-    if (info.isFile() && PivoraFiles::isBinaryTrialFile(item))
+    const bool isFile = std::filesystem::is_regular_file(itemPath, ec);
+    if (isFile && PivoraFiles::isBinaryTrialFile(item))
       OpenBinary(item);
-    else if (info.isFile() && PivoraFiles::isTextTrialFile(item))
+    else if (isFile && PivoraFiles::isTextTrialFile(item))
       OpenText(item);
     return;
   }
@@ -334,10 +339,15 @@ int runPivora(int argc, char** argv) {
   guarded([&] {
     pivora.Event_Open();
     // Qt has taken its own options out of the arguments by now.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) {
-      std::vector<std::string> argvList;
-      for (const QString& a : arguments) argvList.push_back(a.toStdString());
+    std::vector<std::string> argvList;
+#ifdef Q_OS_WIN
+    for (const QString& a : QCoreApplication::arguments()) argvList.push_back(a.toStdString());
+#else
+    // The bytes the system gave: a file name need not be valid UTF-8, and
+    // arguments() would have replaced what is not.
+    for (int i = 0; i < argc; ++i) argvList.emplace_back(argv[i]);
+#endif
+    if (argvList.size() > 1) {
       pivora.Event_OpenDocument(argvList[1], platform::rebuildCommandLine(argvList));
     } else {
       pivora.Event_NewDocument();

@@ -1,0 +1,149 @@
+// Continuous recording onto a disk that fills: the stream comes through the
+// poller from the port, the file's size limit makes the writes fail as a
+// full disk does, and the panel, the mode and the message must say so once.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/prefs.h"
+#include "device/com.h"
+#include "device/datamode.h"
+#include "device/master.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
+#include "support/globals_scope.h"
+#include "support/recording_alerts.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "trial/cdata.h"
+#include "trial/streampacket.h"
+#include "ui/control/controlwin.h"
+
+namespace pivora {
+namespace {
+
+namespace LS = LocalizationStrings;
+
+// Files this process writes may grow to `bytes` only; a write past that
+// fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    ::signal(SIGXFSZ, previousHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+std::string frame(std::uint16_t seed) {
+  std::array<StreamPacket::Counts, StreamPacket::kSamples> samples{};
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = {static_cast<std::uint16_t>(2048 + seed % 50 + i), 2048, 2100};
+  // A full battery: no warning comes between the recording and its message.
+  const auto bytes = StreamPacket::build(samples, 0x7F, 100, 0x0123);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class SpoolOnFullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globals::master = &master;
+    Globals::prefs = &prefs;
+    Globals::LiveData = &live;
+    Globals::datamode = Globals::idle;
+    panel = std::make_unique<cControlWin>();
+    Globals::ControlWin = panel.get();
+    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
+    memory->addPortName("/dev/pivora-test");
+    port = memory.get();
+    panel->Bluetooth()->setPort(std::move(memory));
+    port->open("/dev/pivora-test", panel->Bluetooth()->settings);
+    panel->Bluetooth()->connected = true;
+    setStreamPoller(&poller);
+  }
+  void TearDown() override {
+    live.closeSpool();
+    setStreamPoller(nullptr);
+    panel.reset();
+    Globals::ControlWin = nullptr;
+  }
+
+  // Hands the port two frames whenever the poller's timer has taken the
+  // last ones (more at once would be dropped as a backlog), until `done`.
+  bool streamUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    std::uint16_t seed = 0;
+    while (!done()) {
+      if (waited.elapsed() > 30000) return false;
+      if (port->bytesWaiting() < 52) {
+        port->deliver(frame(seed) + frame(static_cast<std::uint16_t>(seed + 1)) + std::string(1, '\x01'));
+        port->poll();
+        seed = static_cast<std::uint16_t>(seed + 2);
+      }
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+
+  testsupport::GlobalsScope globals;
+  VirtualClock virtualClock;
+  ScopedClock clockScope{virtualClock};
+  testsupport::ScriptedUiScope ui;
+  testsupport::RecordingAlertScope alerts;
+  testsupport::TempFolder folder;
+  cMaster master;
+  cPrefs prefs;
+  cData live;
+  cStreamer poller;
+  std::unique_ptr<cControlWin> panel;
+  MemoryPort* port = nullptr;
+};
+
+TEST_F(SpoolOnFullDisk, AFailedRowStopsTheRecordingAndIsToldOnce) {
+  const std::string file = folder.file("walk.xls");
+  ui.saveAnswers.push_back(file);
+  ASSERT_EQ(live.startSpool(), cData::SpoolStart::started);
+  Globals::setdatamode(Globals::continuous);
+  master.startData(true);
+  const auto header = std::filesystem::file_size(file);
+  {
+    FileSizeLimit full(header + 2000);
+    ASSERT_TRUE(full.ok());
+    ASSERT_TRUE(streamUntil([&] { return !alerts.shown.empty(); }));
+    // Streaming again, as Play does, brings no second message and adds
+    // nothing to the file.
+    master.startData(true);
+    int more = 0;
+    streamUntil([&] { return ++more > 200; });
+  }
+  const std::string text = "Unable to write to the continuous data file " + file +
+                           ". The disk may be full. Recording to disk has stopped; the file keeps the rows "
+                           "written before.";
+  EXPECT_EQ(alerts.messages(), std::vector<std::string>{text});
+  EXPECT_NE(Globals::datamode, Globals::continuous);
+  EXPECT_EQ(panel->statusdata()->text().toStdString(), LS::RecStopStr());
+  EXPECT_EQ(live.spoolTOS, nullptr);
+  EXPECT_EQ(std::filesystem::file_size(file), header + 2000);
+}
+
+}  // namespace
+}  // namespace pivora
