@@ -12,6 +12,7 @@
 #include "device/com.h"
 #include "device/master.h"
 #include "device/memoryport.h"
+#include "support/control_panel_fixture.h"
 #include "support/fakemenus.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
@@ -29,24 +30,13 @@ using testsupport::RecordingAlertScope;
 using testsupport::RecordingGraphics;
 using testsupport::ScriptedUiScope;
 
-class ControlFlowTest : public ::testing::Test {
+class ControlFlowTest : public testsupport::ControlPanelTest {
  protected:
   void SetUp() override {
-    Globals::master = &master;
-    Globals::prefs = &prefs;
-    Globals::LiveData = &live;
-    Globals::datamode = Globals::idle;
     Globals::connectlockout = false;
-    panel = std::make_unique<cControlWin>();
-    Globals::ControlWin = panel.get();
-    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
-    memory->addPortName("/dev/pivora-test");
-    port = memory.get();
-    panel->Bluetooth()->setPort(std::move(memory));
-    port->open("/dev/pivora-test", panel->Bluetooth()->settings);
-    panel->Bluetooth()->connected = true;
+    makePanel();
+    openPort();
   }
-  void TearDown() override { Globals::ControlWin = nullptr; }
 
   // A good connection, as the connect sequence leaves it.
   void connected() {
@@ -54,17 +44,6 @@ class ControlFlowTest : public ::testing::Test {
     panel->setSensorLink(Globals::good, LS::SPActiveStr());
   }
   std::vector<std::string> sounds() const { return ui.texts("sound"); }
-
-  GlobalsScope globals;
-  VirtualClock virtualClock;
-  ScopedClock clockScope{virtualClock};
-  ScriptedUiScope ui;
-  RecordingAlertScope alerts;
-  cMaster master;
-  cPrefs prefs;
-  cData live;
-  std::unique_ptr<cControlWin> panel;
-  MemoryPort* port = nullptr;
 };
 
 TEST_F(ControlFlowTest, ZeroRefusesOnlyBeyondFifteenInMagnitude) {

@@ -5,9 +5,9 @@
 // window opened later gets.
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 
 #include "device/master.h"
+#include "support/title_bar.h"
 #include "ui/control/controlwin.h"
 #include "ui/trialwin_frame_fixture.h"
 
@@ -56,18 +56,7 @@ TEST_F(DocumentArea, AMaximisedTrialWindowStandsBesideThePanel) {
   QMdiSubWindow* sub = w->subWindow();
   const QRect normal = sub->geometry();
   // The maximise button of its title bar, clicked.
-  QStyleOptionTitleBar option;
-  option.initFrom(sub);
-  option.titleBarFlags = sub->windowFlags();
-  option.titleBarState = sub->windowState();
-  option.subControls = QStyle::SC_All;
-  option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
-  const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarMaxButton, sub);
-  ASSERT_FALSE(button.isEmpty());
-  QTest::mouseMove(sub, QPoint(sub->width() / 2, sub->height() / 2));
-  QTest::mouseMove(sub, button.center());
-  QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
-  QCoreApplication::processEvents();
+  testsupport::clickTitleBar(sub, QStyle::SC_TitleBarMaxButton);
   QCoreApplication::processEvents();
   ASSERT_TRUE(sub->isMaximized());
 

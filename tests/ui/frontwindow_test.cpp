@@ -3,10 +3,10 @@
 // one on screen is, for Ctrl+W, the Window menu's check mark and the panel.
 #include <QMenu>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 
 #include "app/windowlist.h"
 #include "support/devicedoubles.h"
+#include "support/title_bar.h"
 #include "ui/trialwin_frame_fixture.h"
 
 namespace pivora {
@@ -26,23 +26,6 @@ class FrontWindow : public TrialWindowInFrame {
   void SetUp() override {
     TrialWindowInFrame::SetUp();
     Globals::ControlWin = &panel_;
-  }
-  // A click on a button of the sub-window's title bar.
-  static void clickTitleBar(QMdiSubWindow* sub, QStyle::SubControl control) {
-    QStyleOptionTitleBar option;
-    option.initFrom(sub);
-    option.titleBarFlags = sub->windowFlags();
-    option.titleBarState = sub->windowState();
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
-    const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, control, sub);
-    ASSERT_FALSE(button.isEmpty());
-    // The title bar knows the button under the pointer from its moves: come
-    // from elsewhere, as a pointer that stood still sends none.
-    QTest::mouseMove(sub, QPoint(sub->width() / 2, sub->height() / 2));
-    QTest::mouseMove(sub, button.center());
-    QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
-    QCoreApplication::processEvents();
   }
   // The Window menu's entries as the menu shows them: caption and check mark.
   std::vector<std::pair<std::string, bool>> windowMenu() {
@@ -76,7 +59,7 @@ TEST_F(FrontWindow, AMinimisedTrialWindowGivesWayToTheNextOne) {
   const std::string backTitle = back->windowTitle().toStdString();
   const std::string frontTitle = front->windowTitle().toStdString();
 
-  clickTitleBar(front->subWindow(), QStyle::SC_TitleBarMinButton);
+  testsupport::clickTitleBar(front->subWindow(), QStyle::SC_TitleBarMinButton);
   ASSERT_TRUE(front->subWindow()->isMinimized());
   QCoreApplication::processEvents();
 
@@ -101,7 +84,7 @@ TEST_F(FrontWindow, AMinimisedTrialWindowGivesWayToTheNextOne) {
 TEST_F(FrontWindow, WithEveryWindowMinimisedNoneIsInFront) {
   cWin* only = opened(trialFile("only.PVB"));
   ASSERT_NE(only, nullptr);
-  clickTitleBar(only->subWindow(), QStyle::SC_TitleBarMinButton);
+  testsupport::clickTitleBar(only->subWindow(), QStyle::SC_TitleBarMinButton);
   ASSERT_TRUE(only->subWindow()->isMinimized());
   QCoreApplication::processEvents();
   EXPECT_EQ(Globals::frontTrialWindow(), nullptr);

@@ -14,6 +14,7 @@
 #include "device/com.h"
 #include "device/master.h"
 #include "device/memoryport.h"
+#include "support/control_panel_fixture.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
@@ -25,37 +26,13 @@ namespace {
 
 namespace LS = LocalizationStrings;
 
-class PlayRecordWithoutLink : public ::testing::Test {
+class PlayRecordWithoutLink : public testsupport::ControlPanelTest {
  protected:
   void SetUp() override {
-    Globals::master = &master;
-    Globals::prefs = &prefs;
-    Globals::LiveData = &live;
-    Globals::datamode = Globals::idle;
-    panel = std::make_unique<cControlWin>();
-    Globals::ControlWin = panel.get();
-    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
-    memory->addPortName("/dev/pivora-test");
-    port = memory.get();
-    panel->Bluetooth()->setPort(std::move(memory));
+    makePanel();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
   }
-  void TearDown() override {
-    panel.reset();
-    Globals::ControlWin = nullptr;
-  }
-
-  testsupport::GlobalsScope globals;
-  VirtualClock virtualClock;
-  ScopedClock clockScope{virtualClock};
-  testsupport::ScriptedUiScope ui;
-  testsupport::RecordingAlertScope alerts;
-  cMaster master;
-  cPrefs prefs;
-  cData live;
-  std::unique_ptr<cControlWin> panel;
-  MemoryPort* port = nullptr;
 };
 
 TEST_F(PlayRecordWithoutLink, AnAlertLeavesThemGreyWhileNothingIsConnected) {

@@ -21,6 +21,7 @@
 #include "device/connect.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
+#include "support/sensor_memory.h"
 #include "support/temp_folder.h"
 #include "ui/app/retrievedata.h"
 #include "ui/common/qtuiservices.h"
@@ -30,6 +31,9 @@
 
 namespace pivora {
 namespace {
+
+using testsupport::kDirectoryCount;
+using testsupport::storeTwoTrials;
 
 enum class Gesture { returnKey, escapeKey, closeBox };
 
@@ -102,18 +106,6 @@ TEST(Questions, UnattendedTheQuestionIsWrittenAndNothingIsChosen) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(answer, 0);  // never Erase All
   EXPECT_NE(err.find(std::string("question: ") + cSPDirectoryWin::kEraseAllQuestion), std::string::npos) << err;
-}
-
-// Two stored trials in the simulated sensor's memory.
-constexpr std::size_t kDirectoryCount = 79;
-void storeTwoTrials(std::vector<std::uint8_t>& memory) {
-  const std::string first = "3\r\nWalk A\r\n";
-  const std::string second = "3\r\nWalk B\r\n";
-  std::copy(first.begin(), first.end(), memory.begin() + 1000);
-  std::copy(second.begin(), second.end(), memory.begin() + 1100);
-  memory[kDirectoryCount] = 2;
-  const std::uint8_t entries[] = {0x00, 0x03, 0xE8, 0x00, 0x0B, 0x00, 0x04, 0x4C, 0x00, 0x0B};
-  std::copy(std::begin(entries), std::end(entries), memory.begin() + 80);
 }
 
 // A click on Erase All by mistake and a reflexive Return keep the sensor's trials.

@@ -365,6 +365,7 @@ TEST_F(SetupWinTest, Screenshots) {
 #include "app/localizationstrings.h"
 #include "device/com.h"
 #include "device/memoryport.h"
+#include "support/control_panel_fixture.h"
 #include "support/recording_alerts.h"
 #include "ui/control/panelindicator.h"
 
@@ -372,26 +373,17 @@ namespace pivora {
 namespace {
 
 // The setup window as the real control panel opens it, over an in-memory port.
-class SetupLifecycleTest : public ::testing::Test {
+class SetupLifecycleTest : public testsupport::ControlPanelTest {
  protected:
   void SetUp() override {
-    Globals::master = &master;
-    Globals::prefs = &prefs;
-    Globals::LiveData = &live;
     prefs.pUnits = 1;
-    panel = std::make_unique<cControlWin>();
-    Globals::ControlWin = panel.get();
-    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
-    memory->addPortName("/dev/pivora-test");
-    port = memory.get();
-    panel->Bluetooth()->setPort(std::move(memory));
-    port->open("/dev/pivora-test", panel->Bluetooth()->settings);
-    panel->Bluetooth()->connected = true;
+    makePanel();
+    openPort();
     panel->makeSetupHook = [] { return makeSetupWindow(nullptr); };
   }
   void TearDown() override {
     delete panel->mySetup.data();
-    Globals::ControlWin = nullptr;
+    ControlPanelTest::TearDown();
   }
   setupWin* window() { return static_cast<setupWin*>(panel->mySetup.data()); }
   std::string sent() {
@@ -399,17 +391,6 @@ class SetupLifecycleTest : public ::testing::Test {
     port->clearWritten();
     return s;
   }
-
-  testsupport::GlobalsScope globals;
-  VirtualClock virtualClock;
-  ScopedClock clockScope{virtualClock};
-  testsupport::ScriptedUiScope ui;
-  testsupport::RecordingAlertScope alerts;
-  cMaster master;
-  cPrefs prefs;
-  cData live;
-  std::unique_ptr<cControlWin> panel;
-  MemoryPort* port = nullptr;
 };
 
 TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAndCancel) {

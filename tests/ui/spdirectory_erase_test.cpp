@@ -20,6 +20,7 @@
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
 #include "support/scripted_ui.h"
+#include "support/sensor_memory.h"
 #include "support/temp_folder.h"
 #include "ui/app/retrievedata.h"
 #include "ui/control/spdirectorywin.h"
@@ -29,19 +30,8 @@
 namespace pivora {
 namespace {
 
-constexpr std::size_t kDirectoryCount = 79;  // the sensor's count of stored trials
-
-// Two stored trials in the simulated sensor's memory.
-void storeTwoTrials(std::vector<std::uint8_t>& memory) {
-  const std::string first = "3\r\nWalk A\r\n";
-  const std::string second = "3\r\nWalk B\r\n";
-  std::copy(first.begin(), first.end(), memory.begin() + 1000);
-  std::copy(second.begin(), second.end(), memory.begin() + 1100);
-  memory[kDirectoryCount] = 2;
-  const std::uint8_t entries[] = {0x00, 0x03, 0xE8, 0x00, 0x0B,   // 1000, 11 bytes
-                                  0x00, 0x04, 0x4C, 0x00, 0x0B};  // 1100, 11 bytes
-  std::copy(std::begin(entries), std::end(entries), memory.begin() + 80);
-}
+using testsupport::kDirectoryCount;
+using testsupport::storeTwoTrials;
 
 struct EraseRig {
   EraseRig() : sim(rig.clock, *rig.port) {

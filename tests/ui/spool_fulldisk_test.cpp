@@ -17,6 +17,7 @@
 #include "device/master.h"
 #include "device/memoryport.h"
 #include "device/streamer.h"
+#include "support/control_panel_fixture.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
@@ -62,28 +63,17 @@ std::string frame(std::uint16_t seed) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class SpoolOnFullDisk : public ::testing::Test {
+class SpoolOnFullDisk : public testsupport::ControlPanelTest {
  protected:
   void SetUp() override {
-    Globals::master = &master;
-    Globals::prefs = &prefs;
-    Globals::LiveData = &live;
-    Globals::datamode = Globals::idle;
-    panel = std::make_unique<cControlWin>();
-    Globals::ControlWin = panel.get();
-    auto memory = std::make_unique<MemoryPort>("/dev/pivora-test");
-    memory->addPortName("/dev/pivora-test");
-    port = memory.get();
-    panel->Bluetooth()->setPort(std::move(memory));
-    port->open("/dev/pivora-test", panel->Bluetooth()->settings);
-    panel->Bluetooth()->connected = true;
+    makePanel();
+    openPort();
     setStreamPoller(&poller);
   }
   void TearDown() override {
     live.closeSpool();
     setStreamPoller(nullptr);
-    panel.reset();
-    Globals::ControlWin = nullptr;
+    ControlPanelTest::TearDown();
   }
 
   // Hands the port two frames whenever the poller's timer has taken the
@@ -104,18 +94,8 @@ class SpoolOnFullDisk : public ::testing::Test {
     return true;
   }
 
-  testsupport::GlobalsScope globals;
-  VirtualClock virtualClock;
-  ScopedClock clockScope{virtualClock};
-  testsupport::ScriptedUiScope ui;
-  testsupport::RecordingAlertScope alerts;
   testsupport::TempFolder folder;
-  cMaster master;
-  cPrefs prefs;
-  cData live;
   cStreamer poller;
-  std::unique_ptr<cControlWin> panel;
-  MemoryPort* port = nullptr;
 };
 
 TEST_F(SpoolOnFullDisk, AFailedRowStopsTheRecordingAndIsToldOnce) {

@@ -2,9 +2,9 @@
 // question, its three answers, on every way a window or the program ends.
 #include <QCloseEvent>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <filesystem>
 
+#include "support/title_bar.h"
 #include "ui/trialwin_frame_fixture.h"
 #include "ui/common/qtuiservices.h"
 
@@ -13,8 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using trialwintest::TrialWindowInFrame;
-
-enum Answer { kSave = 0, kDontSave = 1, kCancel = 2 };
+using namespace trialwintest::saveanswers;
 
 class TrialWindowClose : public TrialWindowInFrame {
  protected:
@@ -25,22 +24,9 @@ class TrialWindowClose : public TrialWindowInFrame {
       case Way::closeWindowItem:
         choose("FileClose");
         break;
-      case Way::closeBox: {
-        // A click on the close button of the sub-window's title bar.
-        QMdiSubWindow* sub = w->subWindow();
-        QStyleOptionTitleBar option;
-        option.initFrom(sub);
-        option.titleBarFlags = sub->windowFlags();
-        option.titleBarState = sub->windowState();
-        option.subControls = QStyle::SC_All;
-        option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
-        const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub);
-        ASSERT_FALSE(button.isEmpty());
-        // The title bar knows the button under the pointer from its moves.
-        QTest::mouseMove(sub, button.center());
-        QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
+      case Way::closeBox:
+        testsupport::clickTitleBar(w->subWindow(), QStyle::SC_TitleBarCloseButton);
         break;
-      }
     }
     QCoreApplication::processEvents();
   }

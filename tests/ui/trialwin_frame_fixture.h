@@ -56,6 +56,11 @@ inline void walkingTrial(cData& d, std::int64_t steps = 6, std::int64_t level = 
   d.logsymmetry();
 }
 
+// The buttons of the question before unsaved work is lost, as answer indexes.
+namespace saveanswers {
+enum Answer { kSave = 0, kDontSave = 1, kCancel = 2 };
+}  // namespace saveanswers
+
 class TrialWindowInFrame : public ::testing::Test {
  protected:
   void SetUp() override {

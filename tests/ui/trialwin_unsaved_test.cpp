@@ -30,8 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using trialwintest::TrialWindowInFrame;
-
-enum Answer { kSave = 0, kDontSave = 1, kCancel = 2 };
+using namespace trialwintest::saveanswers;
 
 // The store's name and the stored-trial list, answered as a user would.
 class StoragePrompt : public TrialStoragePrompt {

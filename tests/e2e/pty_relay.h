@@ -1,0 +1,156 @@
+#pragma once
+// A serial line between the program and the simulator that a test can cut: a
+// pseudo-terminal of its own for the program and, behind it, the simulator's
+// terminal, with every byte passed on both ways by a thread.  The simulator's
+// terminal is opened when the program opens its end and closed when the
+// program closes it, as a cable would be.  A watcher sees the bytes and says
+// when the line is cut; then both ends close at once, as when an adapter is
+// pulled or a Bluetooth link drops, and the program's terminal hangs up.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace pivora::e2e {
+
+class PtyRelay {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Called from the relay's thread only.
+  class Watcher {
+   public:
+    // How many of the program's bytes may pass toward the device, and whether
+    // the line is cut once they have.
+    struct Passage {
+      std::size_t bytes;
+      bool cut;
+    };
+
+    virtual ~Watcher() = default;
+    virtual Passage fromProgram(const char* data, std::size_t size) = 0;
+    // Bytes from the device on their way to the program.
+    virtual void fromDevice(const char* /*data*/, std::size_t /*size*/) {}
+    // The program closed its end: whatever was half seen is gone with it.
+    virtual void programGone() {}
+  };
+
+  // The watcher must outlive the relay; the thread is joined before the
+  // destructor returns, so nothing calls the watcher afterwards.
+  PtyRelay(std::string simulatorPath, Watcher& watcher)
+      : simulatorPath_(std::move(simulatorPath)), watcher_(watcher) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const char* name = ::ptsname(master_);
+    if (!name) return;
+    path_ = name;
+    // Raw mode on the terminal itself, before the program opens it.
+    const int slave = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0) return;
+    termios tio{};
+    ::tcgetattr(slave, &tio);
+    ::cfmakeraw(&tio);
+    const bool raw = ::tcsetattr(slave, TCSANOW, &tio) == 0;
+    ::close(slave);
+    if (!raw) return;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    thread_ = std::thread([this] { run(); });
+  }
+
+  ~PtyRelay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    closeBoth();
+  }
+  PtyRelay(const PtyRelay&) = delete;
+  PtyRelay& operator=(const PtyRelay&) = delete;
+
+  // The terminal the program opens; empty when it could not be made.
+  const std::string& path() const { return path_; }
+  bool cut() const { return cut_; }
+  // When both ends were closed.
+  Clock::time_point cutTime() const { return Clock::time_point(Clock::duration(cutTime_.load())); }
+
+ private:
+  static void writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0 && fd >= 0) {
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          continue;
+        }
+        return;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+  void closeBoth() {
+    if (master_ >= 0) ::close(master_);
+    if (device_ >= 0) ::close(device_);
+    master_ = device_ = -1;
+  }
+
+  void run() {
+    char buffer[4096];
+    while (!stop_ && !cut_) {
+      pollfd fds[2] = {{master_, POLLIN, 0}, {device_, POLLIN, 0}};
+      ::poll(fds, device_ >= 0 ? 2 : 1, 2);
+      const bool programThere = (fds[0].revents & POLLHUP) == 0;
+      if (programThere && device_ < 0) {
+        device_ = ::open(simulatorPath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        continue;
+      }
+      if (!programThere) {
+        if (device_ >= 0) ::close(device_);
+        device_ = -1;
+        watcher_.programGone();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      if (fds[0].revents & POLLIN) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+          const Watcher::Passage pass = watcher_.fromProgram(buffer, static_cast<std::size_t>(n));
+          writeAll(device_, buffer, pass.bytes);
+          if (pass.cut) {
+            closeBoth();
+            cutTime_ = Clock::now().time_since_epoch().count();
+            cut_ = true;
+            return;
+          }
+        }
+      }
+      if (device_ >= 0 && (fds[1].revents & POLLIN)) {
+        const ssize_t n = ::read(device_, buffer, sizeof buffer);
+        if (n > 0) {
+          watcher_.fromDevice(buffer, static_cast<std::size_t>(n));
+          writeAll(master_, buffer, static_cast<std::size_t>(n));
+        }
+      }
+    }
+  }
+
+  std::string simulatorPath_;
+  Watcher& watcher_;
+  std::string path_;
+  int master_ = -1;
+  int device_ = -1;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> cut_{false};
+  std::atomic<Clock::rep> cutTime_{0};
+};
+
+}  // namespace pivora::e2e
