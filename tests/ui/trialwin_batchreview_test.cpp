@@ -11,6 +11,8 @@
 #include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
 #include "ui/report/batchwin.h"
+#include "support/batchfiles.h"
+#include "support/title_bar.h"
 
 namespace pivora {
 namespace {
@@ -111,6 +113,31 @@ TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldOnceAndKeepsTheTrialOnScreen) 
   cData back;
   ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
   EXPECT_EQ(back.id, "J12");
+}
+
+// The user closes the reviewed window with its close box and answers Don't
+// Save: the next move leaves the file as it was, not with the edits the user
+// declined; the review goes on with the next file.
+TEST_F(ReviewedTrialWindow, ChangesTheUserDeclinedToSaveAreNotWrittenBack) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  const std::string before = testsupport::fileBytes(in_ / "Visit1.PVB");
+  typeOnSetupPage(reviewed, "K-7", "42");
+  ui_.buttonAnswers = {1};  // Don't Save
+  testsupport::clickTitleBar(reviewed->subWindow(), QStyle::SC_TitleBarCloseButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(ui_.texts("ask"), std::vector<std::string>{saveChangesQuestion("Visit1.PVB")});
+  EXPECT_TRUE(!reviewed || !isOpen(reviewed));
+  press(batch_->nextbtn());
+  EXPECT_TRUE(testsupport::fileBytes(in_ / "Visit1.PVB") == before) << "the file was written again";
+  cData back;
+  ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+  EXPECT_EQ(back.id, "J12");
+  EXPECT_EQ(batch_->currFIle, 2);
+  ASSERT_TRUE(batch_->reviewWindow());
+  EXPECT_EQ(batch_->reviewWindow()->windowTitle().toStdString(), "Visit2.PVB");
 }
 
 // Another workstation saved the reviewed file meanwhile: Next asks before it

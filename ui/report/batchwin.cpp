@@ -361,6 +361,11 @@ bool Batch::openReviewFile() {
   if (!window) return false;
   kept_ = window;
   keptTrial_ = window->sharedTrialData();
+  // The user closed the window and chose not to save: the move writes
+  // nothing back, so the file keeps what the user did not want saved out.
+  window->onChangesDiscarded = [batch = QPointer<Batch>(this), trial = keptTrial_.get()] {
+    if (batch && batch->keptTrial_.get() == trial) batch->keptTrial_.reset();
+  };
   keptPosition_ = i;
   keptStamp_ = stampOf(file);
   Globals::PivoraWin = window;

@@ -756,6 +756,8 @@ bool cWin::confirmClose() {
     if (needsSaving()) return false;
   } else if (answer != 1) {
     return false;
+  } else {
+    changesDiscarded_ = true;
   }
   closeAnswered_ = true;
   return true;
@@ -793,6 +795,7 @@ void cWin::closeEvent(QCloseEvent* event) {
   }
   guarded([this] { Event_Close(); });
   event->accept();
+  if (changesDiscarded_ && onChangesDiscarded) guarded([this] { onChangesDiscarded(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -254,7 +254,13 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // An answer holds for the close that follows it.
   bool confirmClose();
   // Forgets an answer given for a close that then did not happen.
-  void forgetCloseAnswer() { closeAnswered_ = false; }
+  void forgetCloseAnswer() {
+    closeAnswered_ = false;
+    changesDiscarded_ = false;
+  }
+  // Told when the window closes after the user chose not to save its
+  // changes, so that nothing writes them behind the user's back.
+  std::function<void()> onChangesDiscarded;
   // Closes without asking: the program has written the trial back itself.
   void closeWithoutAsking();
 
@@ -314,6 +320,7 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // The page's controls are being set, not edited.
   bool filling_ = false;
   bool closeAnswered_ = false;
+  bool changesDiscarded_ = false;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;
