@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <cstdio>
 #include <string_view>
 #include <system_error>
 
@@ -54,18 +53,6 @@ std::filesystem::path fsPath(const std::string& text) {
 void reportCaught(const std::exception& error, std::string_view words) {
   Globals::FailureKind kind;
   if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind, words);
-}
-
-// The whole file; false when it cannot be opened or a read fails.
-bool readAll(const std::string& path, std::string& contents) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) contents.append(buffer, got);
-  const bool ok = std::ferror(in) == 0;
-  std::fclose(in);
-  return ok;
 }
 
 std::string unreadableText(const std::string& path) {
@@ -172,7 +159,7 @@ bool cPrefs::readPrefs() {
     std::error_code ec;
     if (std::filesystem::exists(fsPath(path), ec)) {
       std::string contents;
-      if (!readAll(path, contents)) {
+      if (!fileio::readWholeFile(fsPath(path), contents)) {
         // The user's settings are still in there: never replace them with
         // defaults, in this run's writes either.
         *this = cPrefs();

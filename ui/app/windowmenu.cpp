@@ -191,16 +191,7 @@ void MdiWindowStack::restore(int index) {
 }
 
 void MdiWindowStack::place(int index, const WindowRect& rect) {
-  QMdiSubWindow* w = windowAt(index);
-  if (!w) return;
-  int left = 0, top = 0, extraWidth = 0, extraHeight = 0;
-  if (QWidget* content = w->widget()) {
-    left = content->x();
-    top = content->y();
-    extraWidth = w->width() - content->width();
-    extraHeight = w->height() - content->height();
-  }
-  w->setGeometry(rect.left - left, rect.top - top, rect.width + extraWidth, rect.height + extraHeight);
+  if (QMdiSubWindow* w = windowAt(index)) placeContent(w, rect);
 }
 
 ScreenArea MdiWindowStack::availableArea() {
