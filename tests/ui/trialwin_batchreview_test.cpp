@@ -140,6 +140,26 @@ TEST_F(ReviewedTrialWindow, ChangesTheUserDeclinedToSaveAreNotWrittenBack) {
   EXPECT_EQ(batch_->reviewWindow()->windowTitle().toStdString(), "Visit2.PVB");
 }
 
+// The user saves the reviewed trial into its own file with Ctrl+S: that is no
+// save from elsewhere, and Next writes back without asking.
+TEST_F(ReviewedTrialWindow, TheUsersOwnSaveIsNotTakenForASaveElsewhere) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  typeOnSetupPage(reviewed, "K-7", "42");
+  ui_.saveAnswers = {(in_ / "Visit1.PVB").string()};
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ui_.saveAnswers.empty()) << "Ctrl+S asked for no file";
+  ui_.events.clear();
+  press(batch_->nextbtn());
+  EXPECT_TRUE(ui_.texts("ask").empty());
+  EXPECT_EQ(batch_->currFIle, 2);
+  cData back;
+  ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
+  EXPECT_EQ(back.id, "K-7");
+}
+
 // Another workstation saved the reviewed file meanwhile: Next asks before it
 // replaces it.  Cancel keeps both, Don't Replace moves on leaving the newer
 // file, Replace writes the trial on screen.

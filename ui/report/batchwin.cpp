@@ -366,6 +366,11 @@ bool Batch::openReviewFile() {
   window->onChangesDiscarded = [batch = QPointer<Batch>(this), trial = keptTrial_.get()] {
     if (batch && batch->keptTrial_.get() == trial) batch->keptTrial_.reset();
   };
+  // The user's own save into the reviewed file is no save from elsewhere.
+  window->onWritten = [batch = QPointer<Batch>(this), file](const std::filesystem::path& written) {
+    std::error_code ec;
+    if (batch && std::filesystem::equivalent(written, file, ec)) batch->keptStamp_ = stampOf(file);
+  };
   keptPosition_ = i;
   keptStamp_ = stampOf(file);
   Globals::PivoraWin = window;

@@ -1213,6 +1213,7 @@ bool cWin::saveTrial() {
       LS::errStr9());
   if (!saved) return false;
   doc_.markWritten();
+  if (onWritten) onWritten(doc_.trial().myFile);
   const QString title = qs(Globals::removeextension(doc_.trial().myFile.filename().string()));
   setWindowTitle(title);
   if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);

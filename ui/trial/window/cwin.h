@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -261,6 +262,8 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // Told when the window closes after the user chose not to save its
   // changes, so that nothing writes them behind the user's back.
   std::function<void()> onChangesDiscarded;
+  // Told when the user's save has written the trial to `file`.
+  std::function<void(const std::filesystem::path& file)> onWritten;
   // Closes without asking: the program has written the trial back itself.
   void closeWithoutAsking();
 
