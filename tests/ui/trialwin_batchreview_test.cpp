@@ -71,6 +71,15 @@ class ReviewedTrialWindow : public TrialWindowInFrame {
     typeInto(w->cHtFld(), height);
   }
 
+  // Another workstation saves the first visit as "Newer".
+  void saveVisit1Elsewhere() {
+    auto elsewhere = std::make_unique<cData>();
+    trialwintest::walkingTrial(*elsewhere);
+    elsewhere->id = "Newer";
+    elsewhere->notes = "saved on another workstation";
+    ASSERT_TRUE(elsewhere->SaveBinary5(in_ / "Visit1.PVB"));
+  }
+
   QPointer<Batch> batch_;
   cMaster master_;
   cData liveData_;
@@ -171,11 +180,7 @@ TEST_F(ReviewedTrialWindow, AFileChangedOnDiskIsNotReplacedWithoutAQuestion) {
     QPointer<cWin> reviewed = batch_->reviewWindow();
     ASSERT_TRUE(reviewed);
     typeOnSetupPage(reviewed, "K-7", "42");
-    auto elsewhere = std::make_unique<cData>();
-    trialwintest::walkingTrial(*elsewhere);
-    elsewhere->id = "Newer";
-    elsewhere->notes = "saved on another workstation";
-    ASSERT_TRUE(elsewhere->SaveBinary5(in_ / "Visit1.PVB"));
+    ASSERT_NO_FATAL_FAILURE(saveVisit1Elsewhere());
     ui_.events.clear();
     ui_.buttonAnswers = {answer};
     press(batch_->nextbtn());
@@ -198,11 +203,7 @@ TEST_F(ReviewedTrialWindow, UnattendedAFileChangedOnDiskIsKept) {
   QPointer<cWin> reviewed = batch_->reviewWindow();
   ASSERT_TRUE(reviewed);
   typeOnSetupPage(reviewed, "K-7", "42");
-  auto elsewhere = std::make_unique<cData>();
-  trialwintest::walkingTrial(*elsewhere);
-  elsewhere->id = "Newer";
-  elsewhere->notes = "saved on another workstation";
-  ASSERT_TRUE(elsewhere->SaveBinary5(in_ / "Visit1.PVB"));
+  ASSERT_NO_FATAL_FAILURE(saveVisit1Elsewhere());
   testsupport::ScopedEnv quiet("PIVORA_NONINTERACTIVE", "1");
   QtUiServices services;
   ScopedUiServices scope(services);
