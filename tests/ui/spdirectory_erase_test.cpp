@@ -40,6 +40,9 @@ struct EraseRig {
   }
   testsupport::TempFolder folder;
   testsupport::ScopedEnv preferences{"PIVORA_PREFERENCES", folder.path()};
+  // The real list window must wait for the test's clicks, whatever the run's
+  // environment says.
+  testsupport::ScopedEnv attended{"PIVORA_NONINTERACTIVE", ""};
   testsupport::DeviceRig rig;
   devicesim::InProcessDevice sim;
   testsupport::ScriptedUiScope ui;  // after the rig's: the question is scripted
