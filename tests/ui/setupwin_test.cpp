@@ -27,7 +27,6 @@
 #include "ui/common/backdropcanvas.h"
 #include "ui/common/resources.h"
 #include "ui/control/controlwin.h"
-#include "ui/setup/setuptransfer.h"
 #include "ui/setup/setupwin.h"
 
 namespace pivora {
@@ -36,100 +35,6 @@ namespace {
 using testsupport::RecordingGraphics;
 
 constexpr char kSep = '\x1f';
-
-TEST(SetupTransfer, FillShowsTheUsersUnits) {
-  cData d;
-  d.bodywt = 150 / 2.2;
-  d.sensorHt = 5.08;
-  d.pyrAPOffset = 5.08;
-  d.pyrLROffset = -2.54;
-  d.gAngleCorrection = 0;
-  SetupForm us = setuptransfer::fill(d, 0);
-  EXPECT_EQ(us.weight, "150");
-  EXPECT_EQ(us.weightUnits, "lb");
-  EXPECT_EQ(us.height, "2.0");
-  EXPECT_EQ(us.apOffset, "2.0");
-  EXPECT_EQ(us.lrOffset, "-1.0");
-  EXPECT_EQ(us.lengthUnits, "in");
-  EXPECT_EQ(us.angle, "+0.0\u00B0");
-  SetupForm metric = setuptransfer::fill(d, 1);
-  EXPECT_EQ(metric.weight, "68");
-  EXPECT_EQ(metric.height, "5.1");
-  EXPECT_EQ(metric.weightUnits, "kg");
-  cData zero;
-  zero.bodywt = 0;
-  zero.sensorHt = 0;
-  EXPECT_EQ(setuptransfer::fill(zero, 1).weight, "0");
-  EXPECT_EQ(setuptransfer::fill(zero, 1).height, "0.0");
-  EXPECT_EQ(setuptransfer::fill(zero, 7).weightUnits, "lb");  // other codes act as US
-}
-
-TEST(SetupTransfer, EditedFieldsAreReadInTheirUnitsUntouchedOnesKeepTheirValues) {
-  cData d;
-  d.bodywt = 80;
-  d.sensorHt = 30;  // 11.8 in: shown rounded, must stay 30
-  d.pyrAPOffset = 1.25;
-  d.gAngleCorrection = 3.46;
-  const SetupForm filled = setuptransfer::fill(d, 0);
-  const SetupNumbers numbers = setuptransfer::numbersOf(d);
-  struct Case {
-    const char* field;
-    std::string text;
-    double expected;
-  };
-  const Case cases[] = {
-      {"weight", "150", 150 / 2.2}, {"height", "2", 5.08},  {"ap", "2.0", 5.08},
-      {"angle", "+2.5\u00B0", 2.5}, {"angle", "-3", -3},    {"weight", "abc", 0},
-      {"ap", "1,5", 1.5 * 2.54},    {"height", "", 0},
-  };
-  for (const Case& c : cases) {
-    SetupForm shown = filled;
-    std::string field = c.field;
-    if (field == "weight") shown.weight = c.text;
-    if (field == "height") shown.height = c.text;
-    if (field == "ap") shown.apOffset = c.text;
-    if (field == "angle") shown.angle = c.text;
-    cData out;
-    out.bodywt = d.bodywt;
-    out.sensorHt = d.sensorHt;
-    out.pyrAPOffset = d.pyrAPOffset;
-    out.gAngleCorrection = d.gAngleCorrection;
-    setuptransfer::save(shown, filled, numbers, 0, out);
-    const double got = field == "weight" ? out.bodywt
-                       : field == "height" ? out.sensorHt
-                       : field == "ap"     ? out.pyrAPOffset
-                                           : out.gAngleCorrection;
-    EXPECT_NEAR(got, c.expected, 1e-12) << c.field << " " << c.text;
-    // Every other number keeps its stored value exactly.
-    if (field != "weight") {
-      EXPECT_EQ(out.bodywt, 80);
-    }
-    if (field != "height") {
-      EXPECT_EQ(out.sensorHt, 30);
-    }
-    if (field != "angle") {
-      EXPECT_EQ(out.gAngleCorrection, 3.46);
-    }
-  }
-}
-
-TEST(SetupTransfer, FreeTextAndDetailsReachTheRecord) {
-  cData d;
-  SetupForm f = setuptransfer::fill(d, 1);
-  f.id = "J\t12\r\n";
-  f.details.include = true;
-  f.details.foot = 3;
-  f.details.footBits = 5;
-  f.details.suspension = 3;
-  f.details.function = 2;
-  f.details.kneeNote = std::string("a") + kSep + "b";
-  setuptransfer::save(f, setuptransfer::fill(d, 1), setuptransfer::numbersOf(d), 1, d);
-  EXPECT_EQ(d.id, "J 12  ");
-  EXPECT_EQ(d.FLAGstring, "i");
-  EXPECT_EQ(d.FOOTstring, std::string("3") + kSep + "5" + kSep);
-  EXPECT_EQ(d.KNEEstring, std::string("0") + kSep + "0" + kSep + "a b");
-  EXPECT_EQ(d.SUSPENSIONstring, std::string("3") + kSep + kSep + "2");
-}
 
 TEST(SetupAngleView, TurnsTheTypedAngleByTheRoundedDivisor) {
   struct Case {

@@ -1,5 +1,6 @@
 // The body weight typed into the prosthesis setup window, key by key into
-// the focused field: a decimal never changes the weight's magnitude.
+// the focused field: a decimal, with a point or a comma, never changes the
+// weight's magnitude.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,9 @@ TEST(SetupBodyWeight, ATypedDecimalIsRoundedNeverShifted) {
   const Case cases[] = {
       {"82.5", Finish::returnKey, "83", 83},
       {"82.5", Finish::clickSave, "83", 83},
+      {"82,5", Finish::returnKey, "83", 83},  // the numeric keypad's decimal comma
+      {"82,5", Finish::clickSave, "83", 83},
+      {"70,2", Finish::returnKey, "70", 70},
       {"70.2", Finish::returnKey, "70", 70},
       {"99.9", Finish::clickSave, "100", 100},
       {"999.9", Finish::returnKey, "999", 999},

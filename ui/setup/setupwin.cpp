@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/controlpanel.h"
@@ -26,8 +27,8 @@
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
+#include "app/uiservices.h"
 #include "device/master.h"
-#include "device/portlist.h"
 #include "graphs/pyramid.h"
 #include "trial/cdata.h"
 #include "ui/app/windowmenu.h"
@@ -46,14 +47,13 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 
 // A body weight is a whole number of at most three digits.  A typed decimal
-// is taken as the number it means, rounded, and never lets the next digit
-// land as a fourth figure (82.5 is 83, not 825).
+// ("." or "," as the mark) is taken as the number it means, rounded, and
+// never lets the next digit land as a fourth figure (82,5 is 83, not 825).
 QString wholeWeight(const QString& typed) {
-  const int point = typed.indexOf('.');
-  if (point < 0) return typed;
-  if (point == 0 && typed.size() == 1) return {};
-  const double value = typed.toDouble();
-  return QString::number(std::min(999, static_cast<int>(std::lround(value))));
+  if (!typed.contains('.') && !typed.contains(',')) return typed;
+  const std::optional<double> value = setupform::readNumber(typed.toStdString());
+  if (!value) return {};
+  return QString::number(std::min(999, static_cast<int>(std::lround(*value))));
 }
 
 class WeightValidator final : public QValidator {
@@ -61,7 +61,7 @@ class WeightValidator final : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
     static const QRegularExpression whole(QStringLiteral("\\A[0-9]{0,3}\\z"));
-    static const QRegularExpression decimal(QStringLiteral("\\A[0-9]{0,3}\\.[0-9]*\\z"));
+    static const QRegularExpression decimal(QStringLiteral("\\A[0-9]{0,3}[.,][0-9]*\\z"));
     if (whole.match(input).hasMatch()) return Acceptable;
     // Rounded when the field is left or Return pressed.
     if (decimal.match(input).hasMatch()) return Intermediate;
@@ -144,7 +144,7 @@ class SetupAngleCanvas : public QWidget {
     QPainter painter(this);
     QPainterGraphics g(painter, width(), height());
     const std::int64_t orientation = Globals::LiveData ? Globals::LiveData->Porientation : 1;
-    graphs::drawSetupAngleView(g, orientation, setuptransfer::readNumber(angle_->text().toStdString()));
+    graphs::drawSetupAngleView(g, orientation, setupform::readNumber(angle_->text().toStdString()).value_or(0));
   }
 
  private:
@@ -324,9 +324,15 @@ void setupWin::createControls() {
 
   connect(acceptbtn, &QPushButton::clicked, this, [this] { acceptbtn_Action(); });
   connect(cancelbtn, &QPushButton::clicked, this, [this] { cancelbtn_Action(); });
-  connect(idfld, &QLineEdit::textChanged, this, [](const QString& t) {
-    if (Globals::LiveData) Globals::LiveData->id = portlist::cleanUserText(t.toStdString());
+  // The identifier reaches the live data as it is typed; a field left as it
+  // was filled keeps the live data's bytes.
+  connect(idfld, &QLineEdit::textChanged, this, [this] {
+    if (filling_ || !Globals::LiveData) return;
+    form_.edited(form());
+    Globals::LiveData->id = form_.trialIdentifier();
   });
+  for (QLineEdit* number : {ClientWtFld, canglefld, cHtFld, cAPFld, cLRFld})
+    connect(number, &QLineEdit::editingFinished, this, [this] { refuseUnreadable(); });
   connect(levelpop, &QComboBox::currentIndexChanged, this, [this](int) { levelpop_Change(); });
   connect(cDirBtnUp, &QRadioButton::toggled, this, [this](bool on) {
     if (on) cDirBtnUp_Action();
@@ -393,34 +399,28 @@ void setupWin::measureangle() {
 void setupWin::anglebtn_Action() {
   measureangle();
   if (!Globals::LiveData) return;
-  const std::string shown = Globals::formatNumber(Globals::LiveData->gAngleCorrection, "+0.0");
-  canglefld->setText(qs(shown));
   // The field now shows the stored angle: Save keeps it exactly.
-  filled_.angle = shown;
-  filledNumbers_.angle = Globals::LiveData->gAngleCorrection;
+  form_.edited(form());
+  canglefld->setText(qs(form_.refillNumber(*Globals::LiveData, SetupFormModel::Field::angle)));
   cSensorAngleGraph->update();
 }
 
 void setupWin::weighbtn_Action() {
   if (measureWeightHook) measureWeightHook();
   if (!Globals::LiveData) return;
-  filledNumbers_.bodywt = Globals::LiveData->bodywt;
-  SetupForm shown = form();
-  setuptransfer::showNumbers(shown, filledNumbers_, filledUnits_);
-  ClientWtFld->setText(qs(shown.weight));
-  filled_.weight = shown.weight;
+  form_.edited(form());
+  ClientWtFld->setText(qs(form_.refillNumber(*Globals::LiveData, SetupFormModel::Field::weight)));
 }
 
-SetupForm setupWin::form() const {
-  SetupForm f;
+SetupFormValues setupWin::form() const {
+  SetupFormValues f;
   f.id = text(idfld);
   f.weight = wholeWeight(ClientWtFld->text()).toStdString();
   f.height = text(cHtFld);
   f.apOffset = text(cAPFld);
   f.lrOffset = text(cLRFld);
   f.angle = text(canglefld);
-  f.weightUnits = wtunits->text().toStdString();
-  f.lengthUnits = htunits->text().toStdString();
+  f.units = form_.values().units;
   f.level = levelpop->currentIndex();
   f.side = sidepop->currentIndex();
   f.pointsDown = cDirBtnDn->isChecked();
@@ -437,7 +437,9 @@ SetupForm setupWin::form() const {
   return f;
 }
 
-void setupWin::showForm(const SetupForm& f) {
+void setupWin::showForm(const SetupFormValues& f) {
+  const bool wasFilling = filling_;
+  filling_ = true;
   idfld->setText(qs(f.id));
   selectRow(levelpop, f.level);
   levelpop_Change();  // the picture and knee enabling, also when the row did not change
@@ -451,7 +453,6 @@ void setupWin::showForm(const SetupForm& f) {
     cDirBtnUp->setChecked(true);
     cDirBtnUp_Action();
   }
-  canglefld->setText(qs(f.angle));
   showNumberFields(f);
   includebox->setChecked(f.details.include);
   includebox_Action();
@@ -466,46 +467,47 @@ void setupWin::showForm(const SetupForm& f) {
     suspensionNote->setText(qs(f.details.suspensionNote));
     selectRow(functionpop, f.details.function);
   }
+  filling_ = wasFilling;
+}
+
+void setupWin::fillFromLiveData() {
+  const std::int64_t units = Globals::prefs ? Globals::prefs->unitsCode() : 0;
+  // A detail record that is not included leaves the detail controls as they are.
+  showForm(form_.fill(*Globals::LiveData, units, form()));
+  form_.filledAs(form());
 }
 
 void setupWin::updateprosthesis() {
   if (!Globals::LiveData) return;
-  filledUnits_ = Globals::prefs ? Globals::prefs->unitsCode() : 0;
-  filled_ = setuptransfer::fill(*Globals::LiveData, filledUnits_);
-  filledNumbers_ = setuptransfer::numbersOf(*Globals::LiveData);
-  // A detail record that is not included leaves the detail controls as built.
-  SetupForm shown = filled_;
-  if (!shown.details.include) shown.details = ProsthesisForm{};
-  showForm(shown);
-  filled_ = form();
+  fillFromLiveData();
   reshown();
 }
 
-void setupWin::showNumberFields(const SetupForm& f) {
-  ClientWtFld->setText(qs(f.weight));
-  cHtFld->setText(qs(f.height));
-  cAPFld->setText(qs(f.apOffset));
-  cLRFld->setText(qs(f.lrOffset));
-  wtunits->setText(qs(f.weightUnits));
-  htunits->setText(qs(f.lengthUnits));
-  APunits->setText(qs(f.lengthUnits));
-  LRUnits->setText(qs(f.lengthUnits));
+void setupWin::showNumberFields(const SetupFormValues& f) {
+  const bool wasFilling = filling_;
+  filling_ = true;
+  canglefld->setText(qs(f.angle));
+  if (f.units == Globals::metric || f.units == Globals::us) {
+    ClientWtFld->setText(qs(f.weight));
+    cHtFld->setText(qs(f.height));
+    cAPFld->setText(qs(f.apOffset));
+    cLRFld->setText(qs(f.lrOffset));
+    wtunits->setText(qs(weightUnitLabel(f.units)));
+    for (QLabel* l : {htunits, APunits, LRUnits}) l->setText(qs(lengthUnitLabel(f.units)));
+  }
+  filling_ = wasFilling;
 }
 
 void setupWin::showNumbersIn(std::int64_t units) {
-  const SetupNumbers numbers = setuptransfer::readNumbers(form(), filled_, filledNumbers_, filledUnits_);
-  SetupForm shown = form();
-  setuptransfer::showNumbers(shown, numbers, units);
-  showNumberFields(shown);
-  filled_.weight = shown.weight;
-  filled_.height = shown.height;
-  filled_.apOffset = shown.apOffset;
-  filled_.lrOffset = shown.lrOffset;
-  filledNumbers_.bodywt = numbers.bodywt;
-  filledNumbers_.sensorHt = numbers.sensorHt;
-  filledNumbers_.apOffset = numbers.apOffset;
-  filledNumbers_.lrOffset = numbers.lrOffset;
-  filledUnits_ = units;
+  form_.edited(form());
+  showNumberFields(form_.showInUnits(units));
+}
+
+void setupWin::refuseUnreadable() {
+  form_.edited(form());
+  if (form_.refuseUnreadable().empty()) return;
+  showNumberFields(form_.values());
+  ui().beep();
 }
 
 void setupWin::reshown() {
@@ -513,7 +515,7 @@ void setupWin::reshown() {
   anglebtn->setEnabled(linked);
   weighbtn->setEnabled(linked);
   const std::int64_t units = Globals::prefs ? Globals::prefs->unitsCode() : 0;
-  if (units != filledUnits_) showNumbersIn(units);
+  if (units != form_.values().units) showNumbersIn(units);
 }
 
 bool setupWin::wasstreaming() const { return property("wasstreaming").toBool(); }
@@ -534,7 +536,8 @@ void setupWin::showEvent(QShowEvent* e) {
 
 void setupWin::mysaveSetup() {
   if (!Globals::LiveData) return;
-  setuptransfer::save(form(), filled_, filledNumbers_, filledUnits_, *Globals::LiveData);
+  refuseUnreadable();
+  form_.takeIn(*Globals::LiveData);
   if (Globals::PivoraLiveWin && liveAngleUpdateHook) liveAngleUpdateHook();
 }
 
@@ -547,11 +550,9 @@ void setupWin::acceptbtn_Action() {
     panel->prosthesissetup = true;
   }
   if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
-  // What the fields show now is what the live data holds.
-  if (Globals::LiveData) {
-    filled_ = form();
-    filledNumbers_ = setuptransfer::numbersOf(*Globals::LiveData);
-  }
+  // The fields show what the live data now holds (the step reset replaces a
+  // weight below 10 kg and a height below 0.1 cm).
+  if (Globals::LiveData) fillFromLiveData();
   if (wasstreaming() && Globals::master) Globals::master->startData(true);
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/setup/setuptransfer.h"
+#include "trial/setupform.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -54,7 +54,7 @@ class setupWin : public QMdiSubWindow {
   void placeBesidePanel();
 
   // The form as its controls hold it now.
-  SetupForm form() const;
+  SetupFormValues form() const;
   bool wasstreaming() const;
 
   QWidget* content = nullptr;
@@ -123,20 +123,25 @@ class setupWin : public QMdiSubWindow {
  private:
   void createControls();
   void fitMountingTexts(QWidget* requiredBox);
-  void showForm(const SetupForm& form);
+  void showForm(const SetupFormValues& form);
+  // The form filled from the live data in the units chosen.
+  void fillFromLiveData();
   void setKneeControlsEnabled(bool enabled);
   void showNumbersIn(std::int64_t units);
-  // Weight, height, offsets and their unit labels.
-  void showNumberFields(const SetupForm& form);
+  // Weight, angle, height, offsets and their unit labels.
+  void showNumberFields(const SetupFormValues& form);
+  // Number fields whose text the live data cannot take show again what it
+  // holds, with a beep.
+  void refuseUnreadable();
   // Each showing: the Measure buttons follow the sensor link, and numbers
   // filled in other units are shown again in the units now chosen.
   void reshown();
 
-  // What the number fields were filled with, the values behind them and
-  // their units, so untouched fields keep their values exactly.
-  SetupForm filled_;
-  SetupNumbers filledNumbers_;
-  std::int64_t filledUnits_ = 0;
+  // The form as filled and as edited, so untouched fields keep their values
+  // and bytes exactly.
+  SetupFormModel form_{SetupFormModel::setupWindow};
+  // The controls are being set, not edited.
+  bool filling_ = false;
 };
 
 // What the control panel's setup hook makes: a new window in the frame's MDI

@@ -516,6 +516,7 @@ void cWin::_CreateControls2() {
     f->setAlignment(Qt::AlignCenter);
     styleFont(f, 12, false);
     connect(f, &QLineEdit::textChanged, this, [f] { fitFieldText(f, 12); });
+    connect(f, &QLineEdit::editingFinished, this, handler([this] { refuseUnreadableSetup(); }));
   }
   apunits_ = plain(label("apunits", {164, 306, 19, 20}, kNone, "cm", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
   lrunits_ = plain(label("lrunits", {164, 354, 19, 20}, kNone, "cm", setupPage, g1), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
@@ -1118,7 +1119,10 @@ ProsthesisForm cWin::formState() const {
   return f;
 }
 
-void cWin::updatesetup() { showPageValues(doc_.fillPage(units(), pageValues())); }
+void cWin::updatesetup() {
+  showPageValues(doc_.fillPage(units(), pageValues()));
+  doc_.pageShownAs(pageValues());
+}
 
 SetupPageValues cWin::pageValues() const {
   SetupPageValues v;
@@ -1180,7 +1184,18 @@ void cWin::showPageValues(const SetupPageValues& v) {
 
 bool cWin::setupEdited() const { return doc_.pagePending(); }
 
-void cWin::takeInSetup() { doc_.takeInPage(); }
+bool cWin::takeInSetup() {
+  refuseUnreadableSetup();
+  return doc_.takeInPage();
+}
+
+void cWin::refuseUnreadableSetup() {
+  // Never left on screen while the trial keeps something else: the field
+  // shows again what the trial holds.
+  if (!doc_.refusePage()) return;
+  showPageValues(doc_.page());
+  ui().beep();
+}
 
 void cWin::saveSetup() {
   takeInSetup();

@@ -245,8 +245,9 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   bool setupEdited() const;
   // What the Setup page shows, into the trial, as the page's Save does
   // without its file dialog.  Every command that writes or uses the trial
-  // runs it first.
-  void takeInSetup();
+  // runs it first.  A number the trial cannot take is refused first.
+  // Returns whether the trial changed.
+  bool takeInSetup();
   // Work a close would lose: the trial changed since it was last written to
   // its file (never written, notes, step marks, Setup edits).
   bool needsSaving() const;
@@ -300,6 +301,9 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // values (no edit of the user's).
   SetupPageValues pageValues() const;
   void showPageValues(const SetupPageValues& values);
+  // Number fields whose text the trial cannot take show again what it holds,
+  // with a beep.
+  void refuseUnreadableSetup();
   void closeNow();
   void pressSaveFromField();
   // SaveAs: true when the trial was written.
