@@ -14,6 +14,13 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// Where a text's glyphs show when it is drawn from its baseline at (0, 0):
+// across from 0 to its advance, up (top, negative) and down (bottom) as far as
+// its ink reaches.
+struct TextInk {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Point {
   double x = 0, y = 0;
   friend bool operator==(const Point&, const Point&) = default;
@@ -50,6 +57,7 @@ class Graphics {
   virtual double textWidth(const std::string& text) const = 0;
   virtual double textHeight() const = 0;
   virtual double textAscent() const = 0;
+  virtual TextInk textInk(const std::string& text) const = 0;
 
   virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
   virtual void drawRect(double x, double y, double w, double h) = 0;

@@ -1,5 +1,7 @@
 #include "support/layoutcheck.h"
 
+#include "support/recording_graphics.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -558,21 +560,92 @@ std::string joinFindings(const std::vector<std::string>& findings) {
   return out;
 }
 
-std::vector<std::string> checkLayout(QWidget* root, const std::vector<LayoutAllowance>& allowed) {
+namespace {
+
+void requireReasons(const std::vector<LayoutAllowance>& allowed) {
   for (const auto& a : allowed) {
     if (a.who.empty() || a.reason.empty()) throw std::invalid_argument("a layout allowance needs a widget and a reason");
   }
-  if (root == nullptr) return {"no window to check"};
-  if (!root->isVisible()) return {"not shown: " + describeWidget(root)};
-  Checker checker(root);
-  checker.run();
+}
+
+std::vector<std::string> withoutAllowed(std::vector<std::string> findings, const std::vector<LayoutAllowance>& allowed) {
   std::vector<std::string> out;
-  for (auto& f : checker.findings) {
+  for (auto& f : findings) {
     const bool excused = std::any_of(allowed.begin(), allowed.end(),
                                      [&](const LayoutAllowance& a) { return f.find(a.who) != std::string::npos; });
     if (!excused && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
   }
   return out;
+}
+
+std::string str(const QRectF& r) {
+  std::ostringstream s;
+  s.precision(1);
+  s << std::fixed << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+  return s.str();
+}
+
+std::string describeText(const RecordingGraphics::DrawnText& t) {
+  std::string s = "\"" + t.line + "\"";
+  if (t.line != t.text) s += " (of \"" + t.text + "\")";
+  if (!t.where.empty()) s += " " + t.where;
+  return s;
+}
+
+// Rounding in the mapping of offscreen pictures is no overlap.
+constexpr double kSlack = 0.01;
+
+bool within(const QRectF& inner, const QRectF& outer) {
+  return inner.left() >= outer.left() - kSlack && inner.top() >= outer.top() - kSlack &&
+         inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
+}
+
+}  // namespace
+
+std::vector<std::string> checkLayout(QWidget* root, const std::vector<LayoutAllowance>& allowed) {
+  requireReasons(allowed);
+  if (root == nullptr) return {"no window to check"};
+  if (!root->isVisible()) return {"not shown: " + describeWidget(root)};
+  Checker checker(root);
+  checker.run();
+  return withoutAllowed(std::move(checker.findings), allowed);
+}
+
+std::vector<std::string> checkDrawnTexts(const std::string& drawing, const RecordingGraphics& g,
+                                         const std::vector<LayoutAllowance>& allowed) {
+  requireReasons(allowed);
+  std::vector<std::string> findings;
+  const QRectF whole(0, 0, g.width(), g.height());
+  const auto& texts = g.drawnTexts();
+  for (const auto& t : texts) {
+    if (within(t.ink, t.canvas) && within(t.ink, whole)) continue;
+    findings.push_back("text off its canvas: " + drawing + " " + describeText(t) + " needs " + str(t.ink) +
+                       ", its canvas is " + str(t.canvas & whole));
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const auto& a = texts[i];
+      const auto& b = texts[j];
+      if (a.call == b.call) continue;  // lines of one text
+      const QRectF both = a.ink & b.ink;
+      if (both.width() > kSlack && both.height() > kSlack) {
+        findings.push_back("texts overlap: " + drawing + " " + describeText(a) + " and " + describeText(b) +
+                           " share " + str(both));
+        continue;
+      }
+      // On one line, two texts closer than two units read as one.
+      const double shared = std::min(a.ink.bottom(), b.ink.bottom()) - std::max(a.ink.top(), b.ink.top());
+      const double gap = std::max(a.ink.left(), b.ink.left()) - std::min(a.ink.right(), b.ink.right());
+      if (shared > std::min(a.ink.height(), b.ink.height()) / 2 && gap < 2) {
+        std::ostringstream s;
+        s.precision(1);
+        s << std::fixed << "texts touch: " << drawing << " " << describeText(a) << " and " << describeText(b)
+          << " are " << gap << " apart (" << str(a.ink) << ", " << str(b.ink) << ")";
+        findings.push_back(s.str());
+      }
+    }
+  }
+  return withoutAllowed(std::move(findings), allowed);
 }
 
 }  // namespace pivora::testsupport

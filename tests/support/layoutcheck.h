@@ -9,6 +9,8 @@ class QWidget;
 
 namespace pivora::testsupport {
 
+class RecordingGraphics;
+
 // A designed overlap or a known tight fit that the check lets through.  `who`
 // is matched as a plain substring of a finding (a finding names each widget as
 // Class 'objectName' "text"), so an objectName, a quoted text or a whole
@@ -39,6 +41,19 @@ struct LayoutAllowance {
 //    platform reports a thin frame or none).
 // A finding that contains the `who` of an allowance is left out.
 std::vector<std::string> checkLayout(QWidget* root, const std::vector<LayoutAllowance>& allowed = {});
+
+// The same check for the texts a drawer painted: `g` recorded the drawing
+// measuring on fonts (RecordingGraphics::measureOnFonts), so each text's ink
+// is where the QPainter adapter puts it, wrapped and turned texts and the
+// texts of offscreen pictures included.  One line per finding, each naming
+// `drawing`:
+//  - text off its canvas: ink that does not lie wholly inside the picture it
+//    was drawn in and inside g's own width x height;
+//  - texts overlap: two texts (or lines of two texts) whose ink shares pixels;
+//  - texts touch: two texts on one line less than two units apart.
+// Allowances work as for windows, matched against the finding's text.
+std::vector<std::string> checkDrawnTexts(const std::string& drawing, const RecordingGraphics& g,
+                                         const std::vector<LayoutAllowance>& allowed = {});
 
 // Class 'objectName' "text" for findings and test messages.
 std::string describeWidget(const QWidget* widget);

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "support/layoutcheck.h"
+#include "support/recording_graphics.h"
 #include "support/screenshots.h"
 #include "support/temp_folder.h"
 
@@ -226,6 +227,58 @@ namespace {
 
 // Screenshots land in the build folder, or where PIVORA_SCREENSHOTS says (the
 // gallery refresh), never in the checkout's screenshots/ by default.
+// Drawn texts, measured on this system's fonts where the QPainter adapter
+// puts them: each drawing gives the one finding it should, a clean one none.
+TEST(DrawnTextCheck, EachFaultIsReportedAndACleanDrawingGivesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(Graphics&)> draw;
+    const char* finding;  // nullptr: clean
+  } cases[] = {
+      {"apart", [](Graphics& g) { g.setTextSize(12); g.drawText("Toe Off", 5, 20); g.drawText("Midstance", 5, 50); },
+       nullptr},
+      {"one over the other",
+       [](Graphics& g) { g.setTextSize(12); g.drawText("Toe Off", 5, 20); g.drawText("Average", 30, 24); },
+       "texts overlap: drawing 200x100 \"Toe Off\" and \"Average\""},
+      // The second line of a wrapped text runs into the label below it.
+      {"wrapped",
+       [](Graphics& g) { g.setTextSize(12); g.drawText("Initial Contact", 5, 20, 60); g.drawText("75", 5, 40); },
+       "texts overlap: drawing 200x100 \"Contact\" (of \"Initial Contact\") and \"75\""},
+      {"on one line", [](Graphics& g) { g.setTextSize(12); g.drawText("Pro", 5, 20); g.drawText("Opp", 5 + g.textWidth("Pro"), 20); },
+       "texts touch: drawing 200x100 \"Pro\" and \"Opp\""},
+      {"off the top", [](Graphics& g) { g.setTextSize(12); g.drawText("0 Sec", 14, 6); },
+       "text off its canvas: drawing 200x100 \"0 Sec\""},
+      // A caption turned a quarter reads up the left edge and runs off its bottom.
+      {"turned", [](Graphics& g) { g.drawTextShape("Sagittal Moment (Nm)", 10, 80, 10, -1.5707963267948966); },
+       "text off its canvas: drawing 200x100 \"Sagittal Moment (Nm)\""},
+      // A picture drawn twice its size into place: its text lands past the right edge.
+      {"picture",
+       [](Graphics& g) {
+         g.drawOffscreen(100, 50, 32, [](Graphics& p) { p.setTextSize(12); p.drawText("Swing", 60, 20); }, 0, 0, 200,
+                         100);
+       },
+       "text off its canvas: drawing 200x100 \"Swing\" in the 100x50 picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingGraphics g(200, 100);
+    g.measureOnFonts();
+    c.draw(g);
+    const auto findings = checkDrawnTexts("drawing 200x100", g);
+    if (c.finding == nullptr) {
+      EXPECT_TRUE(findings.empty()) << joinFindings(findings);
+    } else {
+      ASSERT_EQ(findings.size(), 1u) << joinFindings(findings);
+      EXPECT_NE(findings[0].find(c.finding), std::string::npos) << findings[0];
+    }
+  }
+  // An allowance lets a named text through.
+  RecordingGraphics g(200, 100);
+  g.measureOnFonts();
+  g.drawText("0 Sec", 14, 6);
+  EXPECT_TRUE(checkDrawnTexts("drawing", g, {{"\"0 Sec\"", "drawn on purpose"}}).empty());
+}
+
 TEST(ScreenshotFolder, BuildFolderUnlessNamed) {
   TempFolder named;
   {

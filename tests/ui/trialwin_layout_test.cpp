@@ -203,6 +203,7 @@ class MeasuringGraphics final : public Graphics {
   double textWidth(const std::string& t) const override { return g_.textWidth(t); }
   double textHeight() const override { return g_.textHeight(); }
   double textAscent() const override { return g_.textAscent(); }
+  TextInk textInk(const std::string& t) const override { return g_.textInk(t); }
   void drawLine(double a, double b, double c, double d) override { g_.drawLine(a, b, c, d); }
   void drawRect(double x, double y, double w, double h) override { g_.drawRect(x, y, w, h); }
   void fillRect(double x, double y, double w, double h) override { g_.fillRect(x, y, w, h); }

@@ -100,6 +100,14 @@ double QPainterGraphics::textHeight() const { return QFontMetricsF(font_, painte
 
 double QPainterGraphics::textAscent() const { return QFontMetricsF(font_, painter_.device()).ascent(); }
 
+TextInk QPainterGraphics::textInk(const std::string& text) const {
+  const QFontMetricsF metrics(font_, painter_.device());
+  const QString s = QString::fromStdString(text);
+  const QRectF ink = metrics.tightBoundingRect(s);
+  if (ink.isEmpty()) return {};
+  return {0, ink.top(), metrics.horizontalAdvance(s), ink.bottom()};
+}
+
 void QPainterGraphics::drawLine(double x1, double y1, double x2, double y2) {
   const double w = std::max(penWidth_, 0.0), h = std::max(penHeight_, 0.0);
   if (w <= 0 || h <= 0) return;

@@ -33,6 +33,7 @@ class QPainterGraphics final : public Graphics {
   double textWidth(const std::string& text) const override;
   double textHeight() const override;
   double textAscent() const override;
+  TextInk textInk(const std::string& text) const override;
 
   void drawLine(double x1, double y1, double x2, double y2) override;
   void drawRect(double x, double y, double w, double h) override;
