@@ -1,8 +1,10 @@
 #include "graphs/livechart.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/helpers.h"
+#include "graphs/textplacement.h"
 
 namespace pivora::graphs {
 
@@ -124,29 +126,46 @@ void drawHaxes(Graphics& g, const StripChart& c, std::int64_t units, const std::
   for (int y : {c.h1, c.h2, c.h3, c.H4, c.h5}) g.drawLine(c.w1, y, W, y);
   g.setForeColor(kBlack);
   g.setTextSize(12);
-  g.drawText("0", 5, c.baselineY + 4, 30);
+  // A chart too low for all its labels shows those that fit whole and apart,
+  // in the order they are drawn, and leaves out the rest.
+  std::vector<Box> taken;
+  const auto label = [&](const std::string& s, double x, double y, double wrap) {
+    const std::vector<Box> boxes = textBoxes(g, s, x, y, wrap);
+    for (const Box& b : boxes) {
+      if (b.left < 0 || b.top < 0 || b.right > W || b.bottom > H) return;
+      for (const Box& t : taken)
+        if (b.near(t, 1)) return;
+    }
+    g.drawText(s, x, y, wrap);
+    taken.insert(taken.end(), boxes.begin(), boxes.end());
+  };
+  label("0", 5, c.baselineY + 4, 30);
   if (c.timescale == 1 || c.timescale == 4) {
     g.setForeColor(kWhite);
     g.fillRect(1, 1, W, 10);
     g.setForeColor(kBlack);
     g.setTextSize(12);
     const int half = g.width() / 2;
+    // Each kept whole below the top edge whatever the font's size.
+    const auto top = [&](const std::string& s, double x, double y, double wrap) {
+      label(s, x, baselineInside(g, s, y), wrap);
+    };
     if (c.timescale == 1) {
-      g.drawText("0 " + secStr, 14, 11, 50);
-      g.drawText(Globals::formatNumber(0.5, "0.0") + " " + secStr, half, 11, 70);
-      g.drawText("1 Sec", W - 50, 10, 50);
+      top("0 " + secStr, 14, 11, 50);
+      top(Globals::formatNumber(0.5, "0.0") + " " + secStr, half, 11, 70);
+      top("1 Sec", W - 50, 10, 50);
     } else {
-      g.drawText("0 " + secStr, 14, 11, 50);
-      g.drawText("2 " + secStr, half, 11, 70);
-      g.drawText("4 " + secStr, W - 50, 10, 50);
+      top("0 " + secStr, 14, 11, 50);
+      top("2 " + secStr, half, 11, 70);
+      top("4 " + secStr, W - 50, 10, 50);
     }
   }
   const double negativeWrap = units == 0 ? 40 : 30;
-  g.drawText(Globals::formatNumber(inUnits(0.75 * c.range, units), "0"), 5, c.h1 + 4, 30);
-  g.drawText(Globals::formatNumber(inUnits(0.5 * c.range, units), "0"), 5, c.h2 + 4, 30);
-  g.drawText(Globals::formatNumber(inUnits(0.25 * c.range, units), "0"), 5, c.h3 + 4, 30);
-  g.drawText(Globals::formatNumber(inUnits(-0.25 * c.range, units), "-0"), 2, c.H4 + 4, negativeWrap);
-  g.drawText(Globals::formatNumber(inUnits(-0.5 * c.range, units), "-0"), 2, c.h5 + 4, negativeWrap);
+  label(Globals::formatNumber(inUnits(0.75 * c.range, units), "0"), 5, c.h1 + 4, 30);
+  label(Globals::formatNumber(inUnits(0.5 * c.range, units), "0"), 5, c.h2 + 4, 30);
+  label(Globals::formatNumber(inUnits(0.25 * c.range, units), "0"), 5, c.h3 + 4, 30);
+  label(Globals::formatNumber(inUnits(-0.25 * c.range, units), "-0"), 2, c.H4 + 4, negativeWrap);
+  label(Globals::formatNumber(inUnits(-0.5 * c.range, units), "-0"), 2, c.h5 + 4, negativeWrap);
   g.setForeColor(kGrid);
   g.setPenHeight(1);
   g.setPenWidth(1);
@@ -162,10 +181,14 @@ void drawVaxes(Graphics& g, const StripChart& c, std::int64_t units) {
   g.setPenWidth(3);
   g.drawLine(c.baselineX - 2, c.h1, c.baselineX - 2, H);
   g.setForeColor(kBlack);
-  g.drawText("0", c.w2 - 3, 10, c.w1);
+  // The labels over the columns stay whole below the top edge.
+  const auto top = [&](const std::string& s, double x, double y) {
+    g.drawText(s, x, baselineInside(g, s, y), c.w1);
+  };
+  top("0", c.w2 - 3, 10);
   g.setTextSize(12);
-  g.drawText(Globals::formatNumber(inUnits(0.5 * c.fullrange, units), "+0"), c.w1 - 12, 11, c.w1);
-  g.drawText(Globals::formatNumber(inUnits(-0.5 * c.fullrange, units), "+0"), c.w3 - 12, 11, c.w1);
+  top(Globals::formatNumber(inUnits(0.5 * c.fullrange, units), "+0"), c.w1 - 12, 11);
+  top(Globals::formatNumber(inUnits(-0.5 * c.fullrange, units), "+0"), c.w3 - 12, 11);
   g.setForeColor(kWhite);
   g.fillRect(0, 0, 29, H);
   g.setForeColor(kBlack);

@@ -193,13 +193,22 @@ void APGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
 
   g.setForeColor(kBlack);
   g.setTextSize(12);
-  text(g, "0", 5, baseline + 4, 30);
+  axisTexts_.clear();
+  const auto take = [&](const std::string& s, std::int64_t x, std::int64_t y, double wrap) {
+    drawTaking(g, axisTexts_, s, double(x), double(y), wrap);
+  };
+  take("0", 5, baseline + 4, 30);
 
   pens(g, 1, 1);
   g.drawLine(double(mid), 20, double(mid), double(H));
   // The phase names over the graph's two ends stay whole: the left one
-  // clear of the frame, the right one as wide as its longest word and
-  // against the right edge.
+  // clear of the frame and on one line where it ends before the middle name
+  // (what its wrap width of 100 is for), the right one as wide as its
+  // longest word and against the right edge.
+  const auto leftEnd = [&](const std::string& caption) {
+    const double line = std::ceil(g.textWidth(caption)) + 1;
+    take(caption, 5, 12, line > 100 && 5 + line + 4 <= double(mid - 25) ? line : 100);
+  };
   const auto rightEnd = [&](const std::string& caption) {
     double word = 0;
     std::size_t start = 0;
@@ -209,15 +218,15 @@ void APGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
       start = end + 1;
     }
     const std::int64_t wrap = static_cast<std::int64_t>(std::ceil(word)) + 2;
-    text(g, caption, W - wrap - 3, 12, wrap);
+    take(caption, W - wrap - 3, 12, double(wrap));
   };
   if (phase == 0) {
-    text(g, LocalizationStrings::InitialContactStr(), 5, 12, 100);
-    text(g, LocalizationStrings::MidStanceStr(), mid - 25, 12, 100);
+    leftEnd(LocalizationStrings::InitialContactStr());
+    take(LocalizationStrings::MidStanceStr(), mid - 25, 12, 100);
     rightEnd(LocalizationStrings::ToeOffStr());
   } else {
-    text(g, LocalizationStrings::ToeOffStr(), 5, 12, 100);
-    text(g, LocalizationStrings::Midswingstr(), mid - 25, 12, 100);
+    leftEnd(LocalizationStrings::ToeOffStr());
+    take(LocalizationStrings::Midswingstr(), mid - 25, 12, 100);
     rightEnd(LocalizationStrings::InitialContactStr());
   }
 
@@ -226,7 +235,7 @@ void APGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
   auto label = [&](double fraction, const char* pattern, std::int64_t x, std::int64_t line) {
     double v = range * fraction;
     if (s.pUnits == Globals::us) v = units * v;
-    text(g, Globals::formatNumber(v, pattern), x, line + 4, 30);
+    take(Globals::formatNumber(v, pattern), x, line + 4, 30);
   };
   label(0.75, "0", 5, h1);
   label(0.5, "0", 5, h2);
@@ -302,7 +311,8 @@ void APGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
   drawaxes(g, s, 0);
   if (drewWaitingForSteps(g, t)) return;
   const std::int64_t W = g.width();
-  drawStepLegend(g, w1 + 4, 16, t);
+  // The legend keeps clear of the scale labels and the phase names.
+  const std::vector<Box> legend = placeStepLegend(g, w1 + 4, 16, t, axisTexts_);
   for (std::int64_t step = drawnSteps(t); step >= 0; --step) {
     if (!t.StepActive(step)) continue;
     stepPen(g, step);
@@ -320,7 +330,14 @@ void APGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
     }
   }
   g.setForeColor(s.darkBevel);
-  text(g, LocalizationStrings::StanceFlexStr(), 32, baseline + 15, 0);
+  // Under the zero line, moved right as far as the legend or a scale
+  // label above it needs on a short graph.
+  std::vector<Box> taken = axisTexts_;
+  taken.insert(taken.end(), legend.begin(), legend.end());
+  const std::string flexion = LocalizationStrings::StanceFlexStr();
+  const double flexionX =
+      32 + std::ceil(shiftClear(taken, textBoxes(g, flexion, 32, double(baseline + 15), 0), 2));
+  g.drawText(flexion, flexionX, double(baseline + 15), 0);
   drawFrame(g, s);
 }
 
@@ -335,7 +352,7 @@ void APGraph::swingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase
   drawaxes(g, s, phase);
   if (drewWaitingForSteps(g, t)) return;
   const std::int64_t W = g.width();
-  drawStepLegend(g, w1 + 4, 16, t);
+  placeStepLegend(g, w1 + 4, 16, t, axisTexts_);
   for (std::int64_t i = drawnSteps(t); i >= 0; --i) {
     if (!t.StepActive(i)) continue;
     stepPen(g, i);
@@ -401,27 +418,34 @@ void LRGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
   g.drawLine(double(baseline - 1), double(h1 + 3), double(baseline - 1), double(H));
   pens(g, 1, 1);
   g.setTextSize(12);
+  axisTexts_.clear();
+  const auto take = [&](const std::string& s, std::int64_t x, double y, std::int64_t wrap) {
+    drawTaking(g, axisTexts_, s, double(x), y, double(wrap));
+  };
   if (phase == 0) {
     const std::int64_t ym = (H - h1) / 2 + h1;
     g.drawLine(20, double(ym), double(W - 20), double(ym));
-    text(g, LocalizationStrings::ToeOffStr(), 2, h1 + 2, w1);
-    text(g, LocalizationStrings::MidStanceStr(), 2, h1 - 4 + (H - h1) / 2, w1);
-    text(g, LocalizationStrings::InitialContactStr(), 2, H - 5, w1);
+    take(LocalizationStrings::ToeOffStr(), 2, double(h1 + 2), w1);
+    take(LocalizationStrings::MidStanceStr(), 2, double(h1 - 4 + (H - h1) / 2), w1);
+    // Wrapped on a narrow graph, its last line still ends at the bottom.
+    const std::string contact = LocalizationStrings::InitialContactStr();
+    const double lines = double(wrapLines(g, contact, double(w1)).size());
+    take(contact, 2, double(H - 5) - (lines - 1) * g.textHeight(), w1);
   }
   g.setForeColor(kDarkGrey);
   g.drawLine(double(w1), double(h1 + 3), double(w1), double(H));
   g.drawLine(double(w3), double(h1 + 3), double(w3), double(H));
 
   g.setForeColor(kBlack);
-  text(g, "0", w2 - 3, 12, w1);
+  take("0", w2 - 3, 12, w1);
   if (s.pUnits == Globals::us || s.pUnits == Globals::metric) {
     double left = fullrange * 0.5, right = fullrange * -0.5;
     if (s.pUnits == Globals::us) {
       left = kFootPerNewtonMetre * left;
       right = kFootPerNewtonMetre * right;
     }
-    text(g, Globals::formatNumber(left, "+0"), w1 - 12, 12, w1);
-    text(g, Globals::formatNumber(right, "+0"), w3 - 12, 12, w1);
+    take(Globals::formatNumber(left, "+0"), w1 - 12, 12, w1);
+    take(Globals::formatNumber(right, "+0"), w3 - 12, 12, w1);
   }
   g.setForeColor(s.darkBevel);
   g.drawRect(0, 0, double(W), double(H));
@@ -503,7 +527,8 @@ void LRGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
       widenRange(a, plotLRMax, plotLRMin);
     }
   }
-  drawStepLegend(g, 8, 16, t);
+  // Beside the phase names when they reach down into its rows.
+  placeStepLegend(g, 8, 16, t, axisTexts_);
 }
 
 void LRGraph::SwingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase) {
@@ -516,7 +541,7 @@ void LRGraph::SwingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase
   calcScale(g, t, s, phase);
   drawaxes(g, s, phase);
   drawFoot(g, t, true);
-  drawStepLegend(g, 8, 16, t);
+  placeStepLegend(g, 8, 16, t, axisTexts_);
   const double H = g.height();
   for (std::int64_t i = drawnSteps(t); i >= 0; --i) {
     if (!t.StepActive(i)) continue;

@@ -42,6 +42,9 @@ class APGraph {
 
  private:
   bool calcAPOptimum(std::size_t index, double value);
+  // Where the axes' texts went in the last drawaxes: what the legend and
+  // the flexion label keep clear of.
+  std::vector<Box> axisTexts_;
 };
 
 class LRGraph {
@@ -67,6 +70,7 @@ class LRGraph {
  private:
   bool calcMLOptimum(std::size_t index, double value);
   void drawFoot(Graphics& g, const cData& trial, bool swing);
+  std::vector<Box> axisTexts_;
 };
 
 // Vertices k = 1.. of a band array as polygon points.

@@ -57,11 +57,12 @@ void drawStanceShare(Graphics& g, const TrialGraphInput& in) {
     g.drawText(Globals::formatNumber(double(100 - 25 * i) / 100, "0%"), 0, double(gy + 10), double(third));
   }
   // Each name centred over its own bar, set smaller when the bar is
-  // narrower than the name: neither runs into the other or off the edge.
+  // narrower than the name with a few units either side: the two never
+  // run together or off the edge, also when the picture is printed smaller.
   const auto caption = [&](const std::string& name, std::int64_t x, Color color) {
     g.setForeColor(color);
     double size = 12;
-    while (size > 7 && g.textWidth(name) > double(third - 2)) g.setTextSize(--size);
+    while (size > 7 && g.textWidth(name) > double(third - 4)) g.setTextSize(--size);
     g.drawText(name, double(x) + std::max(0.0, (double(third) - g.textWidth(name)) / 2), 12);
     g.setTextSize(12);
   };

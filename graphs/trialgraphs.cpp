@@ -1,5 +1,6 @@
 #include "graphs/trialgraphs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/helpers.h"
@@ -37,8 +38,60 @@ bool safeLine(Graphics& g, double x1, double y1, double x2, double y2, bool trun
   return true;
 }
 
+namespace {
+
+// Where the legend's strokes start: 42 right of its names, or after the
+// widest name where a font sets one wider than 40, so no stroke covers a name.
+double legendStroke(Graphics& g, const cData& trial) {
+  g.setTextSize(10);
+  double widest = 0;
+  for (std::int64_t n = drawnSteps(trial); n >= 0; --n)
+    if (trial.StepActive(n)) widest = std::max(widest, g.textWidth(Globals::legendstr(n)));
+  return widest > 40 ? std::ceil(widest) + 2 : 42;
+}
+
+}  // namespace
+
 void drawStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial) {
-  Globals::drawlegendRows(x, y, drawnSteps(trial), [&trial](std::int64_t n) { return trial.StepActive(n); }, g);
+  const double stroke = legendStroke(g, trial);
+  const double left = double(x);
+  for (std::int64_t n = drawnSteps(trial); n >= 0; --n) {
+    if (!trial.StepActive(n)) continue;
+    const double row = double(y + 12 * n);
+    g.setForeColor(Globals::stepcolor(n));
+    g.drawText(Globals::legendstr(n), left, row + 8);
+    g.setPenHeight(Globals::steppenheight(n));
+    g.setPenWidth(Globals::steppenwidth(n));
+    g.drawLine(left + stroke, row + 2, left + stroke + 6, row);
+  }
+}
+
+std::vector<Box> stepLegendBoxes(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial) {
+  const double stroke = legendStroke(g, trial);
+  std::vector<Box> boxes;
+  const double left = double(x);
+  for (std::int64_t n = drawnSteps(trial); n >= 0; --n) {
+    if (!trial.StepActive(n)) continue;
+    const double row = double(y + 12 * n);
+    for (const Box& b : textBoxes(g, Globals::legendstr(n), left, row + 8, 0)) boxes.push_back(b);
+    const double pen = double(Globals::steppenheight(n));
+    boxes.push_back({left + stroke, row, left + stroke + 6 + pen, row + 2 + pen});
+  }
+  return boxes;
+}
+
+std::vector<Box> placeStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
+                                 const std::vector<Box>& taken) {
+  const std::vector<Box> boxes = stepLegendBoxes(g, x, y, trial);
+  const auto dx = static_cast<std::int64_t>(std::ceil(shiftClear(taken, boxes, 2)));
+  drawStepLegend(g, x + dx, y, trial);
+  return shifted(boxes, double(dx));
+}
+
+void drawTaking(Graphics& g, std::vector<Box>& taken, const std::string& text, double x, double y,
+                double wrapWidth) {
+  g.drawText(text, x, y, wrapWidth);
+  for (const Box& b : textBoxes(g, text, x, y, wrapWidth)) taken.push_back(b);
 }
 
 void clearWhite(Graphics& g) {

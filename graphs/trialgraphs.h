@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/graphics.h"
+#include "graphs/textplacement.h"
 
 namespace pivora {
 class cData;
@@ -61,6 +62,14 @@ bool safeLine(Graphics& g, double x1, double y1, double x2, double y2, bool trun
 
 // The step legend of the moment graphs with the step count held to 0..6.
 void drawStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial);
+// Where the legend's texts and strokes lie when drawn at (x, y) (text size 10).
+std::vector<Box> stepLegendBoxes(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial);
+// The legend at (x, y), or as little right of it as keeps it clear of the
+// texts already `taken`; returns where its texts and strokes went.
+std::vector<Box> placeStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
+                                 const std::vector<Box>& taken);
+// Draws a text and adds where it went to `taken`.
+void drawTaking(Graphics& g, std::vector<Box>& taken, const std::string& text, double x, double y, double wrapWidth);
 
 inline constexpr Color kWhite{255, 255, 255};
 inline constexpr Color kBlack{0, 0, 0};

@@ -11,6 +11,7 @@
 #include "app/opie.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "graphs/textplacement.h"
 #include "trial/cdata.h"
 
 namespace pivora::OPIE {
@@ -119,9 +120,7 @@ std::filesystem::path patientFolder(const std::string& databaseFolder, std::int6
 
 void drawExportPicture(Graphics& g, const ExportPicture& picture, const report::TrialGraphDrawers& graphs,
                        std::int64_t pUnits) {
-  if (const auto& draw = drawerOf(graphs, picture.graph)) draw(g);
-  const std::string caption = exportCaption(picture.graph, pUnits);
-  if (!caption.empty()) g.drawTextShape(caption, 75, 28, 10, 0);
+  graphs::drawCaptioned(g, drawerOf(graphs, picture.graph), exportCaption(picture.graph, pUnits), 75, 28, 10);
 }
 
 void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureWriter& writePicture) {

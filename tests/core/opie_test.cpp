@@ -261,11 +261,15 @@ TEST_F(OpieExportTest, DataFileWhereTheDialogChoseAndSixPicturesInThePatientFold
     EXPECT_EQ(p.height, OPIE::exportPictures()[i].height);
     ASSERT_FALSE(p.calls.empty());
     EXPECT_EQ(p.calls.front().text, drawers[i]);
+    // The caption, measured in its own font, goes over the finished graph.
+    std::vector<RecordingGraphics::Call> shapes;
+    for (const auto& call : p.calls)
+      if (call.op == "drawTextShape") shapes.push_back(call);
     if (captions[i]) {
-      ASSERT_EQ(p.calls.size(), 2u);
-      EXPECT_EQ(p.calls[1].op, "drawTextShape");
-      EXPECT_EQ(p.calls[1].text, captions[i]);
-      EXPECT_EQ(p.calls[1].args, (std::vector<double>{75, 28, 10, 0}));
+      ASSERT_EQ(shapes.size(), 1u);
+      EXPECT_EQ(p.calls.back().op, "drawTextShape");
+      EXPECT_EQ(shapes[0].text, captions[i]);
+      EXPECT_EQ(shapes[0].args, (std::vector<double>{75, 28, 10, 0}));
     } else {
       EXPECT_EQ(p.calls.size(), 1u) << i;
     }
@@ -285,7 +289,7 @@ TEST_F(OpieExportTest, MetricCaptionsAndAnExistingPatientFolderReusedTwice) {
   EXPECT_TRUE(fs::exists(patient_ + "/keep.txt"));
   EXPECT_TRUE(fs::is_regular_file(patient_ + "/visit2_DATA.PVB"));
   ASSERT_EQ(pictures_.size(), 12u);
-  EXPECT_EQ(pictures_[2].calls[1].text, "Coronal Moment (Nm)");
+  EXPECT_EQ(pictures_[2].calls.back().text, "Coronal Moment (Nm)");
   // The second run replaced the first run's pictures under the same names.
   EXPECT_EQ(testsupport::readFile(patient_ + "/visit2_APST.JPG"), "jpeg 7");
   EXPECT_EQ(ui_.count("beep"), 2);

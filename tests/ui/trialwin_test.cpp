@@ -173,7 +173,8 @@ TEST_F(TrialWinTest, FrameHoldsTheEightyThreeControlsInCreationOrder) {
 
   EXPECT_EQ(win->windowTitle().toStdString(), "Untitled Pivora Data");
   EXPECT_EQ(win->size(), QSize(800, 525));
-  EXPECT_EQ(win->minimumSize(), QSize(500, 300));
+  // The smallest size keeps the sagittal graph tall enough for its labels and legend.
+  EXPECT_EQ(win->minimumSize(), QSize(500, 460));
   EXPECT_EQ(win->modePanel()->currentIndex(), 2);
   EXPECT_EQ(win->modePanel()->tabText(0).toStdString(), "Setup");
   EXPECT_EQ(win->modePanel()->tabText(1).toStdString(), "Standing");
@@ -264,12 +265,13 @@ TEST_F(TrialWinTest, PagesFollowTheWindowSize) {
   EXPECT_EQ(win->lrfld()->x(), 494 - 59);
   EXPECT_EQ(win->lrMinfld()->x(), 494 + 59);
 
-  win->resize(500, 300);
-  EXPECT_EQ(win->modePanel()->size(), QSize(480, 291));
-  EXPECT_EQ(win->apgraph()->size(), QSize(319, 9));
-  EXPECT_EQ(win->lrgraph()->geometry(), QRect(156, 75, 176, 202));
-  EXPECT_EQ(win->axgraph()->size(), QSize(143, 108));
-  EXPECT_EQ(win->COPGraph()->size(), QSize(129, 108));
+  win->resize(500, 300);  // held at the smallest size
+  EXPECT_EQ(win->size(), QSize(500, 460));
+  EXPECT_EQ(win->modePanel()->size(), QSize(480, 451));
+  EXPECT_EQ(win->apgraph()->size(), QSize(319, 169));
+  EXPECT_EQ(win->lrgraph()->geometry(), QRect(156, 235, 176, 202));
+  EXPECT_EQ(win->axgraph()->size(), QSize(143, 268));
+  EXPECT_EQ(win->COPGraph()->size(), QSize(129, 268));
 }
 
 TEST_F(TrialWinTest, ResizeRulesPlacePictureAndPeakLabels) {
@@ -281,7 +283,7 @@ TEST_F(TrialWinTest, ResizeRulesPlacePictureAndPeakLabels) {
   const struct {
     int height;
     bool peaks, picture;
-  } cases[] = {{725, true, true}, {525, true, true}, {400, true, true}, {330, false, false}, {300, false, false}};
+  } cases[] = {{725, true, true}, {525, true, true}, {460, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     win->resize(800, c.height);
@@ -1010,7 +1012,7 @@ TEST_F(TrialWinTest, Screenshots) {
     w.trialData().updateincludelist({true, false, true, true, true, false});
     w.Update();
     w.show();
-    for (QSize size : {QSize(800, 525), QSize(500, 300)}) {
+    for (QSize size : {QSize(800, 525), QSize(cWin::kMinWidth, cWin::kMinHeight)}) {
       w.resize(size);
       for (int page : {2, 1, 0}) {
         w.modePanel()->setCurrentIndex(page);

@@ -50,7 +50,7 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   static constexpr int kDesignWidth = 800;
   static constexpr int kDesignHeight = 525;
   static constexpr int kMinWidth = 500;
-  static constexpr int kMinHeight = 300;
+  static constexpr int kMinHeight = 460;
   // The coronal peak labels stand this far either side of the graph's middle.
   static constexpr int kCoronalLabelOffset = 59;
   static constexpr int kCoronalLabelWidth = 42;
