@@ -184,6 +184,42 @@ std::string_view field(std::string_view line, std::size_t n) {
   return line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
 }
 
+namespace {
+
+// Nearly every number in a trial file is a few digits with a fraction
+// ("+12.3"), and a text trial file holds thousands of them.  Such a number is
+// its digits as a whole number divided by a power of ten; with at most 15
+// digits both are exact doubles, so the one correctly rounded division gives
+// the very double from_chars gives.  False, with nothing read, for anything
+// else (more digits, an exponent): from_chars reads those.
+bool plainDecimal(std::string_view text, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMaxDigits = 15;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = 0;
+  bool point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (++count > kMaxDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c == 'e' || c == 'E') {
+      return false;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return false;
+  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return true;
+}
+
+}  // namespace
+
 bool parseNumber(std::string_view text, double& value) {
   value = 0;
   std::size_t i = 0;
@@ -217,11 +253,13 @@ bool parseNumber(std::string_view text, double& value) {
   auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
   if (!isDigit(i) && !(i < text.size() && text[i] == '.' && isDigit(i + 1))) return true;
   double parsed = 0;
-  auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), parsed,
-                                   std::chars_format::general);
-  (void)ptr;
-  if (ec == std::errc::result_out_of_range) return false;
-  if (ec != std::errc()) return true;
+  if (!plainDecimal(text.substr(i), parsed)) {
+    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), parsed,
+                                     std::chars_format::general);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) return false;
+    if (ec != std::errc()) return true;
+  }
   value = negative ? -parsed : parsed;
   if (value == 0) value = 0;  // no negative zero
   return true;

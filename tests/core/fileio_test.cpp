@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <locale>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +136,39 @@ TEST(ParseNumber, ReadsTheLeadingNumberAndTreatsTheRestAsZero) {
   }
   double v = 0;
   EXPECT_FALSE(parseNumber("1e999", v));
+}
+
+// Every decimal text reads as the very double from_chars makes of it: short
+// and long digit runs, the point anywhere, exponents, text after the number.
+TEST(ParseNumber, ReadsEveryDecimalTextAsFromCharsDoes) {
+  std::mt19937_64 random(20261213);
+  std::vector<std::string> texts = {"0.1",         "0.3",           "1.",
+                                    "9007199254740993",             "900719925474099.3",
+                                    "123456789012345",              "1234567890123456",
+                                    "0.000000000000001",            "0.0000000000000001",
+                                    "999999999999999.9",            "4.35e2",
+                                    "1e",           "1.5.3",         "7\t8",
+                                    "2.2250738585072014e-308",      "00000000000000012.5"};
+  for (int n = 0; n < 20000; ++n) {
+    const int length = 1 + static_cast<int>(random() % 19);
+    std::string text;
+    for (int k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+    if (random() % 4 != 0) text.insert(random() % (text.size() + 1), ".");
+    if (random() % 8 == 0) text += (random() % 2 ? "e-" : "E") + std::to_string(random() % 30);
+    if (random() % 8 == 0) text += "\tx";
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    if (text == ".") continue;
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
+    for (const char* sign : {"", "+", "-"}) {
+      double v = -99;
+      ASSERT_TRUE(parseNumber(sign + text, v)) << text;
+      const double want = *sign == '-' && expected != 0 ? -expected : expected;
+      ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << sign << text << ": " << v << " instead of " << want;
+    }
+  }
 }
 
 // A NaN or an infinity must reach the caller as such: read as 0, a count of
