@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "app/globals.h"
 #include "core/alignment_testutil.h"
@@ -23,11 +26,6 @@
 
 namespace pivora {
 namespace {
-
-void pressKey(QWidget* target, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(target, &press);
-}
 
 class AlignWinTest : public ::testing::Test {
  protected:
@@ -190,22 +188,35 @@ TEST_F(AlignWinTest, AFailingFeatureRoutineEndsTheRunWithItsAlert) {
   }
 }
 
-TEST_F(AlignWinTest, DoneAndReturnCloseAndDiscardTheWindowEscapeDoesNot) {
+// Done, Return and Enter on it, Escape and the close box all close the
+// window and discard it; keys go to whatever has the focus, as a user's do.
+TEST_F(AlignWinTest, DoneReturnEscapeAndTheCloseBoxCloseAndDiscardTheWindow) {
   auto trial = testsupport::fixtureB();
-  QPointer<alignWin> first = run(*trial);
-  first->okbtn()->click();
-  QApplication::processEvents();
-  EXPECT_TRUE(first.isNull());
-
-  QPointer<alignWin> second = run(*trial);
-  EXPECT_NE(second.data(), nullptr);
-  pressKey(second, Qt::Key_Escape);
-  QApplication::processEvents();
-  ASSERT_FALSE(second.isNull());
-  EXPECT_TRUE(second->isVisible());
-  pressKey(second, Qt::Key_Return);
-  QApplication::processEvents();
-  EXPECT_TRUE(second.isNull());
+  auto type = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(alignWin&)> act;
+  };
+  const Case cases[] = {
+      {"Done clicked", [](alignWin& w) { QTest::mouseClick(w.okbtn(), Qt::LeftButton); }},
+      {"Return", [&](alignWin&) { type(Qt::Key_Return); }},
+      {"Enter", [&](alignWin&) { type(Qt::Key_Enter, Qt::KeypadModifier); }},
+      {"Escape", [&](alignWin&) { type(Qt::Key_Escape); }},
+      {"close box", [](alignWin& w) { w.windowHandle()->close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<alignWin> w = run(*trial);
+    ASSERT_FALSE(w.isNull());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()); }));
+    c.act(*w);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+  }
 }
 
 TEST_F(AlignWinTest, EveryRunMakesANewWindowWithTheSameContents) {

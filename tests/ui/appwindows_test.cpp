@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -78,16 +79,60 @@ TEST(AgreementWindow, OnlyIAcceptAccepts) {
   EXPECT_TRUE(answer([](EULAWin& w) { w.PushButton2->click(); }));
   EXPECT_FALSE(answer([](EULAWin& w) { w.PushButton1->click(); }));
   EXPECT_FALSE(answer([](EULAWin& w) { w.close(); }));  // the close box declines
-  // Return and Escape press neither button and leave the window open.
-  bool stillOpen = false;
-  EXPECT_TRUE(answer([&](EULAWin& w) {
-    pressKey(&w, Qt::Key_Escape);
-    pressKey(w.PushButton1, Qt::Key_Return);
-    pressKey(&w, Qt::Key_Return);
-    stillOpen = w.isVisible();
-    w.PushButton2->click();
-  }));
-  EXPECT_TRUE(stillOpen);
+}
+
+// Keys as a user types them, to whatever has the focus: Tab from the text to
+// the buttons, Return, Enter or Space on a focused button presses that
+// button; Return in the text and Escape anywhere press neither.
+TEST(AgreementWindow, KeysPressOnlyTheFocusedButton) {
+  struct Case {
+    const char* what;
+    int tabs;  // from the text: 1 "I Do Not Accept", 2 "I Accept"
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Return on I Accept", 2, Qt::Key_Return, Qt::NoModifier, true},
+      {"Enter on I Accept", 2, Qt::Key_Enter, Qt::KeypadModifier, true},
+      {"Space on I Accept", 2, Qt::Key_Space, Qt::NoModifier, true},
+      {"Return on I Do Not Accept", 1, Qt::Key_Return, Qt::NoModifier, false},
+      {"Space on I Do Not Accept", 1, Qt::Key_Space, Qt::NoModifier, false},
+  };
+  auto focusIn = [](EULAWin& w) {
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() && w.isAncestorOf(QApplication::focusWidget()); });
+  };
+  auto type = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QApplication::processEvents();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool reached = false;
+    bool stillOpen = false;
+    bool answered = false;
+    const bool accepted = answer([&](EULAWin& w) {
+      if (!focusIn(w)) {
+        w.close();
+        return;
+      }
+      // Return in the text and Escape press nothing and leave the window open.
+      type(Qt::Key_Return);
+      type(Qt::Key_Escape);
+      stillOpen = w.isVisible();
+      for (int n = 0; n < c.tabs; ++n) type(Qt::Key_Tab);
+      reached = QApplication::focusWidget() == (c.tabs == 2 ? w.PushButton2 : w.PushButton1);
+      type(Qt::Key_Escape);
+      stillOpen = stillOpen && w.isVisible();
+      type(c.key, c.modifiers);
+      answered = !w.isVisible();
+      if (!answered) w.close();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(answered) << "the key pressed no button";
+    EXPECT_EQ(accepted, c.accepted);
+  }
 }
 
 }  // namespace

@@ -222,8 +222,9 @@ TEST_F(BatchWindow, DesignedControlsAndNoDefaultButton) {
     if (auto* e = qobject_cast<QPlainTextEdit*>(d.control)) text = e->toPlainText();
     EXPECT_EQ(text, d.text);
   }
-  EXPECT_EQ(batch.prevbtn()->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(batch.nextbtn()->focusPolicy(), Qt::NoFocus);
+  // Tab reaches Previous and Next too; a click leaves the focus where it was.
+  EXPECT_EQ(batch.prevbtn()->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(batch.nextbtn()->focusPolicy(), Qt::TabFocus);
   // Tab order among the controls that take the focus.
   std::vector<QWidget*> tabbing;
   for (QWidget* w = batch.runbtn(); tabbing.size() < 4; w = w->nextInFocusChain()) {
@@ -232,7 +233,9 @@ TEST_F(BatchWindow, DesignedControlsAndNoDefaultButton) {
   }
   EXPECT_EQ(tabbing, (std::vector<QWidget*>{batch.runbtn(), batch.cancelbtn(), batch.folderpathfld(), batch.reviewbtn()}));
 
-  // Return and Escape press nothing, wherever the focus is.
+  // No default or cancel button: Return and Escape that reach the window, or
+  // a button without the focus, press nothing.  (Return on the focused button
+  // presses it: FrameKeys.EveryButtonOnTheMainRoadIsReachedWithTabAndPressedWithReturn.)
   batch.runbtn()->setEnabled(true);
   int pressed = 0;
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(batch.runbtn()), static_cast<QAbstractButton*>(batch.cancelbtn())})

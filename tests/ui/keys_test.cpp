@@ -2,6 +2,7 @@
 // each kind of document window in front (also after a click on its title
 // bar), Ctrl+W closing the live window and a trial window, and Return and
 // Escape in the setup and preferences windows acting on what has the focus.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,9 +14,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "device/master.h"
 #include "device/memoryport.h"
 #include "device/portlist.h"
+#include "core/trialfiles_testutil.h"
 #include "support/fakeunit.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
@@ -38,9 +42,11 @@
 #include "ui/app/menubar.h"
 #include "ui/app/menudispatch.h"
 #include "ui/common/resources.h"
+#include "ui/control/connectdialog.h"
 #include "ui/control/controlwin.h"
 #include "ui/diagnostics/supportwin.h"
 #include "ui/live/livewin.h"
+#include "ui/report/batchwin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
 #include "ui/trial/window/cwin.h"
@@ -198,6 +204,38 @@ class FrameKeys : public ::testing::Test {
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, key.key(), key.keyboardModifiers());
     QApplication::processEvents();
+  }
+  // Tab (or Shift+Tab) to the focused widget; a move into another window
+  // ends when that window is active and the focus has arrived there.
+  static void tab(bool forward = true) {
+    QWidget* before = QApplication::focusWidget();
+    ASSERT_NE(before, nullptr);
+    QTest::keyClick(before, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 1000);
+  }
+  // The controls Tab visits from the focus until it comes round again.
+  static std::vector<QWidget*> tabRound() {
+    QWidget* start = QApplication::focusWidget();
+    std::vector<QWidget*> seen{start};
+    for (int n = 0; n < 60; ++n) {
+      tab();
+      QWidget* now = QApplication::focusWidget();
+      if (now == nullptr || now == start || std::find(seen.begin(), seen.end(), now) != seen.end()) break;
+      seen.push_back(now);
+    }
+    return seen;
+  }
+  // Tabs until the control has the focus; false when Tab never reaches it.
+  static bool tabTo(QWidget* control) {
+    for (int n = 0; n < 60 && QApplication::focusWidget() != control; ++n) tab();
+    return QApplication::focusWidget() == control;
+  }
+  static std::string focusName() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return "no focus";
+    const QString name = focus->objectName();
+    return name.isEmpty() ? focus->metaObject()->className() : name.toStdString();
   }
 };
 
@@ -401,6 +439,186 @@ TEST_F(FrameKeys, PreferencesReturnPressesTheFocusedButtonOrSaveAndEscapeCancels
     EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.opens} : std::vector<std::string>{});
     EXPECT_EQ(!w.isNull() && w->isVisible(), c.opens != nullptr);
     if (!w.isNull()) w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    activateFrame();
+  }
+}
+
+// Process Steps, the one way to turn a walk into a trial, by keys alone: Tab
+// from the live window goes on into the control panel and reaches it, and
+// Return, Enter or Space presses it.  Past the panel's last control Tab comes
+// back to the live window, and Shift+Tab goes the other way.
+TEST_F(FrameKeys, ProcessStepsIsReachedWithTabFromTheLiveWindowAndPressedWithItsKeys) {
+  const QKeyCombination keys[] = {QKeyCombination(Qt::Key_Return),
+                                  QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter),
+                                  QKeyCombination(Qt::Key_Space)};
+  for (const QKeyCombination key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QMdiSubWindow* sub = openLive();
+    ASSERT_NE(sub, nullptr);
+    bringToFront(sub, false);
+    ASSERT_TRUE(focusIn(sub)) << focusName();
+    // Four steps recorded: the panel offers Process Steps.
+    testing_trialfiles::fillKnownTrial(*Globals::LiveData);
+    Globals::LiveData->StanceComplete = 4;
+    Globals::LiveData->STANCEindex[4] = 3;
+    Globals::LiveData->SWINGindex[4] = 1;
+    panel->EnableProcess(true);
+    QWidget* process = panel->processbtn();
+
+    QWidget* first = nullptr;
+    for (int n = 0; n < 60 && QApplication::focusWidget() != process; ++n) {
+      tab();
+      if (first == nullptr) first = QApplication::focusWidget();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), process) << focusName();
+    EXPECT_TRUE(first && sub->isAncestorOf(first)) << "Tab starts with the live window's own controls";
+    EXPECT_EQ(QApplication::activeWindow(), panel);
+    tab();  // past the panel's last control
+    EXPECT_TRUE(focusIn(sub)) << focusName();
+    tab(false);
+    EXPECT_EQ(QApplication::focusWidget(), process) << focusName();
+
+    ASSERT_TRUE(openTrialWindows().empty());
+    press(key);
+    const std::vector<cWin*> trials = openTrialWindows();
+    ASSERT_EQ(trials.size(), 1u) << "the walk became a trial";
+    EXPECT_EQ(trials[0]->trialData().StanceComplete, 4);
+    discardTrialWindow(trials[0]);
+    if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->Close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    activateFrame();
+  }
+}
+
+// Every button a user presses on the way from connecting to a reviewed batch
+// is reached with Tab, as Qt moves the focus, and Return on the focused
+// button presses that button, not the window's default.
+TEST_F(FrameKeys, EveryButtonOnTheMainRoadIsReachedWithTabAndPressedWithReturn) {
+  int weighed = 0;
+  setupWin::measureWeightHook = [&] { ++weighed; };
+  ConnectionListMenu::setPortSource([] { return std::vector<std::string>{"/dev/pivora-keys"}; });
+  auto showWindow = [](QWidget* w) {
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    if (!focusIn(w)) w->setFocus(Qt::TabFocusReason);
+  };
+  struct Road {
+    const char* what;
+    std::function<QWidget*(FrameKeys&)> open;  // shown, with the focus inside
+    std::function<std::vector<QAbstractButton*>(FrameKeys&, QWidget*)> buttons;
+    std::function<QAbstractButton*(QWidget*)> pressed;  // the one Return is tried on
+    std::function<bool(FrameKeys&)> pressedIt;          // what that press did
+  };
+  const Road roads[] = {
+      {"connect dialog",
+       [&](FrameKeys& t) {
+         t.panel->dialogresult = true;
+         auto* d = new ConnectWin(t.pivora.frame());
+         d->setAttribute(Qt::WA_DeleteOnClose);
+         showWindow(d);
+         return d;
+       },
+       [](FrameKeys&, QWidget* w) {
+         auto* d = static_cast<ConnectWin*>(w);
+         return std::vector<QAbstractButton*>{d->PushButton1(), d->PushButton2()};
+       },
+       // Cancel, not the default "Check Light Is On".
+       [](QWidget* w) { return static_cast<ConnectWin*>(w)->PushButton2(); },
+       [](FrameKeys& t) { return !t.panel->dialogresult; }},
+      {"live window",
+       [](FrameKeys& t) -> QWidget* {
+         QMdiSubWindow* sub = t.openLive();
+         if (sub == nullptr) return nullptr;
+         t.bringToFront(sub, false);
+         auto* live = dynamic_cast<cLiveWin*>(Globals::PivoraLiveWin);
+         live->modePanel()->setCurrentIndex(0);  // Standing, with Snapshot
+         t.panel->EnableProcess(true);
+         return live;
+       },
+       [](FrameKeys& t, QWidget* w) {
+         return std::vector<QAbstractButton*>{static_cast<cLiveWin*>(w)->snapshotbtn(), t.panel->connectbtn(),
+                                              t.panel->setupbtn(), t.panel->processbtn()};
+       },
+       [](QWidget* w) { return static_cast<cLiveWin*>(w)->snapshotbtn(); },
+       [](FrameKeys& t) { return t.ui_.texts("sound") == std::vector<std::string>{"CameraShutter"}; }},
+      {"trial window",
+       [](FrameKeys& t) -> QWidget* {
+         QMdiSubWindow* sub = t.openTrial();
+         if (sub == nullptr) return nullptr;
+         t.bringToFront(sub, false);
+         auto* trial = dynamic_cast<cWin*>(Globals::frontTrialWindow());
+         trial->modePanel()->setCurrentIndex(0);  // Setup, with Save
+         return trial;
+       },
+       [](FrameKeys&, QWidget* w) { return std::vector<QAbstractButton*>{static_cast<cWin*>(w)->PushButton1()}; },
+       nullptr, nullptr},
+      {"Setup",
+       [](FrameKeys& t) -> QWidget* {
+         QMdiSubWindow* sub = t.openSetup();
+         if (sub == nullptr) return nullptr;
+         t.bringToFront(sub, false);
+         auto* setup = static_cast<setupWin*>(sub);
+         // As a ready sensor leaves them.
+         setup->weighbtn->setEnabled(true);
+         setup->anglebtn->setEnabled(true);
+         return setup;
+       },
+       [](FrameKeys&, QWidget* w) {
+         auto* setup = static_cast<setupWin*>(w);
+         return std::vector<QAbstractButton*>{setup->acceptbtn, setup->cancelbtn, setup->weighbtn, setup->anglebtn};
+       },
+       [](QWidget* w) { return static_cast<setupWin*>(w)->weighbtn; },
+       [&](FrameKeys&) { return weighed == 1; }},
+      {"batch window",
+       [&](FrameKeys& t) {
+         auto* batch = new Batch(t.pivora.frame());
+         // As a scanned folder under review leaves them.
+         for (QWidget* b : std::initializer_list<QWidget*>{batch->runbtn(), batch->reviewbtn(), batch->prevbtn(),
+                                                           batch->nextbtn()})
+           b->setEnabled(true);
+         showWindow(batch);
+         return batch;
+       },
+       [](FrameKeys&, QWidget* w) {
+         auto* batch = static_cast<Batch*>(w);
+         return std::vector<QAbstractButton*>{batch->runbtn(), batch->cancelbtn(), batch->reviewbtn(),
+                                              batch->prevbtn(), batch->nextbtn()};
+       },
+       [](QWidget* w) { return static_cast<Batch*>(w)->runbtn(); },
+       [](FrameKeys& t) { return t.ui_.count("save") == 1; }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    ui_.events.clear();
+    QPointer<QWidget> window = road.open(*this);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(focusIn(window->window())) << focusName();
+    const std::vector<QWidget*> visited = tabRound();
+    for (QAbstractButton* button : road.buttons(*this, window)) {
+      EXPECT_NE(std::find(visited.begin(), visited.end(), button), visited.end())
+          << button->text().toStdString() << " is never reached with Tab";
+    }
+    if (road.pressed) {
+      QAbstractButton* button = road.pressed(window);
+      const std::string caption = button->text().toStdString();
+      if (tabTo(button)) {
+        press(QKeyCombination(Qt::Key_Return));
+        EXPECT_TRUE(road.pressedIt(*this)) << "Return did not press " << caption;
+      } else {
+        ADD_FAILURE() << caption << " is never reached with Tab to press it";
+      }
+    }
+    if (!window.isNull()) {
+      if (auto* trial = dynamic_cast<cWin*>(window.data())) {
+        discardTrialWindow(trial);
+      } else if (window.data() == dynamic_cast<QWidget*>(Globals::PivoraLiveWin)) {
+        Globals::PivoraLiveWin->Close();
+      } else {
+        window->close();
+      }
+    }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     activateFrame();
   }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "app/clock.h"
@@ -366,6 +367,40 @@ TEST_F(SensorWindow, WriteEepromAndUpdateFromTheFields) {
   EXPECT_EQ(ui_.messages().back(), "Error Saving to Tolvek");
   EXPECT_EQ(sim_->device().memory()[19], 0x34);
   EXPECT_EQ(sensor_.id, 1234);  // the sensor object takes only a verified identity
+}
+
+// Escape closes the window as its close box does, wherever the focus is in
+// it, and writes nothing of what was typed into it.
+TEST_F(SensorWindow, EscapeClosesTheWindowAsItsCloseBoxDoesWritingNothing) {
+  struct Case {
+    const char* what;
+    const char* focus;
+  };
+  const Case cases[] = {{"in a coefficient", "lrfldA"},
+                        {"in the serial number", "serialnum"},
+                        {"on Read Values", "readadcbtn"},
+                        {"on Write EEPROM", "changeTCbtn"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.keys = {true, false, true};  // with the write buttons
+    QPointer<sensorWin> w = open();
+    waitTicks(sensorWin::kLockoutTicks);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    w->field("lrfldA")->setText("+9.8765");
+    w->field("serialnum")->setText("4321");
+    QWidget* control = w->findChild<QWidget*>(c.focus);
+    ASSERT_NE(control, nullptr);
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    mark();
+    const auto memory = sim_->device().memory();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(sent(), Strings{});
+    EXPECT_TRUE(sim_->device().memory() == memory);
+  }
 }
 
 TEST_F(SensorWindow, Screenshots) {

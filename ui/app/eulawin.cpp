@@ -67,7 +67,9 @@ void EULAWin::PushButton2_Action() {
 }
 
 void EULAWin::keyPressEvent(QKeyEvent* event) {
-  // No default and no cancel button: Return and Escape do nothing here.
+  // No default and no cancel button: Return and Escape that reach the window
+  // press nothing.  (Return on a focused button presses that button before
+  // the window sees the key, ui/common/keyboard.h.)
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
     return;

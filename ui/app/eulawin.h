@@ -1,7 +1,8 @@
 #pragma once
 // The licence agreement shown on a first run, before the first preferences
 // file is written.  "I Accept" answers yes; "I Do Not Accept" and the close
-// box answer no.  Neither button reacts to Return or Escape.
+// box answer no.  Neither is the default or the cancel button: Return
+// presses only the button that has the focus (Space too), and Escape nothing.
 #include <QDialog>
 
 #include "app/prefs.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/alerts.h"
+#include "ui/common/keyboard.h"
 
 namespace pivora {
 
@@ -53,6 +54,7 @@ PivoraApplication::PivoraApplication(int& argc, char** argv) : QApplication(argc
 
 bool PivoraApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    if (pressFocusedButton(receiver, event)) return true;
     return QApplication::notify(receiver, event);
   } catch (...) {
     reportCaughtFailure(std::current_exception());

@@ -40,7 +40,8 @@ auto guardedSlot(F handler) {
   return [handler = std::move(handler)]() mutable { guarded(handler); };
 }
 
-// The application object: every event delivery runs inside the boundary.
+// The application object: every event delivery runs inside the boundary, and
+// Return or Enter on a focused button presses it (ui/common/keyboard.h).
 class PivoraApplication : public QApplication {
  public:
   PivoraApplication(int& argc, char** argv);

@@ -24,7 +24,9 @@
 #include "app/menubar.h"
 #include "app/menuenabling.h"
 #include "app/uiservices.h"
+#include "app/windows.h"
 #include "ui/common/catchboundary.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 
@@ -284,7 +286,6 @@ QToolButton* cControlWin::bevel(const char* name, int x, int y, int w, int h, co
   }
   button->setText(qs(text));
   button->setToolTip(qs(help));
-  button->setFocusPolicy(Qt::NoFocus);
   button->setAutoRaise(false);
   button->setToolButtonStyle(text.empty() ? Qt::ToolButtonIconOnly
                                           : (picture ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly));
@@ -426,10 +427,15 @@ void cControlWin::CreateControls() {
   header_->raise();
   debug_->raise();
 
-  setTabOrder(controltabs_, notefld_);
-  setTabOrder(notefld_, correctoffsetsbox_);
-  setTabOrder(correctoffsetsbox_, magnifybox_);
-  setTabOrder(magnifybox_, showgreenbox_);
+  // Tab order: the tabs, the page's buttons top to bottom, then the notes
+  // and the check boxes.  Tab leaves the notes rather than typing a tab,
+  // which a note could not keep anyway.
+  notefld_->setTabChangesFocus(true);
+  QWidget* const tabOrder[] = {controltabs_, connectbtn_, laserbtn_,  setupbtn_,         zerobtn_,
+                               pausebtn_,    playbtn_,    recbtn_,    processbtn_,       analyzebtn_,
+                               Saveasbtn_,   Printbtn_,   notefld_,   correctoffsetsbox_, magnifybox_,
+                               showgreenbox_};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   for (QWidget* w : pointerControls_) w->installEventFilter(this);
   controltabs_->installEventFilter(this);
@@ -476,6 +482,13 @@ void cControlWin::applyHeight(int height) {
   notefld_->setGeometry(11, 388, 179, std::max(0, height - 452));
   header_->move(30, height - 52);
   debug_->move(6, height - 18);
+}
+
+bool cControlWin::focusNextPrevChild(bool next) {
+  auto* live = dynamic_cast<QWidget*>(Globals::PivoraLiveWin);
+  // (A minimised sub-window hides the window inside it.)
+  if (live != nullptr && live->isVisible() && tabLeaves(this, next) && tabInto(live, next)) return true;
+  return QWidget::focusNextPrevChild(next);
 }
 
 bool cControlWin::eventFilter(QObject* watched, QEvent* event) {

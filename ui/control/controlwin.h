@@ -48,7 +48,9 @@ class PictureCanvas : public QWidget {
 class BevelButton : public QToolButton {
  public:
   enum class IconPlace { beside, leftEdge, rightEdge };
-  explicit BevelButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+  // Tab reaches it and Return or Space presses it; a click leaves the focus
+  // where it was.
+  explicit BevelButton(QWidget* parent = nullptr) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }
   void setIconPlace(IconPlace place, QPoint offset = {}) {
     place_ = place;
     offset_ = offset;
@@ -268,6 +270,10 @@ class cControlWin : public QWidget, public ControlPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab past the last control (Shift+Tab before the first) goes on to the
+  // live window when it is open, so the two windows of a recording share one
+  // Tab order.
+  bool focusNextPrevChild(bool next) override;
   // Every close is refused: the panel has no close box and stays open for
   // the whole run; it goes with the frame when the program ends.
   void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -167,6 +168,15 @@ void sensorWin::CreateControls() {
   connect(readoffbtn(), &QPushButton::clicked, this, [this] { guarded([this] { readoffbtn_Action(); }); });
   connect(changeTCbtn(), &QPushButton::clicked, this, [this] { guarded([this] { changeTCbtn_Action(); }); });
   connect(PushButton1(), &QPushButton::clicked, this, [this] { guarded([this] { PushButton1_Action(); }); });
+}
+
+void sensorWin::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QLineEdit* sensorWin::field(const char* name) const {

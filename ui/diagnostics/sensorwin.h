@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +63,10 @@ class sensorWin : public QWidget {
   // The tick at which the last command ended.
   std::int64_t refreshenabledtime = 0;
   bool commandRunning() const { return running_; }
+
+ protected:
+  // Escape closes the window as its close box does; nothing typed is written.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();

@@ -27,6 +27,7 @@
 #include "trial/cdata.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/anchoredlayout.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/common/resources.h"
 
@@ -379,7 +380,8 @@ void cLiveWin::CreateControls() {
   if (QImage* camera = camera60()) snapshotbtn_->setIcon(QIcon(QPixmap::fromImage(*camera)));
   snapshotbtn_->setIconSize(QSize(60, 60));
   snapshotbtn_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  snapshotbtn_->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it and Return or Space presses it; a click leaves the focus.
+  snapshotbtn_->setFocusPolicy(Qt::TabFocus);
   apgraph_ = place(new StripPlot(this), "apgraph", 53, 36, 734, 316, L | T | R | B, kWalking);
   momentfld_ = label("momentfld", 344, 93, 435, 20, LS::MomentStr(), L | T | R, kStanding);
   momentfld_->setFont(bigBold);
@@ -660,6 +662,12 @@ void cLiveWin::maxsizetimer_Action() {
 }
 
 void cLiveWin::Event_Maximize() { maxsizetimer_->start(); }
+
+bool cLiveWin::focusNextPrevChild(bool next) {
+  auto* panel = dynamic_cast<QWidget*>(Globals::ControlWin);
+  if (panel != nullptr && panel->isVisible() && tabLeaves(this, next) && tabInto(panel, next)) return true;
+  return QWidget::focusNextPrevChild(next);
+}
 
 void cLiveWin::Event_Activate() {
   if (activating_) return;

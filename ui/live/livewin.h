@@ -191,6 +191,9 @@ class cLiveWin : public QWidget, public LiveWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Tab past the last control (Shift+Tab before the first) goes on to the
+  // control panel, whose Process Steps turns the walk into a trial.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void CreateControls();

@@ -38,17 +38,18 @@ QFont sized(const QWidget* widget, int points) {
   return font;
 }
 
-// The bevel buttons: text only, centred, never in the focus chain.
+// The bevel buttons: text only, centred; Tab reaches them and Return or
+// Space presses them, a click leaves the focus where it was.
 QToolButton* bevelButton(QWidget* parent, const std::string& caption) {
   auto* button = new QToolButton(parent);
   button->setText(qs(caption));
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setFocusPolicy(Qt::NoFocus);
+  button->setFocusPolicy(Qt::TabFocus);
   button->setFont(sized(button, 12));
   return button;
 }
 
-// Push buttons that Return never presses.
+// Push buttons none of which is the default: Return presses only the focused one.
 QPushButton* pushButton(QWidget* parent, const std::string& caption) {
   auto* button = new QPushButton(qs(caption), parent);
   button->setAutoDefault(false);
@@ -143,6 +144,9 @@ Batch::Batch(QWidget* parent) : QWidget(parent) {
   setTabOrder(runbtn_, cancelbtn_);
   setTabOrder(cancelbtn_, folderpathfld_);
   setTabOrder(folderpathfld_, reviewbtn_);
+  setTabOrder(reviewbtn_, prevbtn_);
+  setTabOrder(prevbtn_, nextbtn_);
+  folderpathfld_->setTabChangesFocus(true);  // Tab goes on past the folder
 
   connect(runbtn_, &QPushButton::clicked, this, [this] { guarded([this] { runbtn_Action(); }); });
   connect(cancelbtn_, &QPushButton::clicked, this, [this] { guarded([this] { cancelbtn_Action(); }); });

@@ -237,7 +237,7 @@ void setupWin::createControls() {
   setPoints(ClientWtFld, 12);
   weighbtn = placed(new QPushButton(qs(LS::MeasureStr()), g1), g1, {226, 54, 73, 22});
   weighbtn->setToolTip(qs(LS::WeighStr()));
-  weighbtn->setFocusPolicy(Qt::NoFocus);
+  weighbtn->setFocusPolicy(Qt::TabFocus);  // Tab reaches it, Return or Space presses it
   weighbtn->setEnabled(false);
   StaticText8 = label(g1, {9, 46, 103, 34}, LS::BodyWtStr(), Qt::AlignHCenter, 0, true);
   StaticText6 = label(g1, {20, 112, 90, 20}, LS::sideStr(), Qt::AlignHCenter);
@@ -260,9 +260,10 @@ void setupWin::createControls() {
   anglebtn = placed(new QPushButton(qs(LS::MeasureStr()), g1), g1, {226, 262, 73, 22});
   anglebtn->setToolTip(qs(LS::measureHelpStr()));
   anglebtn->setEnabled(false);
-  anglebtn->setFocusPolicy(Qt::NoFocus);
+  anglebtn->setFocusPolicy(Qt::TabFocus);
   htunits1 = label(g1, {175, 262, 43, 20}, LS::DegStr(), Qt::AlignLeft);
   canglefld = placed(new QLineEdit("+0", g1), g1, {122, 262, 49, 22});
+  setTabOrder(canglefld, anglebtn);  // the field, then its Measure button
   canglefld->setAlignment(Qt::AlignCenter);
   setPoints(canglefld, 12);
   StaticText7 = label(g1, {122, 234, 180, 26}, LS::AngleToLOPStr(), Qt::AlignLeft, 10, true);

@@ -116,9 +116,11 @@ void alignWin::CreateControls() {
 void alignWin::okbtn_Action() { close(); }
 
 void alignWin::keyPressEvent(QKeyEvent* event) {
-  // Only the default button has a key (Return or Enter); there is no cancel.
-  if (event->key() == Qt::Key_Escape) {
+  // Escape closes the window as its close box does (a dialog's own Escape
+  // would only hide it, and the hidden window would hold on).
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
+    close();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -2,7 +2,8 @@
 // The alignment result window: a status line, three recommendations each
 // beside an icon (adequate or adjust), and a Done button.  Each analysis run
 // makes a new one, fills it and shows it application-modal without waiting;
-// it deletes itself when closed.
+// it deletes itself when closed.  Return presses Done; Escape closes it as
+// the close box does.
 //
 // Rows on screen, top to bottom: the second recommendation, the first, the
 // third (resultfld2, resultfld1, resultfld3), as the window was designed.

@@ -1,0 +1,91 @@
+#include "ui/common/keyboard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QWidget>
+#include <vector>
+
+namespace pivora {
+
+bool pressFocusedButton(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  // Ctrl+Return and the like stay shortcuts; the keypad's Enter carries its flag.
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  auto* button = qobject_cast<QAbstractButton*>(receiver);
+  if (button == nullptr || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return false;
+  // Only the key the user pressed on it: the focused, usable button.
+  if (button != QApplication::focusWidget() || !button->isEnabled() || !button->isVisible()) return false;
+  button->click();
+  return true;
+}
+
+namespace {
+
+// Takes the focus from Tab as Qt's own Tab does: enabled, shown with root,
+// and with a policy that takes Tab.  A widget that hands its focus on to a
+// proxy is represented by the proxy, which sits in the chain too.
+bool takesTab(const QWidget* root, const QWidget* w) {
+  return w->focusProxy() == nullptr && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+         w->isVisibleTo(root);
+}
+
+// root's controls in Tab order: a window's focus chain holds each widget's
+// children right after it.
+std::vector<QWidget*> chainBelow(const QWidget* root) {
+  std::vector<QWidget*> chain;
+  for (QWidget* w = root->nextInFocusChain(); w != nullptr && w != root && root->isAncestorOf(w);
+       w = w->nextInFocusChain()) {
+    chain.push_back(w);
+    if (chain.size() > 100000) break;  // a chain that never returns
+  }
+  return chain;
+}
+
+}  // namespace
+
+bool tabLeaves(const QWidget* root, bool next) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !root->isAncestorOf(focus)) return false;
+  const std::vector<QWidget*> chain = chainBelow(root);
+  bool seenFocus = false;
+  for (const QWidget* w : chain) {
+    if (w == focus) {
+      // Shift+Tab leaves when no control came before the focus.
+      if (!next) return true;
+      seenFocus = true;
+      continue;
+    }
+    if (!takesTab(root, w)) continue;
+    if (next && seenFocus) return false;
+    if (!next) return false;
+  }
+  return seenFocus || !next;
+}
+
+bool tabInto(QWidget* root, bool next) {
+  std::vector<QWidget*> stops;
+  for (QWidget* w : chainBelow(root))
+    if (takesTab(root, w)) stops.push_back(w);
+  if (stops.empty()) return false;
+  QWidget* target = next ? stops.front() : stops.back();
+  for (QWidget* w = root; w != nullptr; w = w->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+      if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+      break;
+    }
+  }
+  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  QWidget* window = root->window();
+  window->raise();
+  window->activateWindow();
+  return true;
+}
+
+}  // namespace pivora
