@@ -17,8 +17,10 @@
 #include <QToolButton>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "app/globals.h"
 #include "app/prefs.h"
@@ -166,6 +168,15 @@ class ProgramHome {
     valid_ = temp_.isValid();
     for (const char* sub : {"docs", "prefs", "shared", "run"}) valid_ = valid_ && QDir(temp_.path()).mkpath(sub);
   }
+  ~ProgramHome() {
+    // Names that are not UTF-8 (a test of launch names makes them) are out of
+    // QDir's reach, which would leave the folder behind: it goes by its bytes.
+    if (!temp_.isValid()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(temp_.path()).toStdString()), ignored);
+  }
+  ProgramHome(const ProgramHome&) = delete;
+  ProgramHome& operator=(const ProgramHome&) = delete;
 
   // The folder was made with all its sub-folders.
   bool isValid() const { return valid_; }

@@ -86,34 +86,41 @@ ByteRun runWithBytes(const QProcessEnvironment& env, const std::vector<std::stri
 }
 
 TEST(LaunchNames, ATrialFileNamedWithBytesThatAreNotUtf8Opens) {
-  pivora::e2e::ProgramHome home;
-  ASSERT_TRUE(home.isValid());
-  const std::string folder = home.filePath("").toStdString();
-  const std::string trial = folder + "/bad\xff\xfename.PVB";
+  std::filesystem::path made;
   {
-    pivora::cData d;
-    d.id = "J12";
-    ASSERT_TRUE(d.SaveBinary5(std::filesystem::path(trial)));
-  }
-  const ByteRun run = runWithBytes(home.environment("1"), {trial});
-  ASSERT_TRUE(run.finished) << run.err;
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  // The title shows each byte that is not UTF-8 as a replacement character.
-  EXPECT_NE(run.out.find("frame: Pivora\nwindow: bad\xEF\xBF\xBD\xEF\xBF\xBDname.PVB\n"), std::string::npos) << run.out;
+    pivora::e2e::ProgramHome home;
+    ASSERT_TRUE(home.isValid());
+    const std::string folder = home.filePath("").toStdString();
+    made = std::filesystem::path(folder);
+    const std::string trial = folder + "/bad\xff\xfename.PVB";
+    {
+      pivora::cData d;
+      d.id = "J12";
+      ASSERT_TRUE(d.SaveBinary5(std::filesystem::path(trial)));
+    }
+    const ByteRun run = runWithBytes(home.environment("1"), {trial});
+    ASSERT_TRUE(run.finished) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The title shows each byte that is not UTF-8 as a replacement character.
+    EXPECT_NE(run.out.find("frame: Pivora\nwindow: bad\xEF\xBF\xBD\xEF\xBF\xBDname.PVB\n"), std::string::npos) << run.out;
 
-  // Launch items of other kinds so named are passed over without a message.
-  const std::string dir = folder + "/walks\xff.PVB";
-  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(dir)));
-  const std::string other = folder + "/notes\xfe.txt";
-  ASSERT_TRUE(std::filesystem::copy_file(std::filesystem::path(trial), std::filesystem::path(other)));
-  for (const std::string& item : {dir, other}) {
-    const ByteRun passed = runWithBytes(home.environment("decline"), {item});
-    ASSERT_TRUE(passed.finished) << passed.err;
-    EXPECT_EQ(passed.exitCode, 0) << passed.err;
-    EXPECT_NE(passed.out.find("frame: Pivora\n"), std::string::npos) << passed.out;
-    EXPECT_EQ(passed.out.find("window:"), std::string::npos) << passed.out;
-    EXPECT_EQ(passed.err.find("message:"), std::string::npos) << passed.err;
+    // Launch items of other kinds so named are passed over without a message.
+    const std::string dir = folder + "/walks\xff.PVB";
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(dir)));
+    const std::string other = folder + "/notes\xfe.txt";
+    ASSERT_TRUE(std::filesystem::copy_file(std::filesystem::path(trial), std::filesystem::path(other)));
+    for (const std::string& item : {dir, other}) {
+      const ByteRun passed = runWithBytes(home.environment("decline"), {item});
+      ASSERT_TRUE(passed.finished) << passed.err;
+      EXPECT_EQ(passed.exitCode, 0) << passed.err;
+      EXPECT_NE(passed.out.find("frame: Pivora\n"), std::string::npos) << passed.out;
+      EXPECT_EQ(passed.out.find("window:"), std::string::npos) << passed.out;
+      EXPECT_EQ(passed.err.find("message:"), std::string::npos) << passed.err;
+    }
   }
+  // The run leaves nothing behind, the names that are not UTF-8 included.
+  EXPECT_FALSE(made.empty());
+  EXPECT_FALSE(std::filesystem::exists(made)) << made;
 }
 
 }  // namespace

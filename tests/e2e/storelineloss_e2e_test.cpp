@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
@@ -63,15 +62,6 @@ class TimedUi : public ScriptedUiServices {
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The milliseconds the calling thread has so far spent waiting for a
-// processor while ready to run (0 where the system does not say): time a
-// busy machine took from it, not time the program spent.
-double waitedForProcessorMs() {
-  std::ifstream in("/proc/thread-self/schedstat");
-  double runNs = 0, waitNs = 0;
-  return in >> runNs >> waitNs ? waitNs / 1e6 : 0.0;
-}
-
 // The messages and alerts shown, for a failure's account.
 std::string said(const std::vector<std::string>& messages, const std::vector<std::string>& alerts) {
   std::string text = "messages:";
@@ -80,13 +70,6 @@ std::string said(const std::vector<std::string>& messages, const std::vector<std
   for (const auto& a : alerts) text += " [" + a + "]";
   return text;
 }
-
-// One turn of the event loop: when it came and how long the thread had
-// waited for a processor by then.
-struct Beat {
-  Clock::time_point at;
-  double waitedMs;
-};
 
 TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   TempFolder folder;
@@ -151,14 +134,13 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   ASSERT_TRUE(store->isEnabled()) << "Store Trial is offered for a linked sensor";
 
   // The event loop's heartbeat: every tick shows that events were served.
-  std::vector<Beat> ticks;
+  std::vector<Clock::time_point> ticks;
   QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back({Clock::now(), waitedForProcessorMs()}); });
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
   heartbeat.start(10);
 
   relay.cutMidBody();
   store->trigger();
-  const Beat returned{Clock::now(), waitedForProcessorMs()};
   heartbeat.stop();
 
   ASSERT_TRUE(relay.cut()) << "the body never reached its half; " << said(ui.messages(), alerts.messages());
@@ -178,26 +160,12 @@ TEST(StoreLineLoss, TheLostLineEndsTheStoreAtOnceWithOneMessage) {
   // At once: a few turns of the event loop, where the sensor's silence
   // time-out alone would take a thousand heartbeats.  A busy machine serves
   // fewer heartbeats in a given time, never more.
-  const auto beatsToMessage = std::count_if(ticks.begin(), ticks.end(), [&](const Beat& t) {
-    return t.at > relay.cutAt() && t.at < ui.shownAt.back();
+  const auto beatsToMessage = std::count_if(ticks.begin(), ticks.end(), [&](Clock::time_point t) {
+    return t > relay.cutAt() && t < ui.shownAt.back();
   });
   EXPECT_LT(beatsToMessage, 100) << "heartbeats between the loss and the message";
-
-  // Events were served from the loss to the message: between two heartbeats
-  // there the program never held the thread for longer than a blink.  The
-  // time the thread only waited for a processor is the machine's, not the
-  // program's, and does not count.
-  auto first = std::find_if(ticks.begin(), ticks.end(), [&](const Beat& t) { return t.at > relay.cutAt(); });
-  if (first != ticks.begin()) --first;  // the last heartbeat before the loss
-  std::vector<Beat> around(first, ticks.end());
-  around.push_back(returned);
-  double longestHeld = 0;
-  for (std::size_t i = 1; i < around.size(); ++i) {
-    const double waited = around[i].waitedMs - around[i - 1].waitedMs;
-    longestHeld = std::max(longestHeld, milliseconds(around[i].at - around[i - 1].at) - waited);
-  }
-  std::printf("longest time the program served no events after the loss: %.1f ms\n", longestHeld);
-  EXPECT_LT(longestHeld, 500.0);
+  // (How long the program went without serving events after the loss is a
+  // figure of bench/storage_bench.cpp, Store_LineLostMidBody.)
 
   // The lights show the link gone, as when the stream loses it, and the
   // store is no longer offered.

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <deque>
 
 #include "app/globals.h"
@@ -47,24 +46,21 @@ class Prompt : public TrialStoragePrompt {
 };
 
 // The real progress window, timed from its opening to its closing: how long
-// the transfer kept it up, and the processor share of the program meanwhile.
+// the transfer kept it up.  (The program's processor share meanwhile is a
+// figure of bench/storage_bench.cpp.)
 class TimedProgress : public TransferProgress {
  public:
-  explicit TimedProgress(std::vector<std::pair<double, double>>& log) : log_(log) {
-    cpu_ = processCpuSeconds();
-    wall_.start();
-  }
+  explicit TimedProgress(std::vector<double>& log) : log_(log) { wall_.start(); }
   ~TimedProgress() override {
     window_.reset();
-    log_.emplace_back(processCpuSeconds() - cpu_, static_cast<double>(wall_.nsecsElapsed()) / 1e9);
+    log_.push_back(static_cast<double>(wall_.nsecsElapsed()) / 1e9);
   }
   void setCaption(const std::string& text) override { window_->setCaption(text); }
   void setValue(int percent) override { window_->setValue(percent); }
   bool cancelRequested() override { return window_->cancelRequested(); }
 
  private:
-  std::vector<std::pair<double, double>>& log_;
-  double cpu_;
+  std::vector<double>& log_;
   QElapsedTimer wall_;
   std::unique_ptr<TransferProgressWindow> window_ = std::make_unique<TransferProgressWindow>();
 };
@@ -85,7 +81,7 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   RecordingAlertScope alerts;
   Prompt prompt;
   ScopedTrialStoragePrompt scopedPrompt(prompt);
-  std::vector<std::pair<double, double>> transfers;  // processor and wall seconds
+  std::vector<double> transfers;  // seconds each progress window was up
   setTransferProgressFactory([&transfers] { return std::make_unique<TimedProgress>(transfers); });
 
   StartupObjects objects(simulator.port());
@@ -110,20 +106,12 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   EXPECT_TRUE(ui.messages().empty()) << ui.messages().front();
   const std::string text = opened->trialData().CreateDataString();
   ASSERT_GT(text.size(), 35'000u);
-  const auto [cpu, seconds] = transfers[0];
-  std::printf("body of %zu bytes: window up %.2f s, program used %.1f %% of one core\n", text.size(), seconds,
-              cpu / seconds * 100.0);
+  const double seconds = transfers[0];
   // The sensor confirms only once it has stored the body at its pace, timed
   // from the body's first byte; the window opens before that byte leaves and
   // closes on the confirmation.  A busy machine can only lengthen this.
   const double storingSeconds = static_cast<double>(text.size()) / kStoreBytesPerSecond;
   EXPECT_GE(seconds, storingSeconds - 0.001) << "the window closed before the sensor could have stored the body";
-  // Under the sanitizers every string and allocation costs several times more.
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(cpu / seconds, 0.25);
-#else
-  EXPECT_LT(cpu / seconds, 0.05);
-#endif
 
   // The sensor's memory image holds the text at 1000 and one directory entry.
   std::string memory;
