@@ -571,9 +571,9 @@ TEST_F(BatchReview, AWindowClosedByHandIsStillWrittenBack) {
   EXPECT_EQ(reviewedTitle(), "Visit2.PVB");
 }
 
-// A write-back that fails keeps the trial on screen under review: nothing
-// the user sees is lost, and the next move tries again.
-TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheTrialStaysUnderReview) {
+// A write-back that fails is told once; with nothing of the user's to lose
+// the review goes on to the next file, which is written back as usual.
+TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheReviewGoesOn) {
   makeVisits({4, 4, 4});
   press(batch_->reviewbtn());
   press(batch_->nextbtn());
@@ -582,18 +582,14 @@ TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheTrialStaysUnderReview) {
   press(batch_->nextbtn());
   EXPECT_EQ(alerts_.messages(), (std::vector<std::string>{"Error saving data to file."}));
   EXPECT_EQ(alerts_.shown.back().picture, "cone");
-  EXPECT_EQ(batch_->currFIle, 2);
-  EXPECT_EQ(reviewedTitle(), "Visit2.PVB");
-  ASSERT_NE(batch_->reviewWindow(), nullptr);
-  EXPECT_TRUE(fs::is_directory(at(2)));
-  // The folder is a file's place again: the move writes it and goes on.
-  fs::remove(at(2));
-  press(batch_->nextbtn());
+  EXPECT_TRUE(ui_.texts("ask").empty());
   EXPECT_EQ(batch_->currFIle, 3);
   EXPECT_EQ(reviewedTitle(), "Visit3.PVB");
-  cData back;
-  EXPECT_TRUE(back.readBinary(at(2)));
-  EXPECT_EQ(back.StanceComplete, 4);
+  EXPECT_TRUE(fs::is_directory(at(2)));
+  alerts_.shown.clear();
+  press(batch_->reviewbtn());  // Proceed
+  EXPECT_TRUE(alerts_.shown.empty());
+  EXPECT_EQ(version(3), 5);
 }
 
 TEST_F(BatchReview, ReviewWithoutFilesOnlySounds) {

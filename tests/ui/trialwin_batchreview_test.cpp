@@ -3,8 +3,14 @@
 // file saved elsewhere meanwhile is not replaced without a question.
 #include "ui/trialwin_frame_fixture.h"
 
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
+#include <deque>
+#include <optional>
+#include <sys/stat.h>
 
 #include "device/master.h"
 #include "ui/app/menudispatch.h"
@@ -19,6 +25,26 @@ namespace {
 
 namespace fs = std::filesystem;
 using trialwintest::TrialWindowInFrame;
+using namespace trialwintest::saveanswers;
+
+// Presses `key` in the first real message box that comes up, once it has the
+// focus; a box that ignores the key is ended unanswered after a while.
+void pressInNextBox(Qt::Key key, bool& answered) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, key, &answered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !QApplication::focusWidget() || !box->isAncestorOf(QApplication::focusWidget()))
+      return;
+    timer->stop();
+    timer->deleteLater();
+    answered = true;
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QTimer::singleShot(2000, box, [box] {
+      if (box->isVisible()) box->done(-1);
+    });
+  });
+  timer->start(20);
+}
 
 class ReviewedTrialWindow : public TrialWindowInFrame {
  protected:
@@ -104,15 +130,16 @@ TEST_F(ReviewedTrialWindow, MovingOnWritesWhatThePageShowsWithoutAQuestion) {
   EXPECT_TRUE(alerts_.shown.empty());
 }
 
-TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldOnceAndKeepsTheTrialOnScreen) {
+TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldOnceAndKeepsTheTrialOnScreenWhenTheUserStays) {
   reviewTwoVisits();
   QPointer<cWin> reviewed = batch_->reviewWindow();
   ASSERT_TRUE(reviewed);
   typeOnSetupPage(reviewed, "K-7", "42");
   reviewed->trialData().SWINGindex[2] = 100000;  // a trial the writer refuses
   alerts_.shown.clear();
+  ui_.buttonAnswers = {kCancel};
   press(batch_->nextbtn());
-  EXPECT_TRUE(ui_.texts("ask").empty());
+  EXPECT_EQ(ui_.texts("ask"), std::vector<std::string>{saveChangesQuestion("Visit1.PVB")});
   EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Object out of bounds in save data."});
   ASSERT_TRUE(reviewed);
   EXPECT_TRUE(isOpen(reviewed));
@@ -122,6 +149,90 @@ TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldOnceAndKeepsTheTrialOnScreen) 
   cData back;
   ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
   EXPECT_EQ(back.id, "J12");
+}
+
+// A reviewed file that cannot be written (write-protected): the failure is
+// told once and the review moves on when the user changed nothing; with
+// changes the user saves them elsewhere, discards them, or stays.
+TEST_F(ReviewedTrialWindow, AFileThatCannotBeWrittenNeverTrapsTheReview) {
+  struct Case {
+    const char* what;
+    bool typed;
+    std::optional<int> answer;  // to the question about the changes
+    std::int64_t position;      // after Next
+    const char* savedElsewhere;  // the identifier written elsewhere, if any
+  };
+  const Case cases[] = {
+      {"nothing changed", false, std::nullopt, 2, nullptr},
+      {"saved elsewhere", true, kSave, 2, "K-7"},
+      {"discarded", true, kDontSave, 2, nullptr},
+      {"stay", true, kCancel, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reviewTwoVisits();
+    QPointer<cWin> reviewed = batch_->reviewWindow();
+    ASSERT_TRUE(reviewed);
+    const fs::path visit1 = in_ / "Visit1.PVB";
+    ASSERT_EQ(::chmod(visit1.c_str(), 0444), 0);
+    const std::string before = testsupport::fileBytes(visit1);
+    if (c.typed) typeOnSetupPage(reviewed, "K-7", "42");
+    const fs::path elsewhere = fs::path(folder_.path()) / "elsewhere.PVB";
+    fs::remove(elsewhere);
+    alerts_.shown.clear();
+    ui_.events.clear();
+    ui_.buttonAnswers.clear();
+    if (c.answer) ui_.buttonAnswers = {*c.answer};
+    ui_.saveAnswers = {elsewhere.string()};
+    press(batch_->nextbtn());
+    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Error saving data to file."});
+    EXPECT_EQ(ui_.texts("ask"), c.typed ? std::vector<std::string>{saveChangesQuestion("Visit1.PVB")}
+                                        : std::vector<std::string>{});
+    EXPECT_EQ(batch_->currFIle, c.position);
+    EXPECT_EQ(reviewed && isOpen(reviewed), c.position == 1);
+    EXPECT_TRUE(testsupport::fileBytes(visit1) == before);
+    cData back;
+    EXPECT_EQ(back.readBinary(elsewhere), c.savedElsewhere != nullptr);
+    if (c.savedElsewhere) {
+      EXPECT_EQ(back.id, c.savedElsewhere);
+    }
+    if (c.position == 2) {
+      // The review goes on: the next file is on screen and written back.
+      ASSERT_TRUE(batch_->reviewWindow());
+      EXPECT_EQ(batch_->reviewWindow()->windowTitle().toStdString(), "Visit2.PVB");
+      alerts_.shown.clear();
+      press(batch_->reviewbtn());
+      EXPECT_TRUE(alerts_.shown.empty());
+      EXPECT_EQ(batch_->reviewbtn()->text().toStdString(), "Review Files...");
+    }
+    ASSERT_EQ(::chmod(visit1.c_str(), 0644), 0);
+    press(batch_->cancelbtn());
+    for (cWin* w : openTrialWindows()) w->closeWithoutAsking();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Saved under another name, the reviewed trial is the user's there: Next
+// leaves the reviewed file as it was and asks nothing.
+TEST_F(ReviewedTrialWindow, ATrialSavedUnderAnotherNameIsNotWrittenBack) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  const std::string before = testsupport::fileBytes(in_ / "Visit1.PVB");
+  typeOnSetupPage(reviewed, "K-7", "42");
+  const fs::path elsewhere = fs::path(folder_.path()) / "Mine.PVB";
+  ui_.saveAnswers = {elsewhere.string()};
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ui_.saveAnswers.empty()) << "Ctrl+S asked for no file";
+  ui_.events.clear();
+  press(batch_->nextbtn());
+  EXPECT_TRUE(ui_.texts("ask").empty());
+  EXPECT_EQ(batch_->currFIle, 2);
+  EXPECT_TRUE(testsupport::fileBytes(in_ / "Visit1.PVB") == before) << "the reviewed file was written";
+  cData back;
+  ASSERT_TRUE(back.readBinary(elsewhere));
+  EXPECT_EQ(back.id, "K-7");
 }
 
 // The user closes the reviewed window with its close box and answers Don't
@@ -171,25 +282,86 @@ TEST_F(ReviewedTrialWindow, TheUsersOwnSaveIsNotTakenForASaveElsewhere) {
 
 // Another workstation saved the reviewed file meanwhile: Next asks before it
 // replaces it.  Cancel keeps both, Don't Replace moves on leaving the newer
-// file, Replace writes the trial on screen.
+// file once the user's changes are saved elsewhere or discarded (or stays),
+// Replace writes the trial on screen.
 TEST_F(ReviewedTrialWindow, AFileChangedOnDiskIsNotReplacedWithoutAQuestion) {
-  enum { kReplace = 0, kDontReplace = 1, kCancel = 2 };
-  for (int answer : {kCancel, kDontReplace, kReplace}) {
-    SCOPED_TRACE(answer);
+  enum { kReplace = 0, kDontReplace = 1 };
+  const struct {
+    std::deque<int> answers;
+    std::size_t questions;
+    const char* id;  // in the reviewed file afterwards
+    std::int64_t position;
+  } cases[] = {
+      {{kCancel}, 1, "Newer", 1},
+      {{kDontReplace, kDontSave}, 2, "Newer", 2},
+      {{kDontReplace, kCancel}, 2, "Newer", 1},
+      {{kReplace}, 1, "K-7", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers.front() * 10 + c.answers.back());
     reviewTwoVisits();
     QPointer<cWin> reviewed = batch_->reviewWindow();
     ASSERT_TRUE(reviewed);
     typeOnSetupPage(reviewed, "K-7", "42");
     ASSERT_NO_FATAL_FAILURE(saveVisit1Elsewhere());
     ui_.events.clear();
-    ui_.buttonAnswers = {answer};
+    ui_.buttonAnswers = c.answers;
     press(batch_->nextbtn());
-    EXPECT_EQ(ui_.texts("ask"), std::vector<std::string>{reviewedFileChangedQuestion("Visit1.PVB")});
+    const std::vector<std::string> asked = ui_.texts("ask");
+    ASSERT_EQ(asked.size(), c.questions);
+    EXPECT_EQ(asked[0], reviewedFileChangedQuestion("Visit1.PVB"));
+    if (c.questions == 2) {
+      EXPECT_EQ(asked[1], saveChangesQuestion("Visit1.PVB"));
+    }
     cData back;
     ASSERT_TRUE(back.readBinary(in_ / "Visit1.PVB"));
-    EXPECT_EQ(back.id, answer == kReplace ? "K-7" : "Newer");
-    EXPECT_EQ(batch_->currFIle, answer == kCancel ? 1 : 2);
-    EXPECT_EQ(reviewed && isOpen(reviewed), answer == kCancel);
+    EXPECT_EQ(back.id, c.id);
+    EXPECT_EQ(batch_->currFIle, c.position);
+    EXPECT_EQ(reviewed && isOpen(reviewed), c.position == 1);
+    press(batch_->cancelbtn());
+    for (cWin* w : openTrialWindows()) w->closeWithoutAsking();
+    QCoreApplication::processEvents();
+  }
+}
+
+// On the real message box a reflexive Return, like Escape, keeps the newer
+// file and the trial on screen; Escape in the question about changes that
+// could not be written stays too.
+TEST_F(ReviewedTrialWindow, ReturnAndEscapeNeverReplaceOrDropAnything) {
+  QtUiServices services;
+  const struct {
+    const char* what;
+    Qt::Key key;
+    bool changedOnDisk;  // else write-protected
+  } cases[] = {
+      {"changed on disk, Return", Qt::Key_Return, true},
+      {"changed on disk, Escape", Qt::Key_Escape, true},
+      {"write-protected, Escape", Qt::Key_Escape, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reviewTwoVisits();
+    QPointer<cWin> reviewed = batch_->reviewWindow();
+    ASSERT_TRUE(reviewed);
+    typeOnSetupPage(reviewed, "K-7", "42");
+    const fs::path visit1 = in_ / "Visit1.PVB";
+    if (c.changedOnDisk) {
+      ASSERT_NO_FATAL_FAILURE(saveVisit1Elsewhere());
+    } else {
+      ASSERT_EQ(::chmod(visit1.c_str(), 0444), 0);
+    }
+    const std::string before = testsupport::fileBytes(visit1);
+    bool answered = false;
+    {
+      ScopedUiServices real(services);
+      pressInNextBox(c.key, answered);
+      press(batch_->nextbtn());
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(testsupport::fileBytes(visit1) == before) << "the reviewed file was written";
+    EXPECT_EQ(batch_->currFIle, 1);
+    EXPECT_TRUE(reviewed && isOpen(reviewed));
+    ASSERT_EQ(::chmod(visit1.c_str(), 0644), 0);
     press(batch_->cancelbtn());
     for (cWin* w : openTrialWindows()) w->closeWithoutAsking();
     QCoreApplication::processEvents();

@@ -263,7 +263,7 @@ Batch::DiskStamp stampOf(const std::filesystem::path& file) {
   return stamp;
 }
 
-enum Overwrite { replaceFile = 0, keepFile = 1 };
+enum Overwrite { replaceFile = 0, keepFile = 1, cancelReplace = 2 };
 
 }  // namespace
 
@@ -327,16 +327,18 @@ void Batch::nextbtn_Action() {
 cWin* Batch::reviewWindow() const { return kept_; }
 
 bool Batch::closeReviewFile() {
+  bool writtenBack = false;
   if (keptTrial_ && keptPosition_ == currFIle && currFIle >= 1 && currFIle <= fileCount) {
     const std::filesystem::path& file = fileList[static_cast<std::size_t>(currFIle)];
     // What the user typed on the Setup page is what is written.
     if (kept_) kept_->takeInSetup();
     bool write = true;
     // A file saved elsewhere since the review read it is not replaced
-    // without a word (a file gone is simply written again).
+    // without a word (a file gone is simply written again).  Return keeps
+    // the newer file.
     if (const DiskStamp now = stampOf(file); now != DiskStamp{} && now != keptStamp_) {
-      const int answer = ui().askButtons(reviewedFileChangedQuestion(file.filename().string()),
-                                         {"Replace", "Don't Replace", LS::Cancelstr()});
+      const int answer = ui().askWithDefault(reviewedFileChangedQuestion(file.filename().string()),
+                                             {"Replace", "Don't Replace", LS::Cancelstr()}, cancelReplace);
       // Unattended, or Escape: nothing is replaced and the trial stays on screen.
       if (answer != replaceFile && answer != keepFile) {
         if (nonInteractiveRun()) std::fprintf(stderr, "answer: %s\n", LS::Cancelstr().c_str());
@@ -344,8 +346,16 @@ bool Batch::closeReviewFile() {
       }
       write = answer == replaceFile;
     }
-    if (write && !writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9()))
-      return false;
+    // A write that fails is told once; the review does not stop there.
+    if (write) writtenBack = writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
+  }
+  // Changes of the user's that did not reach the file (not replaced, not
+  // writable, or saved elsewhere before and changed again) are asked about as
+  // the window's own close asks: saved elsewhere, discarded, or kept on
+  // screen with the review staying where it is (Cancel, Escape).
+  if (!writtenBack && kept_ && kept_->isVisible() && kept_->needsSaving()) {
+    kept_->_fileclose_Action();
+    if (kept_ && kept_->isVisible()) return false;
   }
   keptTrial_.reset();
   closeWithoutQuestion(kept_);
@@ -370,10 +380,17 @@ bool Batch::openReviewFile() {
   window->onChangesDiscarded = [batch = QPointer<Batch>(this), trial = keptTrial_.get()] {
     if (batch && batch->keptTrial_.get() == trial) batch->keptTrial_.reset();
   };
-  // The user's own save into the reviewed file is no save from elsewhere.
-  window->onWritten = [batch = QPointer<Batch>(this), file](const std::filesystem::path& written) {
+  // The user's own save into the reviewed file is no save from elsewhere;
+  // saved under another name, the trial is the user's there and is no
+  // longer written back into the reviewed file.
+  window->onWritten = [batch = QPointer<Batch>(this), file, trial = keptTrial_.get()](
+                          const std::filesystem::path& written) {
+    if (!batch || batch->keptTrial_.get() != trial) return;
     std::error_code ec;
-    if (batch && std::filesystem::equivalent(written, file, ec)) batch->keptStamp_ = stampOf(file);
+    if (std::filesystem::equivalent(written, file, ec))
+      batch->keptStamp_ = stampOf(file);
+    else
+      batch->keptTrial_.reset();
   };
   keptPosition_ = i;
   keptStamp_ = stampOf(file);

@@ -96,11 +96,13 @@ class Batch : public QWidget {
   void showFolder(const std::string& folder);
   void showReady();
   // The review: the Setup page taken in, the kept trial written back into
-  // its file and its window closed (false keeps the window and the position:
-  // the write failed, or the user cancelled replacing a file changed on disk
-  // since the review read it); the file at currFIle opened into a new kept
-  // window (false when it could not be read: then no window is kept and
-  // nothing will be written).
+  // its file and its window closed.  A failed write is told once; changes
+  // of the user's that did not reach the file are asked about as the
+  // window's close asks.  False keeps the window and the position: the user
+  // cancelled replacing a file changed on disk since the review read it, or
+  // chose to stay with changes not written.  Then the file at currFIle
+  // opened into a new kept window (false when it could not be read: then no
+  // window is kept and nothing will be written).
   bool closeReviewFile();
   bool openReviewFile();
 
