@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <cmath>
 #include <limits>
@@ -27,6 +29,7 @@
 #include "ui/app/windowmenu.h"
 #include "ui/control/controlwin.h"
 #include "ui/live/livewin.h"
+#include "ui/setup/prefwin.h"
 
 namespace pivora {
 namespace {
@@ -253,6 +256,43 @@ TEST_F(LiveWinTest, OnePacketByPage) {
   EXPECT_EQ(w.anglefld()->text().toStdString(), "+6\xC2\xB0");
   w.Update();
   EXPECT_EQ(w.anglefld()->text().toStdString(), "-3\xC2\xB0");
+}
+
+// Paused in US units, the preferences saved with Metric chosen: the paused
+// window's readouts say newton metres at once, as its scales do, not only
+// after the next packet.
+TEST_F(LiveWinTest, AUnitSwitchRedrawsAPausedWindowAtOnce) {
+  testsupport::TempFolder docs;
+  testsupport::ScopedEnv shared("PIVORA_SHARED_DOCUMENTS", docs.path());
+  rig.prefs.pUnits = Globals::us;
+  cLiveWin& w = open();
+  for (int i = 0; i < 2; ++i) packet();
+  rig.live.APval[0] = 10;
+  rig.live.LRval[0] = 10;
+  w.RTUpdate();
+  ASSERT_EQ(w.APfld()->text().toStdString(), "+7.4\n ft-lb");
+  const int drawnBefore = drawn();
+
+  auto* preferences = new prefWin;
+  preferences->show();
+  preferences->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
+  preferences->unitpop->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), preferences->unitpop);
+  const int metricRow = preferences->unitpop->findText("Metric");
+  ASSERT_GE(metricRow, 0);
+  while (preferences->unitpop->currentIndex() != metricRow) {
+    const int before = preferences->unitpop->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), before < metricRow ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(preferences->unitpop->currentIndex(), before);
+  }
+  ASSERT_EQ(preferences->unitpop->currentText(), "Metric");
+  QTest::mouseClick(preferences->savebtn, Qt::LeftButton, {}, preferences->savebtn->rect().center());
+  QApplication::processEvents();
+  ASSERT_EQ(rig.prefs.pUnits, Globals::metric);
+  EXPECT_EQ(drawn(), drawnBefore);  // no packet came
+  EXPECT_EQ(w.APfld()->text().toStdString(), "+10.0\n Nm");
+  EXPECT_EQ(w.lrfld()->text().toStdString(), "+10.0 Nm");
 }
 
 TEST_F(LiveWinTest, EveryPacketIsDrawnExactlyOnceHoweverThePaintsFall) {

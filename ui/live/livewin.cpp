@@ -585,12 +585,9 @@ void cLiveWin::RTUpdate() {
     COPGraph_->update();
     return;
   }
-  if (apgraph_->PlotArea()->addPacket(data)) {
-    if (const auto text = graphs::valueCaption(data.APval[0], units(), true)) setLabel(APfld_, *text);
-  }
-  if (lrgraph_->PlotArea()->addPacket(data)) {
-    if (const auto text = graphs::valueCaption(data.LRval[0], units(), false)) setLabel(lrfld_, *text);
-  }
+  if (apgraph_->PlotArea()->addPacket(data)) apReadout_ = data.APval[0];
+  if (lrgraph_->PlotArea()->addPacket(data)) lrReadout_ = data.LRval[0];
+  writeValueReadouts();
   placeValueLabels();
   stanceGraph_->update();
   setLabel(ProFld_, graphs::percentOfBodyWeight(data.AXval[5], data.bodywt));
@@ -610,9 +607,20 @@ void cLiveWin::updateGraphs() {
     placeBiasRow();
   } else {
     angleGraph_->updateAngle();
+    writeValueReadouts();
+    placeValueLabels();
     apgraph_->PlotArea()->update();
     lrgraph_->PlotArea()->update();
     stanceGraph_->update();
+  }
+}
+
+void cLiveWin::writeValueReadouts() {
+  if (apReadout_) {
+    if (const auto text = graphs::valueCaption(*apReadout_, units(), true)) setLabel(APfld_, *text);
+  }
+  if (lrReadout_) {
+    if (const auto text = graphs::valueCaption(*lrReadout_, units(), false)) setLabel(lrfld_, *text);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,8 @@ class cLiveWin : public QWidget, public LiveWindow {
   void placeLoadShare();
   void placeBiasRow();
   void setAxCaption();
+  // The moment readouts from the values last drawn, in the units now chosen.
+  void writeValueReadouts();
   QMdiSubWindow* subWindow() const;
 
   AnchoredLayout* layout_ = nullptr;
@@ -212,6 +215,10 @@ class cLiveWin : public QWidget, public LiveWindow {
   MenuHandlerTable handlers_;
   bool closed_ = false;
   bool activating_ = false;
+  // The first sample of the packet each chart drew last: a page redraw
+  // writes its readout again (a unit switch while paused).
+  std::optional<double> apReadout_;
+  std::optional<double> lrReadout_;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;

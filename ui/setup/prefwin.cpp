@@ -20,6 +20,7 @@
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "app/windows.h"
 #include "device/master.h"
 #include "ui/common/connectionlistpopup.h"
 #include "ui/trial/window/cwin.h"
@@ -265,8 +266,10 @@ void prefWin::SavePrefs() {
 void prefWin::savebtn_Action() {
   saved_ = true;
   SavePrefs();
-  // Screen and print agree: every trial window shows the new units at once.
+  // Screen and print agree: every trial window and the live window show the
+  // new units at once, streaming or paused.
   showTrialWindowsInCurrentUnits();
+  if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->Update();
   if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
   if (wasstreaming && Globals::master) Globals::master->startData(true);
   close();
