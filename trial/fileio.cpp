@@ -158,7 +158,13 @@ bool LineReader::next(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
   std::size_t start = pos_;
   std::size_t end = start;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+  // One comparison per byte: the two line ends are the only bytes that can
+  // stop a line, and both lie at or below CR.
+  while (end < text_.size()) {
+    const auto c = static_cast<unsigned char>(text_[end]);
+    if (c <= '\r' && (c == '\r' || c == '\n')) break;
+    ++end;
+  }
   line = text_.substr(start, end - start);
   ended_ = end < text_.size();
   if (end < text_.size()) {
@@ -229,29 +235,28 @@ bool parseNumber(std::string_view text, double& value) {
     negative = text[i] == '-';
     ++i;
   }
-  // A NaN or an infinity is read as such, so that a count holding one is
-  // refused instead of taken as 0; the caller decides where it may stand.
-  auto startsWithWord = [&](std::string_view word) {
-    if (text.size() - i < word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-      char c = text[i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != word[k]) return false;
+  // Only digits or a point may start a number: this keeps out the
+  // hexadecimal forms that from_chars would otherwise accept.
+  auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  if (!isDigit(i) && !(i < text.size() && text[i] == '.' && isDigit(i + 1))) {
+    // A NaN or an infinity is read as such, so that a count holding one is
+    // refused instead of taken as 0; the caller decides where it may stand.
+    auto startsWithWord = [&](std::string_view word) {
+      if (text.size() - i < word.size()) return false;
+      for (std::size_t k = 0; k < word.size(); ++k) {
+        char c = text[i + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[k]) return false;
+      }
+      return true;
+    };
+    if (startsWithWord("nan")) {
+      value = std::numeric_limits<double>::quiet_NaN();
+    } else if (startsWithWord("inf")) {
+      value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     return true;
-  };
-  if (startsWithWord("nan")) {
-    value = std::numeric_limits<double>::quiet_NaN();
-    return true;
   }
-  if (startsWithWord("inf")) {
-    value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    return true;
-  }
-  // Otherwise only digits or a point may start the number: this keeps out
-  // the hexadecimal forms that from_chars would otherwise accept.
-  auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
-  if (!isDigit(i) && !(i < text.size() && text[i] == '.' && isDigit(i + 1))) return true;
   double parsed = 0;
   if (!plainDecimal(text.substr(i), parsed)) {
     auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), parsed,
