@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <locale>
 #include <string>
 
@@ -90,12 +93,15 @@ cData::SpoolStart cData::startSpool() {
   const std::string suggested = id + "-" + std::to_string(Globals::trialID) + ".xls";
   PivoraFiles::Initialize();
   const std::string chosen = ui().saveFile({}, suggested, {PivoraFiles::textdatafile()->filter()});
-  spoolfile.clear();
-  if (chosen.empty()) return SpoolStart::cancelled;
+  if (chosen.empty()) {
+    spoolfile.clear();
+    return SpoolStart::cancelled;
+  }
 
   // The stream of an earlier spool file is closed first, so no row of this
-  // recording can reach it.
+  // recording can reach it (a failure there still names that file).
   closeSpool();
+  spoolfile.clear();
   const std::filesystem::path target = std::filesystem::u8path(chosen);
   auto stream = std::make_unique<std::ofstream>(target, std::ios::binary | std::ios::trunc);
   if (!stream->is_open()) return SpoolStart::failed;  // the caller stays out of continuous recording
@@ -143,10 +149,12 @@ bool cData::openSpoolForAppend() {
 }
 
 void cData::closeSpool() {
-  if (spoolTOS) {
-    spoolTOS->close();
-    spoolTOS.reset();
-  }
+  if (!spoolTOS) return;
+  // Rows still in the stream's buffer reach the disk only here.
+  spoolTOS->close();
+  const bool failed = spoolTOS->fail();
+  spoolTOS.reset();
+  if (failed) spoolWriteFailed();
 }
 
 void cData::writeSpoolRow(std::int64_t i) {
@@ -170,8 +178,45 @@ void cData::writeSpoolRow(std::int64_t i) {
   if (!*spoolTOS) spoolWriteFailed();
 }
 
+namespace {
+
+// Cuts a spool file that a failed write left ending inside a row back to the
+// end of its last whole line (every line ends in LF), so a reader never
+// takes a cut row for a measurement.
+void endAtLastWholeRow(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0) return;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  constexpr std::uintmax_t kChunk = 4096;
+  std::uintmax_t end = size;
+  std::string chunk;
+  while (end > 0) {
+    const std::uintmax_t start = end > kChunk ? end - kChunk : 0;
+    chunk.resize(static_cast<std::size_t>(end - start));
+    in.seekg(static_cast<std::streamoff>(start));
+    if (!in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) return;
+    if (const auto lf = chunk.rfind('\n'); lf != std::string::npos) {
+      const std::uintmax_t whole = start + lf + 1;
+      if (whole != size) std::filesystem::resize_file(file, whole, ec);
+      return;
+    }
+    end = start;
+  }
+}
+
+}  // namespace
+
 void cData::spoolWriteFailed() {
-  closeSpool();
+  // The failed stream is let go without trying its buffer again: one
+  // failure, one message.
+  if (spoolTOS) {
+    spoolTOS->clear();
+    spoolTOS->close();
+    spoolTOS.reset();
+  }
+  endAtLastWholeRow(spoolfile);
   // The alert halts acquisition, which ends continuous recording: one
   // message, and no row is tried after it.
   TrialServices::alert(1, "Unable to write to the continuous data file " + spoolfile.string() +

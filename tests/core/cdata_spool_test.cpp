@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "app/helpers.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "support/trialfakes.h"
@@ -103,6 +104,33 @@ TEST_F(SpoolFile, RowsInOrderOncePerSampleAndAppendedAfterARestart) {
   streamPacket(2048);
   d.closeSpool();
   EXPECT_EQ(readFile(folder.file("a.xls")), text);
+}
+
+// Rows still in the stream's buffer when the recording stops reach the disk
+// only as the file closes: a full disk then is told once, and the file ends
+// with its last whole row.
+TEST_F(SpoolFile, AFailureWhileClosingIsToldAndLeavesNoCutRow) {
+  const std::string file = folder.file("a.xls");
+  ui.saveAnswers.push_back(file);
+  ASSERT_TRUE(d.startSpoolFile());
+  const auto header = std::filesystem::file_size(file);
+  Globals::datamode = Globals::continuous;
+  for (int i = 0; i < 5; ++i) {
+    d.LRval[0] = 1.25 * i;
+    cDataTestAccess::writeSpoolRow(d, 0);
+  }
+  ASSERT_EQ(std::filesystem::file_size(file), header);  // the rows wait in the buffer
+  {
+    testsupport::FileSizeLimit full(header + 50);  // two rows and a half
+    ASSERT_TRUE(full.ok());
+    d.closeSpool();
+  }
+  EXPECT_EQ(d.spoolTOS, nullptr);
+  EXPECT_EQ(scope.alerts(), std::vector<std::string>{"Unable to write to the continuous data file " + file +
+                                                     ". The disk may be full. Recording to disk has stopped; "
+                                                     "the file keeps the rows written before."});
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.substr(header), "+0.00\t+0.00\t+0.00\t+0.00\r\n+1.25\t+0.00\t+0.00\t+0.00\r\n");
 }
 
 TEST_F(SpoolFile, RowFormatIsLocaleFree) {

@@ -5,8 +5,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <regex>
 
 #include "app/clock.h"
 #include "app/globals.h"
@@ -18,6 +17,7 @@
 #include "device/memoryport.h"
 #include "device/streamer.h"
 #include "support/control_panel_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
@@ -31,28 +31,7 @@ namespace {
 
 namespace LS = LocalizationStrings;
 
-// Files this process writes may grow to `bytes` only; a write past that
-// fails with EFBIG, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
-  bool ok_ = false;
-};
+using testsupport::FileSizeLimit;
 
 std::string frame(std::uint16_t seed) {
   std::array<StreamPacket::Counts, StreamPacket::kSamples> samples{};
@@ -99,6 +78,8 @@ class SpoolOnFullDisk : public testsupport::ControlPanelTest {
 };
 
 TEST_F(SpoolOnFullDisk, AFailedRowStopsTheRecordingAndIsToldOnce) {
+  // Room that ends inside a row (rows here are 25 bytes).
+  constexpr std::uintmax_t kRoom = 2010;
   const std::string file = folder.file("walk.xls");
   ui.saveAnswers.push_back(file);
   ASSERT_EQ(live.startSpool(), cData::SpoolStart::started);
@@ -106,7 +87,7 @@ TEST_F(SpoolOnFullDisk, AFailedRowStopsTheRecordingAndIsToldOnce) {
   master.startData(true);
   const auto header = std::filesystem::file_size(file);
   {
-    FileSizeLimit full(header + 2000);
+    FileSizeLimit full(header + kRoom);
     ASSERT_TRUE(full.ok());
     ASSERT_TRUE(streamUntil([&] { return !alerts.shown.empty(); }));
     // Streaming again, as Play does, brings no second message and adds
@@ -122,7 +103,22 @@ TEST_F(SpoolOnFullDisk, AFailedRowStopsTheRecordingAndIsToldOnce) {
   EXPECT_NE(Globals::datamode, Globals::continuous);
   EXPECT_EQ(panel->statusdata()->text().toStdString(), LS::RecStopStr());
   EXPECT_EQ(live.spoolTOS, nullptr);
-  EXPECT_EQ(std::filesystem::file_size(file), header + 2000);
+  // The file ends with its last whole row, never inside one.
+  const std::string written = testsupport::readFile(file);
+  ASSERT_GT(written.size(), header);
+  EXPECT_LE(written.size(), header + kRoom);
+  EXPECT_GT(written.size(), header + kRoom - 40);
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+  const std::regex row("[+-]\\d+\\.\\d\\d\t[+-]\\d+\\.\\d\\d\t[+-]\\d+\\.\\d\\d\t[+-]\\d+\\.\\d\\d\r\n");
+  std::size_t rows = 0;
+  for (std::size_t at = header; at < written.size(); ++rows) {
+    const std::size_t lineEnd = written.find("\r\n", at);
+    ASSERT_NE(lineEnd, std::string::npos) << written.substr(at);
+    const std::size_t end = lineEnd + 2;
+    EXPECT_TRUE(std::regex_match(written.substr(at, end - at), row)) << written.substr(at, end - at);
+    at = end;
+  }
+  EXPECT_GT(rows, 0u);
 }
 
 }  // namespace
