@@ -154,15 +154,21 @@ bool SaveFile::write(std::string_view bytes) {
   return true;
 }
 
-bool SaveFile::commit() {
+bool SaveFile::finish() {
+  if (finished_) return true;
   if (!handle_ || failed_) return false;
   const bool flushed = FlushFileBuffers(static_cast<HANDLE>(handle_)) != 0;
   const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
   handle_ = nullptr;
-  if (!flushed || !closed ||
-      !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!flushed || !closed) return fail();
+  finished_ = true;
+  return true;
+}
+
+bool SaveFile::commit() {
+  if (!finish()) return false;
+  if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail();
-  }
   temp_.clear();
   return true;
 }
@@ -172,6 +178,7 @@ void SaveFile::discard() {
   handle_ = nullptr;
   if (!temp_.empty()) DeleteFileW(temp_.c_str());
   temp_.clear();
+  finished_ = false;
 }
 
 #else
@@ -217,12 +224,20 @@ bool SaveFile::write(std::string_view bytes) {
   return true;
 }
 
-bool SaveFile::commit() {
+bool SaveFile::finish() {
+  if (finished_) return true;
   if (fd_ < 0 || failed_) return false;
   const bool synced = ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) return fail();
+  if (!synced || !closed) return fail();
+  finished_ = true;
+  return true;
+}
+
+bool SaveFile::commit() {
+  if (!finish()) return false;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail();
   temp_.clear();
   return true;
 }
@@ -232,6 +247,7 @@ void SaveFile::discard() {
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  finished_ = false;
 }
 
 #endif

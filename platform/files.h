@@ -44,8 +44,14 @@ class SaveFile {
   // Appends bytes; they reach the operating system before it returns.  False
   // (and every later call false) once anything failed.
   bool write(std::string_view bytes);
-  // Puts the written bytes in place of the target.  False when anything
-  // failed; the target is then as it was.
+  // Flushes the written bytes to disk and closes the temporary file, ready
+  // for commit(); false when anything failed.  Files saved as a set finish
+  // every one before any is committed, so a full disk stops the set before
+  // it replaces anything.
+  bool finish();
+  // Puts the written bytes in place of the target (finishing first when
+  // that was not done).  False when anything failed; the target is then as
+  // it was.
   bool commit();
   // Gives up: the temporary file goes, the target stays as it was.
   void discard();
@@ -63,6 +69,7 @@ class SaveFile {
   int fd_ = -1;
 #endif
   bool failed_ = false;
+  bool finished_ = false;
 };
 
 // The whole of `contents` saved to `path` through a SaveFile.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "graphs/textplacement.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
 
 namespace pivora::OPIE {
@@ -70,6 +72,16 @@ bool makePatientFolder(const std::filesystem::path& folder) {
   return true;
 }
 
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 const std::array<ExportPicture, 6>& exportPictures() {
@@ -123,7 +135,14 @@ void drawExportPicture(Graphics& g, const ExportPicture& picture, const report::
   graphs::drawCaptioned(g, drawerOf(graphs, picture.graph), exportCaption(picture.graph, pUnits), 75, 28, 10);
 }
 
-void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureWriter& writePicture) {
+std::string replaceQuestion(const std::string& dataFile, bool dataFileExists) {
+  if (dataFileExists)
+    return "\"" + dataFile + "\" already exists in the OPIE database. Replace it and its six pictures with this trial?";
+  return "Pictures of \"" + dataFile +
+         "\" already exist in the OPIE database. Replace them with this trial's data file and pictures?";
+}
+
+void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureEncoder& encodePicture) {
   if (!isUsableFolderPath(OpieDir)) {
     Globals::alert(1, "No OPIE database folder is set. Choose one in OPIE Integration Setup.");
     return;
@@ -143,24 +162,83 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
 
   const std::filesystem::path chosenPath = fsPath(chosen);
   const std::string dataName = dataFileName(utf8(chosenPath.filename()));
-  // The writer sets the trial's file only when it succeeds.
-  writeTellingFailureOnce([&] { return trial.SaveBinary5(chosenPath.parent_path() / fsPath(dataName)); },
-                          LS::errStr9());
-
   const std::string base = pictureBaseName(dataName);
-  const std::int64_t pUnits = Globals::prefs ? Globals::prefs->pUnits : Globals::us;
-  std::string firstFailed;
+
+  // The seven files of the set: the data file where the dialog chose, the
+  // pictures in the patient folder.
+  struct Member {
+    std::string name;
+    std::filesystem::path path;
+    const ExportPicture* picture;  // null: the data file
+  };
+  std::vector<Member> set;
+  set.push_back({dataName, chosenPath.parent_path() / fsPath(dataName), nullptr});
   for (const ExportPicture& picture : exportPictures()) {
     const std::string name = base + picture.ending;
-    const bool written =
-        writePicture &&
-        writePicture(
-            picture.width, picture.height,
-            [&](Graphics& g) { drawExportPicture(g, picture, graphs, pUnits); }, folder / fsPath(name));
-    if (!written && firstFailed.empty()) firstFailed = name;
+    set.push_back({name, folder / fsPath(name), &picture});
   }
-  if (!firstFailed.empty()) Globals::alert(1, "Unable to save the picture: " + firstFailed);
-  ui().beep();
+
+  // The dialog only knows the name typed, not the seven this saves under.
+  const auto exists = [](const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+  };
+  const bool anyExists = std::any_of(set.begin(), set.end(), [&](const Member& m) { return exists(m.path); });
+  if (anyExists) {
+    const int answer = ui().askWithDefault(replaceQuestion(dataName, exists(set.front().path)),
+                                           {"Replace", LS::Cancelstr()}, 1);
+    if (answer != 0) {
+      ui().beep();
+      return;
+    }
+  }
+
+  // A trial that does not fit a file has been told by the writer.
+  std::string bytes;
+  std::int64_t rowCount = 0;
+  if (!trial.binary5Bytes(bytes, rowCount)) {
+    ui().beep();
+    return;
+  }
+
+  const std::int64_t pUnits = Globals::prefs ? Globals::prefs->pUnits : Globals::us;
+  std::vector<std::unique_ptr<platform::SaveFile>> files;
+  std::vector<std::string> failed;
+  for (const Member& m : set) {
+    auto file = std::make_unique<platform::SaveFile>(m.path);
+    if (m.picture) {
+      // One picture held at a time.
+      bytes.clear();
+      const ExportPicture& picture = *m.picture;
+      if (!encodePicture ||
+          !encodePicture(
+              picture.width, picture.height,
+              [&](Graphics& g) { drawExportPicture(g, picture, graphs, pUnits); }, bytes))
+        bytes.clear();
+    }
+    const bool made = !bytes.empty() && file->open() && file->write(bytes) && file->finish();
+    if (!made) failed.push_back(m.name);
+    files.push_back(std::move(file));
+  }
+  // Only a whole set replaces anything; the temporary files go with `files`.
+  if (failed.empty()) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!files[i]->commit()) {
+        failed.push_back(set[i].name);
+      } else if (i == 0) {
+        trial.savedAsBinary5(set.front().path, rowCount);
+      }
+    }
+    if (failed.empty()) {
+      ui().beep();
+      return;
+    }
+    Globals::alert(1, "Unable to save \"" + dataName + "\" to OPIE: " + joined(failed) +
+                          " could not be put in place. The other files of the trial were saved.");
+    return;
+  }
+  Globals::alert(1, "Unable to save \"" + dataName + "\" to OPIE: " + joined(failed) +
+                        " could not be written (the disk may be full). None of the trial's files was changed.");
 }
 
 }  // namespace pivora::OPIE

@@ -53,14 +53,22 @@ std::filesystem::path patientFolder(const std::string& databaseFolder, std::int6
 void drawExportPicture(Graphics& g, const ExportPicture& picture, const report::TrialGraphDrawers& graphs,
                        std::int64_t pUnits);
 
-// Writes a white w x h picture drawn by `draw` as a JPEG file at `path`,
-// replacing a file of that name; false when it could not be written.
-using PictureWriter = std::function<bool(int w, int h, const std::function<void(Graphics&)>& draw,
-                                         const std::filesystem::path& path)>;
+// Makes the bytes of a JPEG file of a white w x h picture drawn by `draw`;
+// false when it could not be made.
+using PictureEncoder =
+    std::function<bool(int w, int h, const std::function<void(Graphics&)>& draw, std::string& bytes)>;
+
+// The question asked before an export replaces files of the data file's name
+// or its pictures' names.
+std::string replaceQuestion(const std::string& dataFile, bool dataFileExists);
 
 // The whole command for the trial of one trial window and that window's
 // graphs.  Every end sounds one beep; a failure that stops the export says so
-// in a warning alert (whose beep is the one).
-void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureWriter& writePicture);
+// in a warning alert (whose beep is the one).  When any of the seven files
+// exists the user is asked first (Cancel, the default, keeps them all).  The
+// seven are written as a set: every one into a temporary file beside its
+// place, and only when all are on disk are they put in place; on a failure
+// none is, and the alert names the files that could not be written.
+void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureEncoder& encodePicture);
 
 }  // namespace pivora::OPIE

@@ -205,7 +205,8 @@ class cData {
   // Opens spoolfile for appending (closing any stream held before); false
   // when there is no spool file or it cannot be opened.  Used at stream start.
   bool openSpoolForAppend();
-  // Closes the spool stream when one is open.
+  // Closes the spool stream when one is open; rows that cannot reach the
+  // disk then are told as a failed row is.
   void closeSpool();
 
   // ---- Trial files (defined with the file formats, trial/cdata_binary*.cpp
@@ -219,6 +220,12 @@ class cData {
   bool SaveBinary3(const std::filesystem::path& f);
   bool SaveBinary4(const std::filesystem::path& f);
   bool SaveBinary5(const std::filesystem::path& f);
+  // SaveBinary5 in two halves, for a file put in place together with others
+  // (Save to OPIE): the file's bytes, false (after the save's message) when
+  // the trial does not fit a file; then, once those bytes stand at `f`, what
+  // a save records (the trial's file, name and rows, the open dialogs' folder).
+  bool binary5Bytes(std::string& bytes, std::int64_t& rowCount) const;
+  void savedAsBinary5(const std::filesystem::path& f, std::int64_t rowCount);
   bool readtext(const std::filesystem::path& f);
   bool readdata1(const std::filesystem::path& f);
   bool readdata2(const std::filesystem::path& f);
@@ -254,8 +261,8 @@ class cData {
   void zeroAP();
   void zeroAx();
   void writeSpoolRow(std::int64_t i);
-  // A spool row could not be written (a full disk): closes the file and
-  // tells the user once, with its place.
+  // A spool row could not be written (a full disk): closes the file, cuts a
+  // row left half-written, and tells the user once, with its place.
   void spoolWriteFailed();
 };
 

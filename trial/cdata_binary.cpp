@@ -293,21 +293,30 @@ Fault buildBinary(const cData& d, int version, std::string& out, std::int64_t& r
   return Fault::none;
 }
 
-bool saveBinary(cData& d, int version, const std::filesystem::path& f) {
-  if (f.empty()) return false;
-  std::string bytes;
-  std::int64_t rowCount = 0;
+bool bytesOf(const cData& d, int version, std::string& bytes, std::int64_t& rowCount) {
   if (Fault fault = buildBinary(d, version, bytes, rowCount); fault != Fault::none) {
     trialfile::reportSave(fault);
     return false;
   }
-  if (!fileio::saveAtomically(f, bytes)) return false;
+  return true;
+}
+
+void recordSave(cData& d, int version, const std::filesystem::path& f, std::int64_t rowCount) {
   d.myFile = f;
   d.lastindex = rowCount;
   if (version >= 3) {
     Globals::lastDir = f.parent_path().string();
     d.trialname = trialfile::nameWithoutExtension(f);
   }
+}
+
+bool saveBinary(cData& d, int version, const std::filesystem::path& f) {
+  if (f.empty()) return false;
+  std::string bytes;
+  std::int64_t rowCount = 0;
+  if (!bytesOf(d, version, bytes, rowCount)) return false;
+  if (!fileio::saveAtomically(f, bytes)) return false;
+  recordSave(d, version, f, rowCount);
   return true;
 }
 
@@ -317,5 +326,13 @@ bool cData::SaveBinary2(const std::filesystem::path& f) { return saveBinary(*thi
 bool cData::SaveBinary3(const std::filesystem::path& f) { return saveBinary(*this, 3, f); }
 bool cData::SaveBinary4(const std::filesystem::path& f) { return saveBinary(*this, 4, f); }
 bool cData::SaveBinary5(const std::filesystem::path& f) { return saveBinary(*this, 5, f); }
+
+bool cData::binary5Bytes(std::string& bytes, std::int64_t& rowCount) const {
+  return bytesOf(*this, 5, bytes, rowCount);
+}
+
+void cData::savedAsBinary5(const std::filesystem::path& f, std::int64_t rowCount) {
+  recordSave(*this, 5, f, rowCount);
+}
 
 }  // namespace pivora

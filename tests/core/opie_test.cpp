@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,7 +175,6 @@ TEST(OpieNames, CaptionsAndPictureOrder) {
 // Save to OPIE
 
 struct WrittenPicture {
-  std::string path;
   int width;
   int height;
   std::vector<RecordingGraphics::Call> calls;
@@ -194,22 +195,36 @@ class OpieExportTest : public ::testing::Test {
                named("copStance"), named("axStance"), named("stanceShare")};
   }
 
-  // Records every picture and writes a stand-in file, failing for `failing` names.
-  OPIE::PictureWriter writer() {
-    return [this](int w, int h, const std::function<void(Graphics&)>& draw, const fs::path& path) {
+  // Records every picture and makes stand-in bytes; a picture drawn by a
+  // drawer named in `failing_` cannot be made.
+  OPIE::PictureEncoder writer() {
+    return [this](int w, int h, const std::function<void(Graphics&)>& draw, std::string& bytes) {
       RecordingGraphics g(w, h);
       draw(g);
-      pictures_.push_back({path.string(), w, h, g.calls});
+      pictures_.push_back({w, h, g.calls});
       for (const auto& name : failing_)
-        if (path.filename() == name) return false;
-      return testsupport::writeFile(path.string(), "jpeg " + std::to_string(pictures_.size()));
+        if (!g.calls.empty() && g.calls.front().text == name) return false;
+      bytes = "jpeg " + std::to_string(pictures_.size());
+      return true;
     };
   }
 
+  // The pictures in the patient folder, by name.
   std::vector<std::string> pictureNames() const {
     std::vector<std::string> names;
-    for (const auto& p : pictures_) names.push_back(fs::path(p.path).filename().string());
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(patient_, ec))
+      if (e.path().extension() == ".JPG") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // Every entry of a folder with its contents, to show what an export left.
+  static std::map<std::string, std::string> contents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+      files[e.path().filename().string()] = testsupport::readFile(e.path().string());
+    return files;
   }
 
   OpieSettingsScope saved_;
@@ -256,7 +271,6 @@ TEST_F(OpieExportTest, DataFileWhereTheDialogChoseAndSixPicturesInThePatientFold
                             nullptr};
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
     const auto& p = pictures_[i];
-    EXPECT_EQ(fs::path(p.path).parent_path(), fs::path(patient_)) << i;
     EXPECT_EQ(p.width, OPIE::exportPictures()[i].width);
     EXPECT_EQ(p.height, OPIE::exportPictures()[i].height);
     ASSERT_FALSE(p.calls.empty());
@@ -284,6 +298,7 @@ TEST_F(OpieExportTest, MetricCaptionsAndAnExistingPatientFolderReusedTwice) {
   testsupport::writeFile(patient_ + "/keep.txt", "x");
   for (int run = 0; run < 2; ++run) {
     ui_.saveAnswers.push_back(patient_ + "/visit2.pvb");
+    if (run == 1) ui_.buttonAnswers.push_back(0);  // Replace
     OPIE::SaveToOpie(trial_, graphs_, writer());
   }
   EXPECT_TRUE(fs::exists(patient_ + "/keep.txt"));
@@ -307,30 +322,83 @@ TEST_F(OpieExportTest, CancelLeavesOnlyThePatientFolder) {
   EXPECT_TRUE(trial_.myFile.empty());
 }
 
-TEST_F(OpieExportTest, WriterFailureStillWritesThePictures) {
-  fs::create_directory(db_);
-  trial_.myFile = "/old/Trial.PVB";
-  ui_.saveAnswers.push_back(folder_.file("missing/Visit2.PVB"));
-  OPIE::SaveToOpie(trial_, graphs_, writer());
-  EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Error saving data to file."});
-  EXPECT_EQ(alerts_.shown[0].picture, "cone");
-  EXPECT_EQ(trial_.myFile, fs::path("/old/Trial.PVB"));
-  EXPECT_EQ(pictures_.size(), 6u);
-  EXPECT_TRUE(fs::exists(patient_ + "/Visit2_WTDB.JPG"));
-  // The alert's beep, then the one that ends every export.
-  EXPECT_EQ(ui_.count("beep"), 2);
+// The seven files go as a set: a data file or a picture that cannot be
+// written leaves none of the new ones, the old set stays, and the alert
+// names what failed.
+TEST_F(OpieExportTest, AFileThatCannotBeWrittenLeavesTheOldSetWhole) {
+  fs::create_directories(patient_);
+  const std::vector<std::string> names = {"V_APST.JPG", "V_APSW.JPG", "V_DATA.PVB", "V_MLST.JPG",
+                                          "V_MLSW.JPG", "V_WBAL.JPG", "V_WTDB.JPG"};
+  for (const auto& name : names) testsupport::writeFile(patient_ + "/" + name, "old " + name);
+  const auto before = contents(patient_);
+  struct Case {
+    const char* what;
+    std::string chosen;
+    std::vector<std::string> failingDrawers;
+    std::string failed;
+  };
+  const Case cases[] = {
+      {"data file in a folder that is gone", folder_.file("missing/V.PVB"), {}, "V_DATA.PVB"},
+      {"two pictures", patient_ + "/V.PVB", {"apSwing", "copStance"}, "V_APSW.JPG and V_WBAL.JPG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alerts_.shown.clear();
+    trial_.myFile = "/old/Trial.PVB";
+    failing_ = c.failingDrawers;
+    ui_.saveAnswers.push_back(c.chosen);
+    ui_.buttonAnswers.push_back(0);  // Replace
+    OPIE::SaveToOpie(trial_, graphs_, writer());
+    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Unable to save \"V_DATA.PVB\" to OPIE: " + c.failed +
+                                                           " could not be written (the disk may be full). None "
+                                                           "of the trial's files was changed."});
+    EXPECT_EQ(alerts_.shown[0].picture, "cone");
+    EXPECT_EQ(contents(patient_), before);
+    EXPECT_EQ(trial_.myFile, fs::path("/old/Trial.PVB"));
+  }
+  EXPECT_EQ(pictures_.size(), 12u);  // every picture was tried, so every failure is named
 }
 
-TEST_F(OpieExportTest, PictureFailuresGiveOneAlertNamingTheFirst) {
-  fs::create_directory(db_);
-  failing_ = {"V_APSW.JPG", "V_WBAL.JPG"};
-  ui_.saveAnswers.push_back(patient_ + "/V.PVB");
-  OPIE::SaveToOpie(trial_, graphs_, writer());
-  EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Unable to save the picture: V_APSW.JPG"});
-  EXPECT_EQ(pictures_.size(), 6u);
-  EXPECT_TRUE(fs::exists(patient_ + "/V_WTDB.JPG"));
-  EXPECT_TRUE(fs::exists(patient_ + "/V_DATA.PVB"));
-  EXPECT_EQ(trial_.myFile, fs::path(patient_ + "/V_DATA.PVB"));
+// Files of the chosen name are never replaced unasked: Cancel keeps every
+// one; Replace writes the whole set.
+TEST_F(OpieExportTest, ExistingFilesAreReplacedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> existing;
+    std::string question;
+  };
+  const Case cases[] = {
+      {"the data file and its pictures", {"Visit1_DATA.PVB", "Visit1_APST.JPG", "Visit1_WTDB.JPG"},
+       "\"Visit1_DATA.PVB\" already exists in the OPIE database. Replace it and its six pictures with this "
+       "trial?"},
+      {"one picture", {"Visit1_MLSW.JPG"},
+       "Pictures of \"Visit1_DATA.PVB\" already exist in the OPIE database. Replace them with this trial's "
+       "data file and pictures?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(db_);
+    fs::create_directories(patient_);
+    for (const auto& name : c.existing) testsupport::writeFile(patient_ + "/" + name, "old");
+    const auto before = contents(patient_);
+    ui_.events.clear();
+    ui_.saveAnswers.push_back(patient_ + "/Visit1.PVB");
+    ui_.buttonAnswers.push_back(1);  // Cancel
+    OPIE::SaveToOpie(trial_, graphs_, writer());
+    EXPECT_EQ(ui_.texts("ask"), std::vector<std::string>{c.question});
+    EXPECT_EQ(contents(patient_), before);
+    EXPECT_TRUE(trial_.myFile.empty());
+    EXPECT_EQ(ui_.count("beep"), 1);
+
+    ui_.saveAnswers.push_back(patient_ + "/Visit1.PVB");
+    ui_.buttonAnswers.push_back(0);  // Replace
+    OPIE::SaveToOpie(trial_, graphs_, writer());
+    EXPECT_EQ(pictureNames().size(), 6u);
+    for (const auto& name : c.existing) EXPECT_NE(testsupport::readFile(patient_ + "/" + name), "old") << name;
+    EXPECT_EQ(trial_.myFile, fs::path(patient_ + "/Visit1_DATA.PVB"));
+    trial_.myFile.clear();
+  }
+  EXPECT_TRUE(alerts_.shown.empty());
 }
 
 TEST_F(OpieExportTest, NoUsableDatabaseFolderStopsBeforeAnything) {

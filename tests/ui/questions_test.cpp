@@ -2,6 +2,7 @@
 // Escape and the title bar's close box give, with the keys delivered by Qt to
 // the widget that has the focus.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,12 +18,15 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/opie.h"
 #include "app/localizationstrings.h"
 #include "device/connect.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
 #include "support/sensor_memory.h"
 #include "support/temp_folder.h"
+#include "report/opieexport.h"
+#include "trial/cdata.h"
 #include "ui/app/retrievedata.h"
 #include "ui/common/qtuiservices.h"
 #include "ui/control/spdirectorywin.h"
@@ -138,6 +142,93 @@ TEST(Questions, AReflexiveReturnAfterEraseAllKeepsTheSensorsTrials) {
   EXPECT_TRUE(openAfterQuestion);
   rig.clock.advance(100000);
   EXPECT_EQ(sim.device().memory()[kDirectoryCount], 2);
+}
+
+// The real message box for questions, and a save dialog answered at once
+// with `saveAs`.
+class RealQuestionsScriptedSave final : public UiServices {
+ public:
+  explicit RealQuestionsScriptedSave(std::string saveAs) : saveAs_(std::move(saveAs)) {}
+  void messageBox(const std::string& text) override { real_.messageBox(text); }
+  int askButtons(const std::string& text, const std::vector<std::string>& buttons) override {
+    return real_.askButtons(text, buttons);
+  }
+  int askWithDefault(const std::string& text, const std::vector<std::string>& buttons, int defaultButton) override {
+    return real_.askWithDefault(text, buttons, defaultButton);
+  }
+  std::string openFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override { return {}; }
+  std::string saveFile(const std::string&, const std::string&, const std::vector<FileFilter>&, const std::string&,
+                       const std::string&) override {
+    return saveAs_;
+  }
+  std::string selectFolder(const std::string&, const std::string&, const std::string&,
+                           const std::string&) override {
+    return {};
+  }
+  void beep() override {}
+  void playSound(const std::string&) override {}
+  KeyModifiers modifiers() override { return {}; }
+  bool openUrl(const std::string&) override { return false; }
+  void setBusyCursor(bool) override {}
+
+ private:
+  QtUiServices real_;
+  std::string saveAs_;
+};
+
+// Save to OPIE under a name whose files are there: a reflexive Return, Escape
+// or the close box keeps every one of them; only Replace writes the set.
+TEST(Questions, TheOpieReplaceQuestionKeepsEveryFileUnlessReplaceIsPressed) {
+  testsupport::TempFolder folder;
+  testsupport::ScopedEnv interactive("PIVORA_NONINTERACTIVE", "0");
+  const bool enabled = OPIE::OPIEEnabled;
+  const std::string dir = OPIE::OpieDir;
+  OPIE::OPIEEnabled = true;
+  OPIE::OpieDir = folder.file("db");
+  const std::string patient = folder.file("db/1234");
+  std::filesystem::create_directories(patient);
+  const char* endings[] = {"DATA.PVB", "APST.JPG", "APSW.JPG", "MLST.JPG", "MLSW.JPG", "WBAL.JPG", "WTDB.JPG"};
+  for (const char* ending : endings) testsupport::writeFile(patient + "/Visit1_" + ending, "old");
+  cData trial;
+  trial.prescriptionID = 1234;
+  const auto jpeg = [](int, int, const std::function<void(Graphics&)>&, std::string& bytes) {
+    bytes = "new";
+    return true;
+  };
+  RealQuestionsScriptedSave services(patient + "/Visit1.PVB");
+  ScopedUiServices servicesScope(services);
+  for (Gesture gesture : {Gesture::returnKey, Gesture::escapeKey, Gesture::closeBox}) {
+    SCOPED_TRACE(static_cast<int>(gesture));
+    bool answered = false;
+    answerNextBoxBy(gesture, answered);
+    OPIE::SaveToOpie(trial, {}, jpeg);
+    EXPECT_TRUE(answered);
+    for (const char* ending : endings) EXPECT_EQ(testsupport::readFile(patient + "/Visit1_" + ending), "old") << ending;
+    EXPECT_TRUE(trial.myFile.empty());
+  }
+
+  // The Replace button, clicked where it stands.
+  bool clicked = false;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &clicked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == "Replace") {
+        clicked = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+  });
+  timer->start(20);
+  OPIE::SaveToOpie(trial, {}, jpeg);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(testsupport::readFile(patient + "/Visit1_WTDB.JPG"), "new");
+  EXPECT_NE(testsupport::readFile(patient + "/Visit1_DATA.PVB"), "old");
+  EXPECT_EQ(trial.myFile, std::filesystem::path(patient + "/Visit1_DATA.PVB"));
+  OPIE::OPIEEnabled = enabled;
+  OPIE::OpieDir = dir;
 }
 
 }  // namespace

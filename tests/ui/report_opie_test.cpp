@@ -16,7 +16,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "app/alerts.h"
@@ -28,6 +30,7 @@
 #include "platform/knownfolders.h"
 #include "report/opieexport.h"
 #include "support/fakemenus.h"
+#include "support/file_size_limit.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/recording_graphics.h"
@@ -279,9 +282,53 @@ TEST_F(OpieExportTest, SixJpegsOfTheirSizesAndTheTitle) {
   const std::string before = testsupport::readFile(patient_ + "/Visit2_APST.JPG");
   window_->displayphasePop()->setCurrentIndex(1);
   ui_.saveAnswers.push_back(patient_ + "/Visit2.PVB");
+  ui_.buttonAnswers.push_back(0);  // Replace
   window_->_FileSavetoOPIE_Action();
   EXPECT_EQ(testsupport::readFile(patient_ + "/Visit2_APST.JPG"), before);
   EXPECT_EQ(patientFiles().size(), 7u);
+}
+
+// A disk that fills part-way through the seven files: none of the new ones
+// is left beside the old set, and the alert names every file that did not fit.
+TEST_F(OpieExportTest, ADiskThatFillsPartWayLeavesTheOldSetWhole) {
+  // The sizes this trial's files take, from an export under another name.
+  ui_.saveAnswers.push_back(patient_ + "/Probe.PVB");
+  window_->_FileSavetoOPIE_Action();
+  const char* endings[] = {"DATA.PVB", "APST.JPG", "APSW.JPG", "MLST.JPG", "MLSW.JPG", "WBAL.JPG", "WTDB.JPG"};
+  std::vector<std::uintmax_t> sizes;
+  for (const char* ending : endings) sizes.push_back(fs::file_size(patient_ + "/Probe_" + ending));
+  std::vector<std::uintmax_t> sorted = sizes;
+  std::sort(sorted.rbegin(), sorted.rend());
+  ASSERT_GT(sorted[1], sorted[2]);
+  const std::uintmax_t room = sorted[1] - 1;  // the two largest do not fit
+
+  for (const char* ending : endings) testsupport::writeFile(patient_ + "/Visit1_" + ending, std::string("old ") + ending);
+  const auto listing = [this] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(patient_))
+      files[e.path().filename().string()] = testsupport::readFile(e.path().string());
+    return files;
+  };
+  const auto before = listing();
+  alerts_.shown.clear();
+  ui_.saveAnswers.push_back(patient_ + "/Visit1.PVB");
+  ui_.buttonAnswers.push_back(0);  // Replace
+  {
+    testsupport::FileSizeLimit full(room);
+    ASSERT_TRUE(full.ok());
+    window_->_FileSavetoOPIE_Action();
+  }
+  std::vector<std::string> failed;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i] > room) failed.push_back(std::string("Visit1_") + endings[i]);
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(alerts_.messages(),
+            std::vector<std::string>{"Unable to save \"Visit1_DATA.PVB\" to OPIE: " + failed[0] + " and " +
+                                     failed[1] +
+                                     " could not be written (the disk may be full). None of the trial's files "
+                                     "was changed."});
+  EXPECT_EQ(listing(), before);  // no new file, no temporary one
+  EXPECT_EQ(window_->trialData().myFile, fs::path(patient_ + "/Probe_DATA.PVB"));
 }
 
 TEST_F(OpieExportTest, PictureWriterReplacesOrLeavesTheOldFile) {
@@ -487,6 +534,48 @@ TEST_F(ReportPrintTest, FailuresEndTheJobWithOneAlert) {
   window_->Print();
   EXPECT_EQ(pdfPages(*printTo_), 1);
   EXPECT_EQ(alerts_.shown.size(), 2u);
+}
+
+// A print to a file on a disk that fills: the report is never left cut short
+// in place of the file, and the failure is told once, naming the file.
+TEST_F(ReportPrintTest, APrintToAFullDiskKeepsTheOldFileAndSaysSo) {
+  printTo_ = folder_.file("report.pdf");
+  window_->Print();
+  const std::string before = testsupport::readFile(*printTo_);
+  ASSERT_EQ(pdfPages(*printTo_), 1);
+  struct Case {
+    std::string file;
+    std::string words;
+  };
+  const Case cases[] = {
+      {*printTo_, "the file keeps what it held before."},
+      {folder_.file("new.pdf"), "no file was made."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    alerts_.shown.clear();
+    printTo_ = c.file;
+    {
+      testsupport::FileSizeLimit full(4096);
+      ASSERT_TRUE(full.ok());
+      window_->Print();
+    }
+    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Unable to print the report to the file " + c.file +
+                                                           ". The disk may be full; " + c.words});
+  }
+  EXPECT_EQ(testsupport::readFile(folder_.file("report.pdf")), before);
+  EXPECT_FALSE(fs::exists(folder_.file("new.pdf")));
+  // Nothing else is left in the folder: no draft beside the files.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder_.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
+
+  // With room again the same file is replaced by the new page.
+  alerts_.shown.clear();
+  printTo_ = folder_.file("report.pdf");
+  window_->Print();
+  EXPECT_TRUE(alerts_.shown.empty()) << alerts_.messages().front();
+  EXPECT_EQ(pdfPages(*printTo_), 1);
 }
 
 TEST_F(ReportPrintTest, PageOfTheWindowDrawsStancePlotsWhileItShowsSwing) {

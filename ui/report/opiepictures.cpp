@@ -34,15 +34,20 @@ QImage drawnPicture(int w, int h, const std::function<void(Graphics&)>& draw) {
   return image;
 }
 
-bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw,
-                      const std::filesystem::path& path) {
+bool encodeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw, std::string& bytes) {
   const QImage image = drawnPicture(w, h, draw);
   if (image.isNull()) return false;
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
   if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG")) return false;
-  return platform::writeFileAtomically(
-      path, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+  bytes.assign(jpeg.constData(), static_cast<std::size_t>(jpeg.size()));
+  return true;
+}
+
+bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw,
+                      const std::filesystem::path& path) {
+  std::string jpeg;
+  return encodeJpegPicture(w, h, draw, jpeg) && platform::writeFileAtomically(path, jpeg);
 }
 
 report::TrialGraphDrawers graphDrawersOf(cWin& window) {
@@ -61,7 +66,7 @@ report::TrialGraphDrawers graphDrawersOf(cWin& window) {
 }
 
 void saveTrialWindowToOpie(cWin& window) {
-  OPIE::SaveToOpie(window.trialData(), graphDrawersOf(window), writeJpegPicture);
+  OPIE::SaveToOpie(window.trialData(), graphDrawersOf(window), encodeJpegPicture);
 }
 
 }  // namespace pivora

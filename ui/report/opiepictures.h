@@ -4,6 +4,7 @@
 #include <QImage>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/graphics.h"
 #include "report/trialgraphdrawers.h"
@@ -15,9 +16,12 @@ class cWin;
 // A white w x h picture, 32 bits, drawn by `draw`.
 QImage drawnPicture(int w, int h, const std::function<void(Graphics&)>& draw);
 
-// Writes the picture as a JPEG file with the encoder's defaults into a
-// temporary file beside `path`, then renames it over `path`; false (and the
-// old file untouched) when any step fails.
+// The picture as the bytes of a JPEG file, with the encoder's defaults.
+bool encodeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw, std::string& bytes);
+
+// Writes the picture as a JPEG file into a temporary file beside `path`,
+// then renames it over `path`; false (and the old file untouched) when any
+// step fails.
 bool writeJpegPicture(int w, int h, const std::function<void(Graphics&)>& draw,
                       const std::filesystem::path& path);
 

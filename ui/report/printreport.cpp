@@ -1,13 +1,18 @@
 #include "ui/report/printreport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPalette>
 #include <QPrintDialog>
+#include <QTemporaryFile>
 #include <exception>
+#include <string>
 
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "app/prefs.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
 #include "ui/app/pagesetup.h"
 #include "ui/common/qpaintergraphics.h"
@@ -49,6 +54,40 @@ class SheetInPoints {
   int resolution_;
 };
 
+// Draws the page on the printer and ends the job; false (after its one
+// alert) when the job could not start or the drawing failed.
+bool printPage(QPrinter& printer, const ReportPage& page) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Globals::alert(1, "Unable to print the report.");
+    return false;
+  }
+  try {
+    QPainterGraphics g(painter, printer.width(), printer.height());
+    imagePivoraReport(g, page);
+  } catch (const std::exception& error) {
+    printer.abort();
+    painter.end();
+    Globals::reportException(error);
+    return false;
+  }
+  return painter.end();
+}
+
+// The bytes of a PDF file that was written to its end: it starts with the
+// PDF mark and its last line is the end-of-file marker.  A file that a full
+// disk cut short has no such end.
+bool readCompletePdf(const QString& path, std::string& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray all = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  const QByteArray end = all.right(16).trimmed();
+  if (!all.startsWith("%PDF-") || !end.endsWith("%%EOF")) return false;
+  bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
+  return true;
+}
+
 }  // namespace
 
 void Print(const ReportPage& page, QWidget* parent) {
@@ -58,21 +97,40 @@ void Print(const ReportPage& page, QWidget* parent) {
   if (!runPrintDialog(printer, parent)) return;
 
   const SheetInPoints sheet(printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) {
+  const QString target = printer.outputFileName();
+  if (target.isEmpty()) {
+    printPage(printer, page);
+    return;
+  }
+  // A print to a file goes into a draft beside it first: the file there is
+  // replaced only by a whole page, never by what a full disk let through.
+  const QFileInfo targetInfo(target);
+  const bool existed = targetInfo.exists();
+  QTemporaryFile draft(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX.tmp");
+  if (!draft.open()) {
     Globals::alert(1, "Unable to print the report.");
     return;
   }
-  try {
-    QPainterGraphics g(painter, printer.width(), printer.height());
-    imagePivoraReport(g, page);
-  } catch (const std::exception& error) {
-    printer.abort();
-    painter.end();
-    Globals::reportException(error);
-    return;
+  draft.close();
+  // A printer of its own for the file: once one write of Qt's PDF output
+  // failed, the same printer object writes nothing in any later job.
+  QPrinter file(QPrinter::ScreenResolution);
+  file.setOutputFormat(QPrinter::PdfFormat);
+  file.setPdfVersion(printer.pdfVersion());
+  file.setPageLayout(printer.pageLayout());
+  file.setColorMode(printer.colorMode());
+  file.setDocName(printer.docName());
+  file.setCreator(printer.creator());
+  file.setOutputFileName(draft.fileName());
+  const SheetInPoints fileSheet(file);
+  if (!printPage(file, page)) return;
+  std::string pdf;
+  if (!readCompletePdf(draft.fileName(), pdf) ||
+      !platform::writeFileAtomically(target.toStdString(), pdf)) {
+    Globals::alert(1, "Unable to print the report to the file " + target.toStdString() +
+                          ". The disk may be full; " +
+                          (existed ? "the file keeps what it held before." : "no file was made."));
   }
-  painter.end();
 }
 
 ReportPage reportPageOf(cWin& window) {

@@ -14,7 +14,10 @@ namespace PrintModule {
 // Runs the page setup first when the run has none yet (a cancelled one still
 // prints), then the print dialog over `parent`; a chosen printer or file gets
 // the page at 72 units per inch over the whole sheet.  The job always ends:
-// a drawing that fails aborts it with one error alert.
+// a drawing that fails aborts it with one error alert.  A print to a file is
+// made in a temporary file beside it and replaces the file only when it is
+// complete; otherwise one warning alert names the file, which stays as it
+// was.
 void Print(const ReportPage& page, QWidget* parent);
 
 // The page of a trial window: its trial's date and notes, its stance graphs,
