@@ -194,6 +194,8 @@ bool cPrefs::readPrefs() {
   }
 }
 
+std::string cPrefs::unreadableMessage() { return unreadableText(filePath()); }
+
 void cPrefs::writeprefstring(std::string& stream, const std::string& key, const std::string& value) {
   stream += key;
   stream += '#';
@@ -236,10 +238,10 @@ bool cPrefs::writeprefs() {
       return false;
     }
     const std::string path = filePath();
-    if (unreadableFile) {
-      Globals::alert(1, unreadableText(path));
-      return false;
-    }
+    // Refused without a word: the read said so with the file's place, and
+    // that the run writes nothing over it (one failure, one message; a save
+    // the user asked for says it again).
+    if (unreadableFile) return false;
     if (!platform::isWritableFile(path) || !platform::writeFileAtomically(path, fileText())) {
       Globals::alert(1, "Preferences not writeable");
       return false;

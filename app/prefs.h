@@ -80,8 +80,11 @@ class cPrefs {
   bool readPrefs();
   // Writes all thirteen settings to a temporary file and renames it over the
   // old one, then shows "Preferences updated.".  True when written.  Refused
-  // with an alert when the file could not be read at the start.
+  // without a message of its own when the file could not be read at the
+  // start (the read told it: unreadableMessage()).
   bool writeprefs();
+  // What the read said of a file that is there but cannot be read.
+  static std::string unreadableMessage();
   // Appends one line: key "#" value CR LF.
   static void writeprefstring(std::string& stream, const std::string& key, const std::string& value);
 

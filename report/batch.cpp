@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
+#include "trial/trialservices.h"
 #include "trial/trialident.h"
 
 namespace pivora::report {
@@ -180,7 +181,13 @@ BatchOutcome runBatchAnalysis(const std::vector<fs::path>& files, const fs::path
     // A fresh trial for every file: nothing of one file reaches the next.
     auto trial = std::make_unique<cData>();
     rows.clear();
-    if (trial->readBinary(f)) {
+    bool read = false;
+    {
+      // The reader's own message would be a second box for the same file.
+      const TrialServices::HeldReports held;
+      read = trial->readBinary(f);
+    }
+    if (read) {
       trial->CalcStepStats();
       appendRows(rows, *trial, fileio::lineSafe(name));
     } else {

@@ -6,8 +6,9 @@
 // shows the progress.
 //
 // The run never stops on a trial file: a file the reader cannot use is
-// reported (the reader's own message, then a type 4 alert naming it), gives
-// no row, and the run goes on with the next file.
+// reported in one type 4 alert naming it (the reader's own message, a second
+// box for the same failure, is held back), gives no row, and the run goes on
+// with the next file.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -40,8 +41,8 @@ enum class BatchOutcome {
 
 // The spreadsheet for a fixed list of trial files (empty paths are passed
 // over), written to a temporary file beside `output` that replaces it at the
-// end.  `generated` is the date of line 2.  Shows its own messages: the
-// reader's, one type 4 alert per unreadable file, "Error creating file.",
+// end.  `generated` is the date of line 2.  Shows its own messages: one
+// type 4 alert per unreadable file (and nothing else for it), "Error creating file.",
 // "The analysis cannot replace one of the batch's trial files." and, at the
 // end, "Batch processing is complete.".
 BatchOutcome runBatchAnalysis(const std::vector<std::filesystem::path>& files, const std::filesystem::path& output,

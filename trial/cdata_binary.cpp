@@ -182,12 +182,12 @@ bool cData::readBinary(const std::filesystem::path& f) {
   std::string data;
   if (!loadFile(f, data)) return false;
   if (data.empty()) {
-    ui().messageBox(LocalizationStrings::FileBadTypestr());
+    TrialServices::messageBox(LocalizationStrings::FileBadTypestr());
     return false;
   }
   dversion = static_cast<unsigned char>(data[0]);
   if (dversion < 2 || dversion > 5) {
-    ui().messageBox(LocalizationStrings::FileBadTypestr());
+    TrialServices::messageBox(LocalizationStrings::FileBadTypestr());
     return false;
   }
   // The file is read once; each version's decoder works on the same bytes.

@@ -5,6 +5,7 @@
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "app/prefs.h"
+#include "app/uiservices.h"
 
 namespace pivora::TrialServices {
 
@@ -13,15 +14,27 @@ AlertHook& hook() {
   static AlertHook h;
   return h;
 }
+
+int heldDepth = 0;
+
 }  // namespace
 
 void alert(std::int64_t type, const std::string& text) {
+  if (heldDepth > 0) return;
   if (hook()) {
     hook()(type, text);
     return;
   }
   Globals::alert(static_cast<int>(type), text);
 }
+
+void messageBox(const std::string& text) {
+  if (heldDepth == 0) ui().messageBox(text);
+}
+
+HeldReports::HeldReports() { ++heldDepth; }
+
+HeldReports::~HeldReports() { --heldDepth; }
 
 void setAlertHook(AlertHook h) { hook() = std::move(h); }
 

@@ -127,7 +127,9 @@ TEST_F(BatchCore, GoldenSpreadsheetByteForByte) {
     EXPECT_EQ(alertsOfType4(), (std::vector<std::string>{kUnreadable + "2 bad version.PVB" + kUnreadableEnd,
                                                          kUnreadable + "3 truncated.PVB" + kUnreadableEnd,
                                                          "Batch processing is complete."}));
-    EXPECT_EQ(ui_.messages(), (std::vector<std::string>{"File type not recognized."}));
+    // One box per unreadable file: the reader's own message is not a second one.
+    EXPECT_EQ(alerts_.shown.size(), 3u);
+    EXPECT_TRUE(ui_.messages().empty());
     EXPECT_TRUE(tempFilesIn(out_).empty());
   }
 }
@@ -222,7 +224,7 @@ TEST_F(BatchCore, RefusedOutputsChangeNothing) {
 }
 
 // Files that vanished after the scan or are far too large to be trial files:
-// the reader's message, the type 4 alert, and the run goes on.
+// one type 4 alert each, and the run goes on.
 TEST_F(BatchCore, MissingAndOversizedFilesAreReportedAndPassedOver) {
   testsupport::workedStepTrial()->SaveBinary5(in_ / "w.PVB");
   writeBytes(in_ / "huge.PVB", "\x05");
@@ -239,7 +241,8 @@ TEST_F(BatchCore, MissingAndOversizedFilesAreReportedAndPassedOver) {
   EXPECT_EQ(alertsOfType4(), (std::vector<std::string>{kUnreadable + "gone.PVB" + kUnreadableEnd,
                                                        kUnreadable + "huge.PVB" + kUnreadableEnd,
                                                        "Batch processing is complete."}));
-  EXPECT_EQ(alerts_.messages().front(), "The file could not be opened.");
+  EXPECT_EQ(alerts_.shown.size(), 3u);  // and not the reader's "The file could not be opened." beside them
+  EXPECT_TRUE(ui_.messages().empty());
   const std::string text = fileBytes(out_ / "s.XLS");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);  // three header lines and the one row
 }
@@ -265,6 +268,10 @@ TEST_F(BatchCore, TruncationSweep) {
   EXPECT_EQ(fileBytes(out_ / "s.XLS"), fileBytes(out_ / "one.XLS"));
   const auto reports = alertsOfType4();
   EXPECT_EQ(reports.size(), lengths.size() + 2);  // one per cut file, two "complete"
+  // Those are all the boxes: the reader's own words about a cut file are not
+  // shown beside them.
+  EXPECT_EQ(alerts_.shown.size(), reports.size());
+  EXPECT_TRUE(ui_.messages().empty());
   for (std::size_t n : lengths)
     EXPECT_EQ(std::count(reports.begin(), reports.end(), kUnreadable + "cut" + std::to_string(n) + ".PVB" + kUnreadableEnd), 1)
         << n;

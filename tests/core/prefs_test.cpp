@@ -230,8 +230,10 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_TRUE(p.readPrefs());
     EXPECT_EQ(ui.messages(), std::vector<std::string>{text});
     EXPECT_EQ(p.fileText(), kDefaultsFile);
+    // Refused; the read has told it, and that nothing is written over the file.
     EXPECT_FALSE(p.writeprefs());
-    EXPECT_EQ(alerts.messages(), std::vector<std::string>{text});
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(p.unreadableMessage(), text);
     struct stat after {};
     ASSERT_EQ(::stat(prefsFile().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -300,6 +300,9 @@ TEST_F(BatchWindow, ExportWritesTheSpreadsheetAndCloses) {
                 report::longLocalDate(std::time(nullptr)) + "\r\n");
   EXPECT_EQ(doneAlerts().size(), 3u);
   EXPECT_EQ(doneAlerts().back(), "Batch processing is complete.");
+  // One box for each of the two unreadable files, and nothing more.
+  EXPECT_EQ(alerts_.shown.size(), 3u);
+  EXPECT_TRUE(ui_.messages().empty());
   ASSERT_FALSE(positions.empty());
   EXPECT_EQ(positions.back(), 7);  // six files: n + 1
   flushDeletes();

@@ -237,10 +237,12 @@ TEST_F(PrefWinTest, ARateGoesOutOnlyWhenChangedWrittenAndLinked) {
       EXPECT_EQ(rate + 1, log.end() - 1);
     }
   }
-  // The unwritten file: the record keeps the new values, the alert says so.
+  // The unwritten file: the record keeps the new values, one alert says why.
   EXPECT_EQ(prefs.pSampleRate, 7);
   ASSERT_FALSE(alerts.shown.empty());
-  EXPECT_EQ(alerts.shown.back().message, "Unable to save preferences.");
+  EXPECT_EQ(alerts.shown.back().message, "Preferences not writeable");
+  const auto messages = alerts.messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Unable to save preferences."), 0);
 }
 
 TEST_F(PrefWinTest, StreamRestartsOnlyWhenItWasRunning) {

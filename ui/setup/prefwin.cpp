@@ -254,10 +254,10 @@ void prefWin::SavePrefs() {
   p.pEnableAnalyze = analysischeck->isChecked();
   if (Globals::ControlWin) Globals::ControlWin->setAnalyzeVisible(analysischeck->isChecked());
 
-  if (!p.writeprefs()) {
-    Globals::alert(1, LS::prefNoSaveStr());
-    return;
-  }
+  // One failure, one box: a write that failed has said why; a file that
+  // could not be read is named again here, where the user asked to save.
+  const std::string failure = p.unreadableFile ? cPrefs::unreadableMessage() : LS::prefNoSaveStr();
+  if (!writeTellingFailureOnce([&p] { return p.writeprefs(); }, failure)) return;
   if (p.pSampleRate != oldrate && Globals::ControlWin && Globals::ControlWin->getSensorLink() == 2 &&
       Globals::master)
     Globals::master->setSampleRate();
