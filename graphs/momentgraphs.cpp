@@ -336,7 +336,7 @@ void APGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
   taken.insert(taken.end(), legend.begin(), legend.end());
   const std::string flexion = LocalizationStrings::StanceFlexStr();
   const double flexionX =
-      32 + std::ceil(shiftClear(taken, textBoxes(g, flexion, 32, double(baseline + 15), 0), 2));
+      32 + std::ceil(shiftClear(taken, textBoxes(g, flexion, 32, double(baseline + 15), 0), kTextGap));
   g.drawText(flexion, flexionX, double(baseline + 15), 0);
   drawFrame(g, s);
 }

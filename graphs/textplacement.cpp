@@ -116,7 +116,7 @@ void drawCaptioned(Graphics& g, const std::function<void(Graphics&)>& draw, cons
   const TextInk ink = g.textInk(caption);
   const double left = std::max(3.0, x - width / 2);
   const Box box{left, y + ink.top, left + width, y + ink.bottom};
-  const double dx = shiftClear(drawn.taken(), {box}, 4);
+  const double dx = shiftClear(drawn.taken(), {box}, kTextGap);
   g.drawTextShape(caption, left + dx + width / 2, y, size, 0);
 }
 

@@ -10,6 +10,10 @@
 
 namespace pivora::graphs {
 
+// The room kept between texts placed apart: enough that they still read
+// apart when a drawing is printed at about half its size.
+inline constexpr double kTextGap = 4;
+
 struct Box {
   double left = 0, top = 0, right = 0, bottom = 0;
   // Closer than `gap` on both axes (a box of no area takes nothing).

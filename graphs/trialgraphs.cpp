@@ -83,7 +83,7 @@ std::vector<Box> stepLegendBoxes(Graphics& g, std::int64_t x, std::int64_t y, co
 std::vector<Box> placeStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
                                  const std::vector<Box>& taken) {
   const std::vector<Box> boxes = stepLegendBoxes(g, x, y, trial);
-  const auto dx = static_cast<std::int64_t>(std::ceil(shiftClear(taken, boxes, 2)));
+  const auto dx = static_cast<std::int64_t>(std::ceil(shiftClear(taken, boxes, kTextGap)));
   drawStepLegend(g, x + dx, y, trial);
   return shifted(boxes, double(dx));
 }

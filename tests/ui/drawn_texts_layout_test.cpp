@@ -71,7 +71,12 @@ std::vector<std::pair<std::string, std::unique_ptr<cData>>> realisticTrials() {
       d->id = "J12";
       d->trialident = 3792493800.0;
       d->notes = "Heel wedge tried on the second visit.\r\nPatient reports comfort when walking downhill.";
-      d->initincludelist();
+      // The step lengths as a trial file keeps them, and the shares processing works out.
+      for (std::size_t k = 1; k <= 6; ++k) {
+        d->STANCEindex[k] = d->dataIndex[k][0];
+        d->SWINGindex[k] = d->dataIndex[k][1];
+      }
+      d->logsymmetry();
       trials.emplace_back("level " + std::to_string(level) + " side " + std::to_string(side), std::move(d));
     }
   }
@@ -228,6 +233,19 @@ TEST_F(DrawnTexts, ExportPictures) {
       ASSERT_NE(w, nullptr);
       const report::TrialGraphDrawers drawers = graphDrawersOf(*w);
       for (const OPIE::ExportPicture& picture : OPIE::exportPictures()) {
+        if (name == "level 0 side 0") {
+          // For a person to look at, as the export draws it.
+          QImage image(picture.width, picture.height, QImage::Format_RGB32);
+          image.fill(Qt::white);
+          {
+            QPainter painter(&image);
+            QPainterGraphics g(painter, picture.width, picture.height);
+            OPIE::drawExportPicture(g, picture, drawers, units);
+          }
+          image.save(testsupport::screenshotFolder() + QString("/export-units%1-%2.png")
+                                                          .arg(units)
+                                                          .arg(QString(picture.ending).chopped(4)));
+        }
         all += drawnTextFindings(
             "units " + std::to_string(units) + " " + name + " picture " + picture.ending, picture.width,
             picture.height, [&](Graphics& g) { OPIE::drawExportPicture(g, picture, drawers, units); });
