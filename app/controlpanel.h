@@ -9,6 +9,7 @@
 namespace pivora {
 
 class cCom;
+class TrialWindow;
 class panelindicator;  // a status light of the window (ui/control)
 
 class ControlPanel {
@@ -68,6 +69,13 @@ class ControlPanel {
   virtual void EnableSave(bool /*enable*/) {}
   virtual void EnablePrint(bool /*enable*/) {}
   virtual void setAnalyzeVisible(bool /*visible*/) {}
+  // The trial section (file label, notes, Save, Print, Analyze) filled from
+  // the trial window in front, or cleared and disabled when there is none.
+  // Runs whenever the window in front may have changed.
+  virtual void showFrontTrial() {}
+  // A trial window is closing: when the section shows it, it is cleared at
+  // once, so nothing typed can reach a window that is going.
+  virtual void trialWindowClosing(const TrialWindow* /*window*/) {}
   // Show Green Band is offered only while the front trial shows stance curves.
   virtual void EnableShowGreen(bool /*enable*/) {}
 

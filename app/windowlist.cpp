@@ -1,6 +1,7 @@
 #include "app/windowlist.h"
 
 #include "app/localizationstrings.h"
+#include "app/windows.h"
 
 namespace pivora {
 
@@ -31,6 +32,21 @@ WindowMenuModel buildWindowMenuModel(WindowStack& stack) {
   }
   model.tileEnabled = n > 1;
   return model;
+}
+
+TrialSection trialSectionFor(const TrialWindow* front) {
+  TrialSection section;
+  if (!front) {
+    section.file = LocalizationStrings::FileStr();
+    return section;
+  }
+  section.file = LocalizationStrings::str4() + front->title();
+  section.notes = front->notes();
+  section.notesEnabled = true;
+  section.save = true;
+  section.print = front->printable();
+  section.analyze = front->analysable();
+  return section;
 }
 
 namespace Globals {

@@ -75,6 +75,20 @@ TrialWindow* getdocumentWindow();
 void buildwindowmenu();
 }  // namespace Globals
 
+// What the control panel's trial section shows for the trial window in
+// front: its title after "File: ", its notes (typed into that trial), Save,
+// Print and Analyze as the trial offers them.  With no trial window in front
+// it is cleared and disabled, the notes field included.
+struct TrialSection {
+  std::string file;
+  std::string notes;
+  bool notesEnabled = false;
+  bool save = false;
+  bool print = false;
+  bool analyze = false;
+};
+TrialSection trialSectionFor(const TrialWindow* front);
+
 struct WindowMenuModel {
   std::vector<WindowMenuEntry> entries;  // below the separator, in menu order
   bool tileEnabled = false;

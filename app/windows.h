@@ -36,6 +36,12 @@ class TrialWindow : public MenuTarget {
   virtual void SaveAs() {}
   virtual void Print() {}
   virtual void setNotes(const std::string& /*notes*/) {}
+  // What the control panel's trial section shows of the trial: the window's
+  // title, the trial's notes, and whether Print and Analyze are offered.
+  virtual std::string title() const { return {}; }
+  virtual std::string notes() const { return {}; }
+  virtual bool printable() const { return false; }
+  virtual bool analysable() const { return false; }
   // Step list, setup fields and graphs again from the trial data.
   virtual void Update() {}
   // The graphs of the current tab again, with the current display options.

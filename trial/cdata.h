@@ -226,6 +226,9 @@ class cData {
   // a save records (the trial's file, name and rows, the open dialogs' folder).
   bool binary5Bytes(std::string& bytes, std::int64_t& rowCount) const;
   void savedAsBinary5(const std::filesystem::path& f, std::int64_t rowCount);
+  // The bytes SaveBinary5 would write now; empty when the trial does not fit
+  // a file.  What a trial window compares to tell a change from what was written.
+  std::string binaryImage() const;
   bool readtext(const std::filesystem::path& f);
   bool readdata1(const std::filesystem::path& f);
   bool readdata2(const std::filesystem::path& f);

@@ -335,4 +335,11 @@ void cData::savedAsBinary5(const std::filesystem::path& f, std::int64_t rowCount
   recordSave(*this, 5, f, rowCount);
 }
 
+std::string cData::binaryImage() const {
+  std::string bytes;
+  std::int64_t rowCount = 0;
+  if (buildBinary(*this, 5, bytes, rowCount) != Fault::none) bytes.clear();
+  return bytes;
+}
+
 }  // namespace pivora

@@ -56,7 +56,11 @@ TEST(TrialWindowEndToEnd, ProcessSaveAndReopen) {
   cWin* processed = nullptr;
   panel.processHook = [&] { processed = processLiveRecording(); };
   // Without the frame, the processed window is the one in front.
-  panel.frontTrialWindowHook = [&]() -> TrialWindow* { return processed; };
+  panel.frontTrialWindowHook = []() -> TrialWindow* {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = dynamic_cast<cWin*>(top); w && w->isVisible()) return w;
+    return nullptr;
+  };
   panel.show();
 
   connectThroughDialog(panel);

@@ -564,6 +564,9 @@ TEST_F(BatchReview, AWindowClosedByHandIsStillWrittenBack) {
   cWin* shown = batch_->reviewWindow();
   ASSERT_NE(shown, nullptr);
   shown->trialData().id = "changed";
+  // A trial that differs from its file is asked about; the user saves it.
+  ui_.buttonAnswers = {0};
+  ui_.saveAnswers = {at(1).string()};
   closeTrial(shown);
   settle();
   EXPECT_EQ(batch_->reviewWindow(), nullptr);

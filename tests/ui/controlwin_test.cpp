@@ -96,7 +96,7 @@ TEST_F(ControlWinTest, InitialEnabledPressedAndShownStates) {
       {panel->recbtn(), false},     {panel->playbtn(), false},    {panel->pausebtn(), false},
       {panel->processbtn(), false}, {panel->laserbtn(), false},   {panel->analyzebtn(), false},
       {panel->Saveasbtn(), false},  {panel->Printbtn(), false},   {panel->BTINDICATOR(), false},
-      {panel->notefld(), true},     {panel->correctoffsetsbox(), true},
+      {panel->notefld(), false},    {panel->correctoffsetsbox(), true},
       {panel->magnifybox(), true},  {panel->showgreenbox(), true},
   };
   for (const auto& e : enabled) EXPECT_EQ(e.control->isEnabled(), e.enabled) << e.control->objectName().toStdString();
@@ -299,6 +299,7 @@ TEST_F(ControlWinTest, SettingNotesFromATrialIsNotTyping) {
     void setNotes(const std::string& text) override { notes.push_back(text); }
   } trial;
   panel->frontTrialWindowHook = [&]() -> TrialWindow* { return &trial; };
+  panel->showFrontTrial();  // the trial window has come to the front
   panel->notefld()->setPlainText("typed");
   ASSERT_EQ(trial.notes, std::vector<std::string>{"typed"}) << "typing reaches the trial in front";
   // Filling the field from the trial is no typing: nothing goes back to it.

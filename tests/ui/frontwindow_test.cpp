@@ -14,10 +14,11 @@ namespace {
 
 using trialwintest::TrialWindowInFrame;
 
-// The panel's file label, as the trial window in front writes it.
+// The panel's file label, as the panel's routine fills it for the trial
+// window in front.
 class LabelPanel : public testsupport::RecordingControlPanel {
  public:
-  void setFileText(const std::string& text) override { fileText = text; }
+  void showFrontTrial() override { fileText = trialSectionFor(Globals::frontTrialWindow()).file; }
   std::string fileText;
 };
 
@@ -65,7 +66,7 @@ TEST_F(FrontWindow, AMinimisedTrialWindowGivesWayToTheNextOne) {
 
   EXPECT_EQ(Globals::frontTrialWindow(), back);
   EXPECT_EQ(pivora_.mdiArea()->activeSubWindow(), back->subWindow());
-  EXPECT_EQ(panel_.fileText, backTitle);
+  EXPECT_EQ(panel_.fileText, "File: " + backTitle);
   // Both stay listed, the minimised one to be brought back; the mark is on the one on screen.
   const auto entries = windowMenu();
   EXPECT_NE(std::find(entries.begin(), entries.end(), std::make_pair(backTitle, true)), entries.end())

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "app/filetypes.h"
 #include "app/globals.h"
 #include "app/helpers.h"
+#include "app/menuenabling.h"
+#include "app/windowlist.h"
 #include "app/localizationstrings.h"
 #include "app/opie.h"
 #include "app/prefs.h"
@@ -59,6 +62,27 @@ class RecordingPanel : public ControlPanel {
   void setControlTab(int page) override { tab = page; }
   void EnableShowGreen(bool on) override { green = on; }
   void ResetSteps() override { ++resets; }
+  // The trial section as the real panel fills it, for the trial window in
+  // front: the one a test names, the frame's, or else the shown top-level one.
+  void showFrontTrial() override { show(trialSectionFor(front())); }
+  void trialWindowClosing(const TrialWindow* window) override {
+    if (window) show(trialSectionFor(nullptr));
+  }
+  TrialWindow* front() const {
+    if (inFront) return inFront;
+    if (Globals::windowStack) return Globals::frontTrialWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = dynamic_cast<cWin*>(top); w && w->isVisible()) return w;
+    return nullptr;
+  }
+  void show(const TrialSection& section) {
+    file = section.file;
+    notes = section.notes;
+    save = section.save;
+    print = section.print;
+    analysis = section.analyze;
+  }
+  TrialWindow* inFront = nullptr;
   cCom* Bluetooth() override { return link; }
   std::int64_t getMasterLink() const override { return master; }
   std::int64_t getSensorLink() const override { return sensor; }
@@ -602,6 +626,7 @@ TEST_F(TrialWinTest, OpenedAndSavedUnchangedKeepsItsBytes) {
 
 TEST_F(TrialWinTest, SaveAndExportCommands) {
   cData& t = win->trialData();
+  panel.inFront = win.get();
   // Cancel changes nothing.
   win->SaveAs();
   win->Export();
@@ -674,10 +699,11 @@ TEST_F(TrialWinTest, MenuEnablingWhileInFront) {
 TEST_F(TrialWinTest, ActivationAndClosingDriveThePanel) {
   win->setWindowTitle("walk.PVB");
   win->trialData().notes = "note";
+  panel.inFront = win.get();
   win->Event_Activate();
   EXPECT_TRUE(panel.save);
   EXPECT_FALSE(panel.print);
-  EXPECT_EQ(panel.file, "walk.PVB");
+  EXPECT_EQ(panel.file, "File: walk.PVB");
   EXPECT_EQ(panel.notes, "note");
   panel.analysis = true;
   Globals::PivoraWin = win.get();
@@ -709,6 +735,8 @@ TEST_F(TrialWinTest, AfterACloseTheWindowInFrontDecidesAnalyzeAgain) {
     std::int64_t frontSteps;
     bool preference, analysis;
   } cases[] = {{4, true, true}, {4, false, false}, {3, true, false}};
+  // The menu layer's pass after a close fills the panel from the window then in front.
+  Globals::menuInputsListener = [&] { QTimer::singleShot(0, [&] { panel.showFrontTrial(); }); };
   for (const auto& c : cases) {
     prefs.pEnableAnalyze = c.preference;
     cWin other;
@@ -722,6 +750,7 @@ TEST_F(TrialWinTest, AfterACloseTheWindowInFrontDecidesAnalyzeAgain) {
     EXPECT_EQ(panel.analysis, c.analysis) << c.frontSteps << c.preference;
     stack.front = nullptr;
   }
+  Globals::menuInputsListener = nullptr;
   Globals::windowStack = before;
 }
 

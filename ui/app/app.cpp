@@ -23,6 +23,7 @@
 #include "app/globals.h"
 #include "app/helpers.h"
 #include "app/launchline.h"
+#include "app/menuenabling.h"
 #include "app/localizationstrings.h"
 #include "app/opie.h"
 #include "app/prefs.h"
@@ -71,6 +72,9 @@ App::App() : frame_(std::make_unique<QMainWindow>()) {
   mdi_ = new QMdiArea(frame_.get());
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Closing the window in front activates the one it uncovers, not the
+  // oldest one (which may lie hidden or behind).
+  mdi_->setActivationOrder(QMdiArea::StackingOrder);
   frame_->setCentralWidget(mdi_);
   installMenus();  // the menu bar, its handlers and the Window menu's window list
   alertView_ = std::make_unique<AlertWindowView>(frame_.get());
@@ -292,9 +296,9 @@ void App::requestQuit() {
   }
 }
 
-bool App::OpenBinary(const std::string& path) { return openBinaryTrial(path) != nullptr; }
+bool App::OpenBinary(const std::string& path) { return showOrOpenBinaryTrial(path) != nullptr; }
 
-bool App::OpenText(const std::string& path) { return openTextTrial(path) != nullptr; }
+bool App::OpenText(const std::string& path) { return showOrOpenTextTrial(path) != nullptr; }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
   // The window manager frames the panel after it is shown: place it again
@@ -312,6 +316,21 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     if (!quitRequested_) {
       event->ignore();
       return true;
+    }
+  }
+  // Whatever changes which document window is in front (one shown, hidden,
+  // closed, minimised, restored or raised) brings the menus and the control
+  // panel's trial section up to date in one pass.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && mdi_ && sub->mdiArea() == mdi_) {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::WindowStateChange:
+      case QEvent::ZOrderChange:
+        Globals::menuInputsChanged();
+        break;
+      default:
+        break;
     }
   }
   // A document handed to the running program by the system (file open event).

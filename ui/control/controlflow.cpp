@@ -1,6 +1,7 @@
 // The control panel's handlers and its acquisition flow: starting, pausing
 // and resuming the stream, recording a walking trial step by step, and the
 // buttons that act on the trial window in front.
+#include <QTimer>
 #include <cmath>
 
 #include "device/datamode.h"
@@ -16,6 +17,7 @@
 #include "device/connect.h"
 #include "device/master.h"
 #include "trial/cdata.h"
+#include "ui/common/catchboundary.h"
 #include "ui/control/connectdialog.h"
 #include "ui/control/controlwin.h"
 
@@ -126,20 +128,34 @@ void cControlWin::laserbtn_Action() {
   laserbtn_->setChecked(master().laserpowered);
 }
 
+TrialWindow* cControlWin::trialToActOn() {
+  if (shownTrial() != frontTrialWindow()) showFrontTrial();
+  return shownTrial();
+}
+
 void cControlWin::analyzebtn_Action() {
-  if (TrialWindow* w = frontTrialWindow()) w->analyzedata();
+  if (TrialWindow* w = trialToActOn()) w->analyzedata();
 }
 
 void cControlWin::Saveasbtn_Action() {
-  if (TrialWindow* w = frontTrialWindow()) w->SaveAs();
+  if (TrialWindow* w = trialToActOn()) w->SaveAs();
 }
 
 void cControlWin::Printbtn_Action() {
-  if (TrialWindow* w = frontTrialWindow()) w->Print();
+  if (TrialWindow* w = trialToActOn()) w->Print();
 }
 
 void cControlWin::notefld_TextChange() {
-  if (TrialWindow* w = frontTrialWindow()) w->setNotes(notefld_->toPlainText().toStdString());
+  TrialWindow* w = shownTrial();
+  if (!w) return;
+  // The field showed another trial's notes than the one now in front: what
+  // was typed belongs to neither.  The section catches up (after this
+  // change has settled) and the keystroke is dropped.
+  if (w != frontTrialWindow()) {
+    QTimer::singleShot(0, this, guardedSlot([this] { showFrontTrial(); }));
+    return;
+  }
+  w->setNotes(notefld_->toPlainText().toStdString());
 }
 
 void cControlWin::correctoffsetsbox_Action() {

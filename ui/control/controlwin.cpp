@@ -20,6 +20,8 @@
 
 #include "app/alerts.h"
 #include "app/globals.h"
+#include "app/windowlist.h"
+#include "app/windows.h"
 #include "app/localizationstrings.h"
 #include "app/menubar.h"
 #include "app/menuenabling.h"
@@ -373,6 +375,8 @@ void cControlWin::CreateControls() {
   notefld_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   notefld_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   place(notefld_, 11, 388, 179, 111, trials);
+  // No trial window yet: nothing the notes could be typed into.
+  notefld_->setEnabled(false);
   filefld_ = label("filefld", 11, 27, 179, 33, LS::FileStr(), trials);
   filefld_->setFont(small);
   filefld_->setAlignment(Qt::AlignCenter);
@@ -629,6 +633,50 @@ void cControlWin::setNotesText(const std::string& text) {
 }
 
 // ---------------------------------------------------------------------------
+// The trial section
+
+TrialWindow* cControlWin::shownTrial() const {
+  if (shownWatched_ && shownObject_.isNull()) return nullptr;
+  return shown_;
+}
+
+void cControlWin::showTrialSection(const TrialSection& section, bool fillNotes) {
+  setFileText(section.file);
+  if (fillNotes) setNotesText(section.notes);
+  notefld_->setEnabled(section.notesEnabled);
+  EnableSave(section.save);
+  EnablePrint(section.print);
+  if (analysisenabled != section.analyze || analyzebtn_->isEnabled() != section.analyze)
+    EnableAnalysis(section.analyze);
+}
+
+void cControlWin::clearTrialSection() {
+  shown_ = nullptr;
+  shownObject_.clear();
+  shownWatched_ = false;
+  showTrialSection(trialSectionFor(nullptr), true);
+}
+
+void cControlWin::showFrontTrial() {
+  TrialWindow* front = frontTrialWindow();
+  if (!front) {
+    clearTrialSection();
+    return;
+  }
+  const bool other = front != shownTrial();
+  shown_ = front;
+  shownObject_ = dynamic_cast<QObject*>(front);
+  shownWatched_ = !shownObject_.isNull();
+  // While one trial stays shown the field is its notes as typed: refilling
+  // it would move the cursor under the user's hands.
+  showTrialSection(trialSectionFor(front), other);
+}
+
+void cControlWin::trialWindowClosing(const TrialWindow* window) {
+  if (window && window == shownTrial()) clearTrialSection();
+}
+
+// ---------------------------------------------------------------------------
 // Handlers that need nothing beyond the panel
 
 void cControlWin::masterindicator_Open(panelindicator* l) { l->set(panelindicator::red, panelindicator::steady); }
@@ -650,6 +698,9 @@ void cControlWin::playClick() { ui().playSound("button16"); }
 void cControlWin::Event_EnableMenuItems() {
   Menu::FileOpenRecord().setEnabled(true);
   Menu::FileQuit().setEnabled(true);
+  // Every pass follows a possible change of the window in front: the trial
+  // section, Ctrl+W and the Window menu's check mark name the same window.
+  showFrontTrial();
 }
 
 }  // namespace pivora

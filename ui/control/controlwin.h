@@ -25,6 +25,7 @@ namespace pivora {
 
 class cCom;
 class TrialWindow;
+struct TrialSection;
 
 // A canvas that shows a named picture as its backdrop (the link icon, the logo).
 class PictureCanvas : public QWidget {
@@ -243,6 +244,11 @@ class cControlWin : public QWidget, public ControlPanel {
   void EnableSave(bool enable) override;
   void EnablePrint(bool enable) override;
   void setAnalyzeVisible(bool visible) override;
+  // The trial section: what it shows is the trial its buttons and notes act on.
+  void showFrontTrial() override;
+  void trialWindowClosing(const TrialWindow* window) override;
+  // The trial window the section shows, or none.
+  TrialWindow* shownTrial() const;
   void EnableShowGreen(bool enable) override { showgreenbox_->setEnabled(enable); }
   bool correctOffsetsOn() const override { return correctOffsets; }
   bool showGreenOn() const override { return showgreen; }
@@ -289,6 +295,11 @@ class cControlWin : public QWidget, public ControlPanel {
   void place(QWidget* w, int x, int y, int width, int height, int page);
   void playClick();
   TrialWindow* frontTrialWindow() const;
+  // The trial a button acts on: the one shown, once the section has caught
+  // up with the window in front.
+  TrialWindow* trialToActOn();
+  void clearTrialSection();
+  void showTrialSection(const TrialSection& section, bool fillNotes);
   // Writes a command and waits until the port has sent it; no reply is read.
   void send(const std::string& text);
   // What the panel needs of the device layer and the live data.
@@ -330,6 +341,12 @@ class cControlWin : public QWidget, public ControlPanel {
   std::shared_ptr<cCom> bluetooth_;  // shared: the class stays opaque here
   PictureCanvas* header_ = nullptr;
   QLabel* debug_ = nullptr;
+
+  // The trial window the trial section shows.  A window that is also a
+  // QObject is watched, so a window gone is never reached.
+  TrialWindow* shown_ = nullptr;
+  QPointer<QObject> shownObject_;
+  bool shownWatched_ = false;
 
   // Which page of the tab panel each page control lives on.
   std::vector<std::pair<QWidget*, int>> pageControls_;

@@ -106,8 +106,6 @@ void fillCombo(QComboBox* box, std::initializer_list<std::string> rows) {
 cPrefs* prefs() { return Globals::prefs; }
 std::int64_t units() { return prefs() ? prefs()->pUnits : -1; }
 
-QWidget* panelWidget() { return dynamic_cast<QWidget*>(Globals::ControlWin); }
-
 // The step list's rows look the same whether selected or not: each cell in
 // its step colour, white text.
 class StepRowDelegate final : public QStyledItemDelegate {
@@ -551,19 +549,6 @@ void cWin::footpop_Open() {
   footpop_->setItemData(footpop_->count() - 1, qs(LS::OtherStr()));
 }
 
-void cWin::AddMenuHandlers() {
-  const std::pair<const char*, bool (cWin::*)()> handlers[] = {
-      {"controlanalyzegait", &cWin::_controlanalyzegait_Action},
-      {"fileclose", &cWin::_fileclose_Action},
-      {"fileExport", &cWin::_fileExport_Action},
-      {"FilePrint", &cWin::_FilePrint_Action},
-      {"filesaverecord", &cWin::_filesaverecord_Action},
-      {"FileSavetoOPIE", &cWin::_FileSavetoOPIE_Action},
-      {"FileStoreData", &cWin::_FileStoreData_Action},
-  };
-  for (const auto& [name, method] : handlers) menuHandlers_.add(name, [this, method = method] { return (this->*method)(); });
-}
-
 WindowRect cWin::placement(int panelWidth, const ScreenArea& available) {
   return {32, panelWidth + 10, available.height - 84, available.width - panelWidth - 20};
 }
@@ -700,103 +685,6 @@ void cWin::changeEvent(QEvent* event) {
 
 void cWin::Event_Maximize() {
   maxsizetimer_->start();
-}
-
-// ---------------------------------------------------------------------------
-// Activation and closing
-
-void cWin::Event_Activate() {
-  updateGraphs();
-  ControlPanel* panel = Globals::ControlWin;
-  if (!panel) return;
-  if (Globals::master && Globals::master->isStreaming()) panel->setControlTab(1);
-  panel->EnableAnalysis(analysable());
-  panel->EnableSave(true);
-  panel->EnablePrint(bool(printHook));
-  panel->setFileText(windowTitle().toStdString());
-  panel->setNotesText(doc_.trial().notes);
-}
-
-namespace {
-
-// After a close the trial window then in front decides Analyze again.
-void reevaluateAnalysis() {
-  ControlPanel* panel = Globals::ControlWin;
-  auto* front = dynamic_cast<cWin*>(Globals::frontTrialWindow());
-  if (panel && front) panel->EnableAnalysis(front->analysable());
-  Globals::menuInputsChanged();
-}
-
-}  // namespace
-
-bool cWin::analysable() const {
-  if (doc_.trial().StanceComplete < 4) return false;
-  return processed_ || Globals::prefs == nullptr || Globals::prefs->pEnableAnalyze;
-}
-
-bool cWin::needsSaving() const { return doc_.changedSinceWritten(); }
-
-std::string saveChangesQuestion(const std::string& title) {
-  return "Do you want to save \"" + title + "\" before closing?";
-}
-
-bool cWin::confirmClose() {
-  if (closeAnswered_ || !needsSaving()) return true;
-  // On quit the window asked about may lie behind others: show it first.
-  if (QMdiSubWindow* sub = subWindow(); sub && sub->mdiArea() && sub->isVisible())
-    sub->mdiArea()->setActiveSubWindow(sub);
-  int answer = ui().askButtons(saveChangesQuestion(windowTitle().toStdString()),
-                               {LS::savebtnstr(), kDontSaveCaption, LS::Cancelstr()});
-  // Nobody is there to answer: the run goes on without the trial.
-  if (answer < 0 && nonInteractiveRun()) {
-    std::fprintf(stderr, "answer: %s\n", kDontSaveCaption);
-    answer = 1;
-  }
-  if (answer == 0) {
-    SaveAs();
-    if (needsSaving()) return false;
-  } else if (answer != 1) {
-    return false;
-  } else {
-    changesDiscarded_ = true;
-  }
-  closeAnswered_ = true;
-  return true;
-}
-
-bool confirmCloseTrialWindows() {
-  std::vector<QPointer<cWin>> answered;
-  for (cWin* w : openTrialWindows()) {
-    if (!w->confirmClose()) {
-      for (const QPointer<cWin>& a : answered)
-        if (a) a->forgetCloseAnswer();
-      return false;
-    }
-    answered.emplace_back(w);
-  }
-  return true;
-}
-
-void cWin::Event_Close() {
-  if (Globals::PivoraWin == this) Globals::PivoraWin = nullptr;
-  if (ControlPanel* panel = Globals::ControlWin) {
-    panel->EnableAnalysis(false);
-    panel->EnableSave(false);
-    panel->EnablePrint(false);
-  }
-  QMetaObject::invokeMethod(qApp, [] { guarded([] { reevaluateAnalysis(); }); }, Qt::QueuedConnection);
-}
-
-void cWin::closeEvent(QCloseEvent* event) {
-  bool close = false;
-  guarded([&] { close = confirmClose(); });
-  if (!close) {
-    event->ignore();
-    return;
-  }
-  guarded([this] { Event_Close(); });
-  event->accept();
-  if (changesDiscarded_ && onChangesDiscarded) guarded([this] { onChangesDiscarded(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -977,12 +865,8 @@ Color cWin::steplist_CellBackgroundPaint(int row) const { return Globals::stepco
 Color cWin::steplist_CellTextPaint() const { return {0xFF, 0xFF, 0xFF}; }
 
 void cWin::takeStepMarks() {
-  const cData& t = doc_.trial();
-  std::vector<bool> before;
-  for (int r = 0; r < steplist_->rowCount(); ++r) before.push_back(t.StepActive(r));
+  // Whether this is a change is decided against what was written, not here.
   doc_.trial().updateincludelist(stepMarks());
-  for (int r = 0; r < steplist_->rowCount(); ++r)
-    if (t.StepActive(r) != before[static_cast<std::size_t>(r)]) doc_.markChanged();
   updateGraphs();
 }
 
@@ -1184,243 +1068,12 @@ void cWin::showPageValues(const SetupPageValues& v) {
 
 bool cWin::setupEdited() const { return doc_.pagePending(); }
 
-bool cWin::takeInSetup() {
-  refuseUnreadableSetup();
-  return doc_.takeInPage();
-}
-
 void cWin::refuseUnreadableSetup() {
   // Never left on screen while the trial keeps something else: the field
   // shows again what the trial holds.
   if (!doc_.refusePage()) return;
   showPageValues(doc_.page());
   ui().beep();
-}
-
-void cWin::saveSetup() {
-  takeInSetup();
-  // The page shows the trial as saved, the user's edits now part of it.
-  if (saveTrial()) updatesetup();
-}
-
-// ---------------------------------------------------------------------------
-// Commands
-
-std::string cWin::defaultFileName() const {
-  if (doc_.trial().myFile.empty()) return LS::untitledStr();
-  return Globals::removeextension(doc_.trial().myFile.filename().string());
-}
-
-void cWin::SaveAs() { saveSetup(); }
-
-bool cWin::saveTrial() {
-  const std::string chosen = ui().saveFile({}, defaultFileName() + ".PVB",
-                                           {PivoraFiles::binarydatafile()->filter()}, Globals::lastDir);
-  if (chosen.empty()) return false;
-  const bool saved = writeTellingFailureOnce(
-      [&] {
-        try {
-          return doc_.trial().SaveBinary5(chosen);
-        } catch (const std::exception&) {
-          return false;
-        }
-      },
-      LS::errStr9());
-  if (!saved) return false;
-  doc_.markWritten();
-  if (onWritten) onWritten(doc_.trial().myFile);
-  const QString title = qs(Globals::removeextension(doc_.trial().myFile.filename().string()));
-  setWindowTitle(title);
-  if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);
-  if (ControlPanel* panel = Globals::ControlWin) panel->setFileText(LS::str4() + title.toStdString());
-  Globals::menuInputsChanged();
-  return true;
-}
-
-void cWin::Export() {
-  takeInSetup();
-  const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
-                                           {PivoraFiles::textdatafile()->filter()}, Globals::lastDir);
-  if (chosen.empty()) return;
-  writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9());
-}
-
-void cWin::analyzedata() {
-  takeInSetup();
-  showAlignmentAnalysis(doc_.trial(), this);
-}
-
-void cWin::Print() {
-  takeInSetup();
-  if (printHook) printHook(*this);
-}
-
-void cWin::setNotes(const std::string& notes) {
-  std::string safe = fileio::lineSafe(notes);
-  if (safe == doc_.trial().notes) return;
-  doc_.trial().notes = std::move(safe);
-  doc_.markChanged();
-}
-
-void cWin::Show() {
-  if (QMdiSubWindow* sub = subWindow()) {
-    sub->show();
-    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-    sub->raise();
-  } else {
-    show();
-    raise();
-  }
-}
-
-bool cWin::_controlanalyzegait_Action() {
-  if (ControlPanel* panel = Globals::ControlWin) panel->setControlTab(1);
-  analyzedata();
-  return true;
-}
-
-bool cWin::_fileclose_Action() {
-  closeNow();
-  return true;
-}
-
-void cWin::closeNow() {
-  if (QMdiSubWindow* sub = subWindow())
-    sub->close();
-  else
-    close();
-}
-
-void cWin::closeWithoutAsking() {
-  closeAnswered_ = true;
-  closeNow();
-}
-
-bool cWin::_fileExport_Action() {
-  Export();
-  return true;
-}
-
-bool cWin::_FilePrint_Action() {
-  Print();
-  return true;
-}
-
-bool cWin::_filesaverecord_Action() {
-  SaveAs();
-  return true;
-}
-
-bool cWin::_FileSavetoOPIE_Action() {
-  takeInSetup();
-  const std::filesystem::path before = doc_.trial().myFile;
-  if (saveToOpieHook) saveToOpieHook(*this);
-  // The export makes its written file the trial's file only when it succeeded.
-  if (!doc_.trial().myFile.empty() && doc_.trial().myFile != before) doc_.markWritten();
-  if (!doc_.trial().myFile.empty()) {
-    const QString title = qs(doc_.trial().myFile.filename().string());
-    setWindowTitle(title);
-    if (QMdiSubWindow* sub = subWindow()) sub->setWindowTitle(title);
-  }
-  return true;
-}
-
-bool cWin::_FileStoreData_Action() {
-  takeInSetup();
-  if (storeHook) storeHook(*this);
-  return true;
-}
-
-void cWin::Event_EnableMenuItems() {
-  Menu::FileSaveRecord().setEnabled(true);
-  Menu::FilePrint().setEnabled(bool(printHook));
-  Menu::FileClose().setEnabled(true);
-  ControlPanel* panel = Globals::ControlWin;
-  // The trial in front decides Analyze, whatever cleared the panel's flag
-  // while another window was in front.
-  const bool analyse = analysable();
-  Menu::ControlAnalyzeGait().setEnabled(analyse);
-  if (panel && panel->analysisEnabled() != analyse) panel->EnableAnalysis(analyse);
-  const bool linked = panel && panel->getMasterLink() == Globals::good && panel->getSensorLink() == Globals::good;
-  Menu::ControlZeroValues().setEnabled(linked);
-  Menu::ControlToggleLaser().setEnabled(linked);
-  Menu::PivoraReset().setEnabled(linked);
-  Menu::PivoraShutDown().setEnabled(linked);
-  // Nothing answers Record Continuously while a trial window is in front.
-  Menu::FileContinuousData().setEnabled(false);
-  Menu::fileStoreData().setEnabled(linked && bool(storeHook));
-  Menu::FileSavetoOPIE().setEnabled(doc_.trial().prescriptionID >= 1 && OPIE::OPIEEnabled && bool(saveToOpieHook));
-}
-
-// ---------------------------------------------------------------------------
-// The frame's trial windows
-
-std::vector<cWin*> openTrialWindows() {
-  std::vector<cWin*> out;
-  if (App* a = app()) {
-    if (QMdiArea* area = a->mdiArea()) {
-      QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
-      for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (auto* w = dynamic_cast<cWin*>((*it)->widget()); w && !(*it)->isHidden()) out.push_back(w);
-      }
-    }
-  }
-  return out;
-}
-
-void showTrialWindowsInCurrentUnits() {
-  for (cWin* w : openTrialWindows()) w->Update();
-}
-
-cWin* newTrialWindow() {
-  auto* window = new cWin;
-  ScreenArea available{0, 0, 1024, 768};
-  QMdiArea* area = app() ? app()->mdiArea() : nullptr;
-  if (area) {
-    const QWidget* viewport = area->viewport();
-    available = {0, 0, viewport->width(), viewport->height()};
-  }
-  int panelWidth = 0;
-  if (QWidget* panel = panelWidget()) panelWidth = panel->width();
-  const WindowRect r = cWin::placement(panelWidth, available);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(window->windowTitle());
-    markDocumentWindow(sub);
-    sub->hide();
-    QObject::connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
-                     [window](Qt::WindowStates before, Qt::WindowStates now) {
-                       if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                         guarded([window] { window->Event_Activate(); });
-                       if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized)) window->Event_Maximize();
-                     });
-    // Placed again as the area grows: at launch the window manager maximises
-    // the frame only after the window was opened.
-    keepPlacedInArea(sub, [](const ScreenArea& area) {
-      int width = 0;
-      if (QWidget* panel = panelWidget()) width = panel->width();
-      WindowRect placed = cWin::placement(width, area);
-      placed.width = std::max(placed.width, cWin::kMinWidth);
-      placed.height = std::max(placed.height, cWin::kMinHeight);
-      return placed;
-    });
-  } else {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setGeometry(r.left, r.top, std::max(r.width, cWin::kMinWidth), std::max(r.height, cWin::kMinHeight));
-  }
-  return window;
-}
-
-void discardTrialWindow(cWin* window) {
-  if (!window) return;
-  if (QMdiSubWindow* sub = window->subWindow()) {
-    if (QMdiArea* area = sub->mdiArea()) area->removeSubWindow(sub);
-    delete sub;
-  } else {
-    delete window;
-  }
 }
 
 }  // namespace pivora

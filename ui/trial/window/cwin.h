@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/graphics.h"
@@ -222,6 +224,11 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void Show() override;
   void Print() override;
   void setNotes(const std::string& notes) override;
+  std::string title() const override;
+  std::string notes() const override;
+  bool printable() const override;
+  // Analyze for this trial: four steps or more, and offered for how it came.
+  bool analysable() const override;
 
   // The graphs' owner: the trial they draw and what they tell the window
   // when they paint on screen.
@@ -238,16 +245,22 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // A trial made by Process Steps: Analyze is offered for it whatever the
   // preference says (an opened or retrieved trial follows the preference).
   void markProcessed() { processed_ = true; }
-  // Analyze for this trial: four steps or more, and offered for how it came.
-  bool analysable() const;
 
   // The Setup page shows something else than it was last filled with.
   bool setupEdited() const;
-  // What the Setup page shows, into the trial, as the page's Save does
-  // without its file dialog.  Every command that writes or uses the trial
-  // runs it first.  A number the trial cannot take is refused first.
-  // Returns whether the trial changed.
+  // Runs a command of the window's handler table by its item name: the one
+  // path of every command (menus, shortcuts, the panel's buttons, the page's
+  // Save, the close question's Save).  False when there is no such command.
+  bool runCommand(std::string_view name);
+  // The first step of every command: what the Setup page shows, into the
+  // trial, as the page's Save does without its file dialog; when that changed
+  // the trial, the pages are drawn again.  A number the trial cannot take is
+  // refused first.  True when it changed the trial.
+  // The batch review's write-back runs it too.
   bool takeInSetup();
+  // The trial was just read from its file: a save over that file asks first
+  // when someone else has changed it since.
+  void noteFileRead();
   // Work a close would lose: the trial changed since it was last written to
   // its file (never written, notes, step marks, Setup edits).
   bool needsSaving() const;
@@ -309,6 +322,14 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   // SaveAs: true when the trial was written.
   bool saveTrial();
   std::string defaultFileName() const;
+  // The file a save dialog's answer names (the trial's own file when the
+  // answer is its name as the dialog shows it).
+  std::filesystem::path fileChosen(const std::string& chosen) const;
+  // False when `target` is the trial's own file, changed on disk since this
+  // window read or wrote it, and the user keeps the newer file.
+  bool mayWrite(const std::filesystem::path& target);
+  // The trial now is what `file` holds.
+  void wrote(const std::filesystem::path& file);
 
   TrialDocument doc_;
   AnchoredLayout* layout_ = nullptr;
@@ -328,6 +349,20 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   bool filling_ = false;
   bool closeAnswered_ = false;
   bool changesDiscarded_ = false;
+  // The trial's file as this window last read or wrote it.
+  struct DiskStamp {
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    static DiskStamp of(const std::filesystem::path& file) {
+      std::error_code ec;
+      DiskStamp stamp;
+      stamp.time = std::filesystem::last_write_time(file, ec);
+      stamp.size = std::filesystem::file_size(file, ec);
+      return stamp;
+    }
+    friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
+  };
+  std::optional<DiskStamp> diskStamp_;
 
   QTabWidget* modePanel_ = nullptr;
   QLabel* lrfld_ = nullptr;
@@ -438,5 +473,10 @@ bool confirmCloseTrialWindows();
 // answers.
 std::string saveChangesQuestion(const std::string& title);
 inline constexpr const char* kDontSaveCaption = "Don't Save";
+
+// Asked before a save over the window's own file that someone else changed
+// since the window read or wrote it; Return and Escape keep the newer file.
+std::string changedOnDiskQuestion(const std::string& name);
+inline constexpr const char* kReplaceCaption = "Replace";
 
 }  // namespace pivora

@@ -7,7 +7,9 @@ namespace pivora {
 TrialDocument::TrialDocument() : trial_(std::make_shared<cData>()) {}
 
 const SetupPageValues& TrialDocument::fillPage(std::int64_t units, const SetupPageValues& current) {
-  return form_.fill(*trial_, units, current);
+  const SetupPageValues& page = form_.fill(*trial_, units, current);
+  if (!written_) markWritten();
+  return page;
 }
 
 void TrialDocument::pageChanged(const SetupPageValues& shown) {
@@ -19,16 +21,14 @@ void TrialDocument::pageChanged(const SetupPageValues& shown) {
   t.ampside = form_.trialSide();
 }
 
-bool TrialDocument::takeInPage() {
-  const bool changed = form_.takeIn(*trial_);
-  if (changed) changed_ = true;
-  return changed;
-}
+bool TrialDocument::takeInPage() { return form_.takeIn(*trial_); }
+
+void TrialDocument::markWritten() { written_ = trial_->binaryImage(); }
 
 bool TrialDocument::changedSinceWritten() const {
   const cData& t = *trial_;
   const bool neverWritten = t.myFile.empty() && (t.trialident != 0 || t.StanceComplete > 0);
-  return changed_ || pagePending() || neverWritten;
+  return pagePending() || neverWritten || (written_ && t.binaryImage() != *written_);
 }
 
 }  // namespace pivora

@@ -7,6 +7,8 @@
 // printed, stored or analysed.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "trial/setupform.h"
@@ -54,19 +56,20 @@ class TrialDocument {
   // Returns whether the trial changed.
   bool takeInPage();
 
-  // A change the user made to the trial itself (notes, step marks) or a new
-  // trial that was never written.
-  void markChanged() { changed_ = true; }
-  // The trial was written to its file.
-  void markWritten() { changed_ = false; }
-  // Something would be lost by closing: a change since the last write, a
-  // page edit not taken in, or a trial that has no file yet.
+  // The trial was written to its file, or read from it: what it holds now is
+  // what its file holds.  The first filling of the page counts as the read.
+  void markWritten();
+  // Something would be lost by closing: the trial differs from what was last
+  // written or read (an edit undone is no change), a page edit not taken in,
+  // or a trial that has no file yet.
   bool changedSinceWritten() const;
 
  private:
   std::shared_ptr<cData> trial_;
   SetupFormModel form_{SetupFormModel::trialPage};
-  bool changed_ = false;
+  // The bytes of the trial as last written or read; none before the page was
+  // first filled (a window not yet given its trial has nothing to lose).
+  std::optional<std::string> written_;
 };
 
 }  // namespace pivora

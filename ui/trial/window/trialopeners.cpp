@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Kind { binary, text };
+enum class Reuse { no, openWindow };
 
 // Fills the window from a trial just read and points the panel at it.
 void fillOpened(cWin& w, const fs::path& file) {
@@ -42,17 +43,26 @@ void fillOpened(cWin& w, const fs::path& file) {
   }
   w.displayphasePop()->setCurrentIndex(0);
   w.Update();
+  w.noteFileRead();
   w.Show();
   if (ControlPanel* panel = Globals::ControlWin) {
-    panel->setFileText(LS::str4() + w.windowTitle().toStdString());
-    panel->EnableAnalysis(w.analysable());
-    panel->EnableSave(true);
     panel->setControlTab(1);
+    panel->showFrontTrial();
   }
   Globals::menuInputsChanged();
 }
 
-cWin* open(Kind kind, std::string path) {
+// The window that shows the trial read from `file`, if one is open.
+cWin* windowOf(const fs::path& file) {
+  for (cWin* w : openTrialWindows()) {
+    std::error_code ec;
+    const fs::path& own = w->trialData().myFile;
+    if (!own.empty() && fs::equivalent(own, file, ec)) return w;
+  }
+  return nullptr;
+}
+
+cWin* open(Kind kind, std::string path, Reuse reuse) {
   if (path.empty()) {
     // The first text dialog of a run starts in the working folder.
     std::string start = Globals::lastDir;
@@ -61,6 +71,14 @@ cWin* open(Kind kind, std::string path) {
     if (path.empty()) {
       if (kind == Kind::binary && Globals::lastDir.empty()) Globals::lastDir = fs::current_path().string();
       return nullptr;
+    }
+  }
+  // A file open already comes to the front: two windows on one file would
+  // each save over what the other wrote.
+  if (reuse == Reuse::openWindow) {
+    if (cWin* open = windowOf(path)) {
+      open->Show();
+      return open;
     }
   }
   cWin* w = newTrialWindow();
@@ -87,9 +105,13 @@ cWin* open(Kind kind, std::string path) {
 
 }  // namespace
 
-cWin* openBinaryTrial(const std::string& path) { return open(Kind::binary, path); }
+cWin* openBinaryTrial(const std::string& path) { return open(Kind::binary, path, Reuse::no); }
 
-cWin* openTextTrial(const std::string& path) { return open(Kind::text, path); }
+cWin* openTextTrial(const std::string& path) { return open(Kind::text, path, Reuse::no); }
+
+cWin* showOrOpenBinaryTrial(const std::string& path) { return open(Kind::binary, path, Reuse::openWindow); }
+
+cWin* showOrOpenTextTrial(const std::string& path) { return open(Kind::text, path, Reuse::openWindow); }
 
 cWin* processLiveRecording() {
   if (!Globals::LiveData) throw MissingObject();
@@ -125,14 +147,12 @@ cWin* processLiveRecording() {
                                            std::to_string(Globals::trialID)));
   w->displayphasePop()->setCurrentIndex(0);
   w->Update();
+  w->Show();
   if (ControlPanel* panel = Globals::ControlWin) {
-    panel->setFileText(LS::FileStr() + ": " + w->windowTitle().toStdString());
-    panel->EnableAnalysis(w->analysable());
-    panel->EnableSave(true);
     panel->setControlTab(1);
     panel->ResetSteps();
+    panel->showFrontTrial();
   }
-  w->Show();
   Globals::menuInputsChanged();
   return w;
 }

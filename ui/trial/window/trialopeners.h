@@ -12,6 +12,10 @@ class cWin;
 
 cWin* openBinaryTrial(const std::string& path);
 cWin* openTextTrial(const std::string& path);
+// The same for the user's File > Open: a file that is open already brings
+// its window to the front instead of a second copy.
+cWin* showOrOpenBinaryTrial(const std::string& path);
+cWin* showOrOpenTextTrial(const std::string& path);
 
 // The Process Steps button: the live recording, stamped with the time of
 // processing and the device's corrections, written to the transfer file and
