@@ -14,6 +14,7 @@
 #include "device/trialstorage.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
+#include "app/localizationstrings.h"
 #include "app/menubar.h"
 #include "app/menuenabling.h"
 #include "ui/app/menudispatch.h"
@@ -81,16 +82,18 @@ class UnsavedWork : public TrialWindowInFrame {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QCoreApplication::processEvents();
   }
-  // On the Setup page: an identifier and a height typed, Transfemoral chosen
-  // with the keyboard in the level popup.
+  // On the Setup page of a transfemoral trial: an identifier, a height and
+  // a sagittal offset typed, Transtibial chosen with the keyboard in the
+  // level popup.
   void typeIdLevelAndHeight(cWin* w) {
     clickTab(w, 0);
     typeInto(w->idfld(), "K-7");
     typeInto(w->cHtFld(), "42");
+    typeInto(w->capfld(), "5");
     w->levelpop()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), w->levelpop());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    ASSERT_EQ(w->levelpop()->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(w->levelpop()->currentIndex(), 0);
   }
 
   cControlWin* panel_ = nullptr;
@@ -274,17 +277,31 @@ TEST_F(UnsavedWork, EveryPathUsesWhatTheSetupPageShows) {
     std::int64_t level = -1;
     double height = 0;
   };
-  const Used typed{"K-7", 1, 42};
+  // Transtibial: the typed height changes the advice (the transfemoral
+  // model does not read it).
+  const Used typed{"K-7", 0, 42};
   const fs::path in = fs::path(folder_.path()) / "review";
   QPointer<Batch> batch;
   // The window of the path: File > Open, or the batch review's.
-  const auto openFromFile = [&] { return opened(trialFile("walk.PVB")); };
+  // A transfemoral walk whose coronal moments lean to one side: the
+  // transtibial advice then names a translation that the height scales.
+  const auto leaningWalk = [](cData& d) {
+    trialwintest::walkingTrial(d, 6, 1);
+    for (std::size_t k = 1; k <= 6; ++k)
+      for (std::size_t i = 1; i <= 60; ++i) d.LRstepdata[k][i] += 12;
+  };
+  const auto openFromFile = [&] {
+    auto d = std::make_unique<cData>();
+    leaningWalk(*d);
+    EXPECT_TRUE(d->SaveBinary5(folder_.file("walk.PVB")));
+    return opened(folder_.file("walk.PVB"));
+  };
   const auto openForReview = [&]() -> cWin* {
     fs::remove_all(in);
     fs::create_directory(in);
     for (const char* name : {"Visit1.PVB", "Visit2.PVB"}) {
       auto d = std::make_unique<cData>();
-      trialwintest::walkingTrial(*d);
+      leaningWalk(*d);
       EXPECT_TRUE(d->SaveBinary5(in / name));
     }
     ui_.folderAnswers.push_back(in.string());
@@ -389,7 +406,8 @@ TEST_F(UnsavedWork, EveryPathUsesWhatTheSetupPageShows) {
          click(panel_->analyzebtn());
          for (QWidget* top : QApplication::topLevelWidgets()) {
            if (auto* a = dynamic_cast<alignWin*>(top); a && a->isVisible()) {
-             alignment = a->resultfld1()->text().toStdString();
+             alignment = (a->resultfld1()->text() + "|" + a->resultfld2()->text() + "|" + a->resultfld3()->text())
+                             .toStdString();
              a->close();
            }
          }
@@ -401,21 +419,45 @@ TEST_F(UnsavedWork, EveryPathUsesWhatTheSetupPageShows) {
            t->id = typed.id;
            t->amplevel = level;
            t->sensorHt = height;
-           return alignWin::displayText(resultField(analyzeAlignment(*t).result, 2)).toStdString();
+           t->pyrAPOffset = 5;
+           const std::string result = analyzeAlignment(*t).result;
+           std::string shown;
+           for (int field : {2, 4, 6})
+             shown += (shown.empty() ? "" : "|") + alignWin::displayText(resultField(result, field)).toStdString();
+           return shown;
          };
-         EXPECT_NE(advice(typed.level, typed.height), advice(0, 30));
+         EXPECT_NE(advice(typed.level, typed.height), advice(typed.level, 30));
          return alignment == advice(typed.level, typed.height) ? typed : Used{alignment, -1, 0};
        }},
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
-    cWin* w = path.open();
+    QPointer<cWin> w = path.open();
     ASSERT_NE(w, nullptr);
     typeIdLevelAndHeight(w);
+    // The command is given with the Walking page in front, drawn before the
+    // typed offset was taken in.
+    clickTab(w, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->APfld()->text().contains("Nm"); }, 5000));
+    const QString drawnBefore = w->APfld()->text();
     const Used used = path.use(w);
     EXPECT_EQ(used.id, typed.id);
     EXPECT_EQ(used.level, typed.level);
     EXPECT_EQ(used.height, typed.height);
+    // The window's pages show what the command used: the Walking page drawn
+    // again with the offset, the Setup page with what was typed.
+    if (w && isOpen(w)) {
+      EXPECT_EQ(w->modePanel()->currentIndex(), 2);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w->APfld()->text() != drawnBefore; }, 3000))
+          << "the Walking page still shows " << drawnBefore.toStdString();
+      EXPECT_EQ(w->APfld1()->text().toStdString(), LocalizationStrings::ToeStr());
+      EXPECT_EQ(w->idfld()->text().toStdString(), typed.id);
+      // In the units the page shows now (connecting to the unit reads its preferences).
+      const double perUnit = w->htunits()->text() == "in" ? 2.54 : 1.0;
+      EXPECT_NEAR(w->cHtFld()->text().toDouble() * perUnit, 42, 0.26);
+      EXPECT_NEAR(w->capfld()->text().toDouble() * perUnit, 5, 0.26);
+      EXPECT_EQ(w->levelpop()->currentIndex(), typed.level);
+    }
     ui_.buttonAnswers.clear();
     if (batch) batch->close();
     for (cWin* open : openTrialWindows()) open->closeWithoutAsking();
