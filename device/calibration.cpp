@@ -166,11 +166,7 @@ CommandScope::CommandScope() {
   if (commandDepth()++ == 0) reportedInCommand() = false;
 }
 
-CommandScope::~CommandScope() {
-  // A command that found the line gone ends with the link shown lost, after
-  // whatever its own steps showed.
-  if (--commandDepth() == 0 && Globals::master) Globals::master->linkLostIfGone();
-}
+CommandScope::~CommandScope() { --commandDepth(); }
 
 std::int64_t restoreFailures() { return failureCount(); }
 
@@ -306,7 +302,8 @@ void writeCoefficients(const CoefficientFields& fields) {
       }
       if (outcome == Outcome::unread && i == 0) {
         Globals::alert(1, kMemoryReadFailText);
-      } else {
+      } else if (outcome != Outcome::unrestored) {
+        // An unrestored slot has told the user what to do already.
         ui().messageBox(slots[i].failText);
       }
       complete = false;

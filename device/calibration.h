@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/com.h"
+
 namespace pivora {
 
 namespace calibrationtext {
@@ -88,13 +90,17 @@ Unit tempOffsetUnit();                // bytes 8-9 by "W08", "W09"
 bool writeByte(std::int64_t address, int value);
 
 // A user command that writes memory: a memory left unrestored is reported
-// once per command, however many units it touched.
+// once per command, however many units it touched, and a line lost on the
+// way is shown when the command ends, after what the command showed.
 class CommandScope {
  public:
   CommandScope();
   ~CommandScope();
   CommandScope(const CommandScope&) = delete;
   CommandScope& operator=(const CommandScope&) = delete;
+
+ private:
+  LinkLostCheck lineCheck_;
 };
 
 // How many times memory could not be restored since the program started.

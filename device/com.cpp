@@ -11,6 +11,7 @@
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "device/master.h"
 #include "device/transferprogress.h"
 
 namespace pivora {
@@ -57,12 +58,6 @@ ControlPanel& panel() {
   return Globals::ControlWin ? *Globals::ControlWin : none;
 }
 
-// The link's own busy wait: time passes on the program's clock, nothing else runs.
-void pause(double milliseconds) {
-  const std::int64_t end = clock().microseconds() + static_cast<std::int64_t>(milliseconds * 1000.0);
-  while (clock().microseconds() < end) clock().idle();
-}
-
 std::string decimal(std::int64_t n) { return std::to_string(n); }
 
 int percent(std::int64_t part, std::int64_t whole) {
@@ -77,8 +72,8 @@ int percent(std::int64_t part, std::int64_t whole) {
 // instead of answering is as good as silent.
 class Inactivity {
  public:
-  explicit Inactivity(std::int64_t graceUntil = 0)
-      : last_(std::max(clock().microseconds(), graceUntil)) {}
+  explicit Inactivity(std::int64_t limit, std::int64_t graceUntil = 0)
+      : limit_(limit), last_(std::max(clock().microseconds(), graceUntil)) {}
   // progress: how much of the expected reply has arrived so far.
   bool expired(std::size_t progress) {
     const std::int64_t now = clock().microseconds();
@@ -86,10 +81,11 @@ class Inactivity {
       best_ = progress;
       last_ = std::max(last_, now);
     }
-    return now - last_ > cCom::kInactivityMicroseconds;
+    return now - last_ > limit_;
   }
 
  private:
+  std::int64_t limit_;
   std::size_t best_ = 0;
   std::int64_t last_;
 };
@@ -139,6 +135,11 @@ void cCom::clearError() {
 }
 
 void cCom::handleError() {
+  describeError();
+  if (!errorstring.empty()) ui().messageBox(errorstring);
+}
+
+void cCom::describeError() {
   errorcode = port_->lastError();
   switch (errorcode) {
     case PortError::accessDenied: errorstring = LocalizationStrings::BTERR1(); break;
@@ -157,7 +158,6 @@ void cCom::handleError() {
         errorstring.clear();
       }
   }
-  if (!errorstring.empty()) ui().messageBox(errorstring);
 }
 
 bool cCom::initPort() { return initPort(Globals::prefs ? Globals::prefs->pPortname : portName); }
@@ -175,6 +175,10 @@ bool cCom::initPort(const std::string& name) {
 }
 
 bool cCom::connect() {
+  // A new line: what the last one lost is forgotten.
+  lostFound_ = silentMark_ = false;
+  lostText_.clear();
+  drainPending_ = false;
   port_->close();
   connected = port_->open(portName, settings);
   pause(60);
@@ -203,7 +207,25 @@ void cCom::disconnect() {
   connected = false;
 }
 
-void cCom::SendMessage(const std::string& command) { port_->write(command + "\r"); }
+void cCom::SendMessage(const std::string& command) {
+  // After "G" the unit streams until told to stop; whatever of the stream is
+  // still under way then must not be taken for the next reply.
+  if (command == "G") drainPending_ = true;
+  port_->write(command + "\r");
+}
+
+void cCom::sendAndDrain(const std::string& command) {
+  LinkLostCheck exchange(*this);
+  if (!startExchange()) return;
+  BusyGuard guard(*this);
+  if (!guard.acquired()) return;
+  SendMessage(command);
+  port_->waitForSent();
+  port_->poll();
+  port_->readAll();
+  // The lights say a lost line; there is no reply to report.
+  endExchange(lineLost() ? Ending::lost : Ending::ok, false);
+}
 
 void cCom::quickcmd(const std::string& command) {
   port_->flush();
@@ -220,7 +242,193 @@ std::string cCom::reply() const {
   return lastStr.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
-bool cCom::lineLost() const { return !port_->isOpen() || PortError::isPortFailure(port_->lastError()); }
+bool cCom::lineLost() const {
+  return silentMark_ || !port_->isOpen() || PortError::isPortFailure(port_->lastError());
+}
+
+// ---------------------------------------------------------------- the lost-line rule and groups
+
+void cCom::enter() { ++depth_; }
+
+void cCom::leave() {
+  if (--depth_ > 0) return;
+  showLostIfMarked();
+}
+
+void cCom::showLostIfMarked() {
+  // Only the panel's link has lights; the master unit shows them lost.
+  if (!connected || !lineLost() || Globals::bluetooth() != this || !Globals::master) return;
+  try {
+    Globals::master->linkLostIfGone();
+  } catch (...) {
+    // Runs from scope ends: without the objects the lights live in there is
+    // nothing to show.
+  }
+}
+
+LinkLostCheck::LinkLostCheck() : com_(Globals::bluetooth()) {
+  if (com_) com_->enter();
+}
+
+LinkLostCheck::LinkLostCheck(cCom& com) : com_(&com) { com_->enter(); }
+
+LinkLostCheck::~LinkLostCheck() {
+  if (com_) com_->leave();
+}
+
+bool cCom::startExchange() {
+  if (groupDepth_ > 0 && (groupEnded_ || groupCancelled_)) throw ExchangeGroupEnded();
+  if (!silentMark_ && !(lostFound_ && !port_->isOpen())) {
+    if (groupDepth_ > 0) ++groupExchanges_;
+    return true;
+  }
+  // The link is gone: nothing is sent, and the loss was told when found.
+  lastStr.clear();
+  errorflag = true;
+  errorcode = PortError::invalidDevice;
+  errorstring.clear();
+  if (groupDepth_ > 0 && group_.endAtFirstFailure) {
+    groupEnded_ = true;
+    if (groupText_.empty()) groupText_ = lostText_;
+    throw ExchangeGroupEnded();
+  }
+  return false;
+}
+
+bool cCom::endExchange(Ending ending, bool tellLost) {
+  switch (ending) {
+    case Ending::ok:
+      return true;
+    case Ending::failed:
+      handleError();
+      return false;
+    case Ending::cancelled:
+      errorcode = PortError::userCancelled;
+      errorstring.clear();
+      groupCancelled_ = true;
+      throw ExchangeGroupEnded();
+    case Ending::lost:
+    case Ending::silent:
+      break;
+  }
+  const bool endsGroup = groupDepth_ > 0 && group_.endAtFirstFailure;
+  if (ending == Ending::silent && !endsGroup) {
+    handleError();
+    return false;
+  }
+  if (ending == Ending::lost && !PortError::isPortFailure(port_->lastError())) {
+    port_->setLastError(PortError::invalidDevice);
+  }
+  describeError();
+  // The unit said nothing at all: a line out of range is as gone as a closed
+  // one.  A port that failed without a word of its own is a device gone.
+  if (errorstring.empty()) {
+    errorstring = ending == Ending::silent ? LocalizationStrings::BTErr4() : LocalizationStrings::bterr3();
+  }
+  if (ending == Ending::silent) {
+    silentMark_ = true;
+  } else {
+    lostFound_ = true;
+  }
+  lostText_ = errorstring;
+  if (!endsGroup) {
+    if (tellLost && !errorstring.empty()) ui().messageBox(errorstring);
+    return false;
+  }
+  groupEnded_ = true;
+  if (groupText_.empty()) groupText_ = errorstring;
+  throw ExchangeGroupEnded();
+}
+
+bool cCom::groupCancelRequested() {
+  if (groupDepth_ == 0 || !group_.showProgress) return false;
+  const std::int64_t now = clock().microseconds();
+  if (!groupWindow_ && now - groupStart_ >= kGroupWindowAfterMicroseconds) {
+    groupWindow_ = makeTransferProgress();
+    groupWindow_->setCaption(group_.caption);
+  }
+  if (!groupWindow_) return false;
+  if (group_.expectedExchanges > 0) {
+    groupWindow_->setValue(std::min(99, groupExchanges_ * 100 / group_.expectedExchanges));
+  }
+  return groupWindow_->cancelRequested();
+}
+
+void cCom::pause(double milliseconds) {
+  const std::int64_t end = clock().microseconds() + static_cast<std::int64_t>(milliseconds * 1000.0);
+  while (clock().microseconds() < end) idleStep();
+}
+
+void cCom::idleStep(bool longStep) {
+  // A group's window answers its Cancel in every wait of the group; the
+  // cancel itself is looked at by the exchange.
+  if (groupWindow_ || longStep) {
+    if (groupWindow_ && groupWindow_->cancelRequested()) groupCancelled_ = true;
+    clock().idleFor(kWindowPassMicroseconds);
+    return;
+  }
+  if (groupDepth_ > 0 && groupCancelRequested()) groupCancelled_ = true;
+  clock().idle();
+}
+
+void cCom::drainStream() {
+  if (!drainPending_) return;
+  drainPending_ = false;
+  // Until the unit has been quiet longer than the gap between two frames at
+  // the slowest rate offered; a unit that goes on and on is left to the
+  // exchange's own time-out.
+  const std::int64_t start = clock().microseconds();
+  std::int64_t last = start;
+  for (;;) {
+    port_->poll();
+    const std::int64_t now = clock().microseconds();
+    if (port_->bytesWaiting() > 0) {
+      port_->readAll();
+      last = now;
+    }
+    if (now - last >= kQuietMicroseconds || now - start >= kReplyTimeoutMicroseconds || !port_->isOpen()) return;
+    idleStep();
+  }
+}
+
+ExchangeGroupResult cCom::runGroup(const ExchangeGroupOptions& options, const std::function<void()>& body) {
+  LinkLostCheck scope(*this);
+  const bool outermost = groupDepth_ == 0;
+  if (outermost) {
+    group_ = options;
+    groupEnded_ = groupCancelled_ = false;
+    groupText_.clear();
+    groupStart_ = clock().microseconds();
+    groupExchanges_ = 0;
+  }
+  ++groupDepth_;
+  try {
+    body();
+  } catch (const ExchangeGroupEnded&) {
+    // Ended by one of its exchanges: the rest of the group does not run.
+  } catch (...) {
+    --groupDepth_;
+    if (outermost) groupWindow_.reset();
+    throw;
+  }
+  --groupDepth_;
+  ExchangeGroupResult result{!groupEnded_ && !groupCancelled_, groupCancelled_};
+  if (!outermost) return result;
+  groupWindow_.reset();
+  const bool tell = groupEnded_ && !groupCancelled_;
+  const std::string text = group_.failureText.empty() ? groupText_ : group_.failureText;
+  groupEnded_ = groupCancelled_ = false;
+  // The lights first, then the one message.
+  if (depth_ == 1) showLostIfMarked();
+  if (tell && !text.empty()) ui().messageBox(text);
+  return result;
+}
+
+ExchangeGroupResult runExchangeGroup(const ExchangeGroupOptions& options, const std::function<void()>& body) {
+  if (cCom* com = Globals::bluetooth()) return com->runGroup(options, body);
+  body();
+  return {};
+}
 
 bool cCom::endLost() {
   lastStr = port_->readAll();
@@ -238,8 +446,11 @@ bool cCom::finish() {
 }
 
 bool cCom::cmd(const std::string& command) {
+  LinkLostCheck exchange(*this);
+  if (!startExchange()) return false;
   BusyGuard guard(*this);
   if (!guard.acquired()) return false;
+  drainStream();
   lastStr.clear();
   clearError();
   pause(50);
@@ -249,6 +460,7 @@ bool cCom::cmd(const std::string& command) {
   const std::int64_t deadline = clock().microseconds() + kReplyTimeoutMicroseconds;
   done = false;
   pause(50);
+  Ending ending = Ending::ok;
   for (;;) {
     port_->poll();
     if (clock().microseconds() > deadline) errorflag = true;
@@ -262,11 +474,21 @@ bool cCom::cmd(const std::string& command) {
       if (!PortError::isPortFailure(port_->lastError())) port_->setLastError(PortError::invalidDevice);
       errorflag = true;
       done = true;
+      ending = Ending::lost;
+    } else if (groupCancelled_) {
+      errorflag = true;
+      done = true;
+      ending = Ending::cancelled;
     } else if (errorflag) {
       done = true;
+      // Not a byte came back: the line may be out of range.
+      ending = port_->bytesWaiting() == 0 ? Ending::silent : Ending::failed;
     }
-    if (done) return finish();
-    clock().idle();
+    if (done) {
+      lastStr = port_->readAll();
+      return endExchange(ending);
+    }
+    idleStep();
   }
 }
 
@@ -311,10 +533,13 @@ bool cCom::cmd2(const std::string& command) {
 }
 
 bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress) {
+  LinkLostCheck exchange(*this);
+  datareply.clear();
+  if (!startExchange()) return false;
   BusyGuard guard(*this);
   if (!guard.acquired()) return false;
-  datareply.clear();
   if (length < 1 || address < 0) return false;
+  drainStream();
   std::unique_ptr<TransferProgress> window;
   if (showProgress) window = makeTransferProgress();
   lastStr.clear();
@@ -326,14 +551,18 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
   SendMessage(command);
   port_->waitForSent();
   done = false;
-  Inactivity silence;
+  // Without a window nothing answers the user meanwhile: the read may keep
+  // the program waiting no longer than a command does.
+  Inactivity silence(window ? kInactivityMicroseconds : kReplyTimeoutMicroseconds);
   const auto need = static_cast<std::size_t>(length) + 2;
+  Ending ending = Ending::ok;
   for (;;) {
     port_->poll();
     if (window && window->cancelRequested()) {
       port_->setLastError(PortError::userCancelled);
       errorflag = true;
       done = true;
+      ending = Ending::failed;
     }
     // What arrived before the line went is still looked at below; a reply
     // that is not complete by then never will be.
@@ -355,10 +584,18 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
         if (!PortError::isPortFailure(port_->lastError())) port_->setLastError(PortError::invalidDevice);
         errorflag = true;
         done = true;
+        ending = Ending::lost;
+      } else if (groupCancelled_) {
+        errorflag = true;
+        done = true;
+        ending = Ending::cancelled;
       } else if (silence.expired(replyProgress(seen, marker))) {
         port_->setLastError(PortError::timeout);
         errorflag = true;
         done = true;
+        // Not a byte came back: the line may be out of range.  A unit that
+        // answers something else is still there.
+        ending = seen.empty() ? Ending::silent : Ending::failed;
       }
     }
     if (done) {
@@ -368,20 +605,18 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
         datareply = lastStr.substr(at + marker.size(), static_cast<std::size_t>(length));
       }
       window.reset();
-      if (errorflag) handleError();
-      return !errorflag;
+      return endExchange(ending);
     }
-    if (window) {
-      clock().idleFor(kWindowPassMicroseconds);
-    } else {
-      clock().idle();
-    }
+    idleStep(window != nullptr);
   }
 }
 
 bool cCom::writeDataCmd(const std::string& command) {
+  LinkLostCheck exchange(*this);
+  if (!startExchange()) return false;
   BusyGuard guard(*this);
   if (!guard.acquired()) return false;
+  drainStream();
   lastStr.clear();
   clearError();
   pause(50);
@@ -389,8 +624,9 @@ bool cCom::writeDataCmd(const std::string& command) {
   SendMessage(command);
   done = false;
   pause(50);
-  Inactivity silence;
-  bool lost = false;
+  // The ready reply is short: it comes within a command's time-out.
+  Inactivity silence(kReplyTimeoutMicroseconds);
+  Ending ending = Ending::ok;
   for (;;) {
     port_->poll();
     const std::string seen = port_->lookAhead();
@@ -400,20 +636,32 @@ bool cCom::writeDataCmd(const std::string& command) {
     } else if (seen.find('?') != std::string::npos) {
       errorflag = true;
       done = true;
+      ending = Ending::failed;
     } else if (lineLost()) {
       // The device is gone: waiting out the silence would only freeze the
       // program.  The caller says the command failed.
-      lost = true;
       errorflag = true;
       done = true;
+      ending = Ending::lost;
+    } else if (groupCancelled_) {
+      errorflag = true;
+      done = true;
+      ending = Ending::cancelled;
     } else if (silence.expired(std::max(replyProgress(seen, "(\r"), replyProgress(seen, "?")))) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;
+      ending = Ending::failed;
     }
-    if (done && lost) return endLost();
-    if (done) return finish();
-    clock().idle();
+    if (done && ending == Ending::lost) {
+      endLost();
+      return endExchange(ending, false);
+    }
+    if (done) {
+      lastStr = port_->readAll();
+      return endExchange(ending);
+    }
+    idleStep();
   }
 }
 
@@ -422,6 +670,8 @@ bool cCom::writeData(const std::string& data) { return writeBody(data, true); }
 bool cCom::writeDataQuiet(const std::string& data) { return writeBody(data, false); }
 
 bool cCom::writeBody(const std::string& data, bool withWindow) {
+  LinkLostCheck exchange(*this);
+  if (!startExchange()) return false;
   BusyGuard guard(*this);
   if (!guard.acquired()) return false;
   std::unique_ptr<TransferProgress> window;
@@ -440,56 +690,67 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
   // only counts once the estimated storing time is over.
   const auto storingMicroseconds =
       static_cast<std::int64_t>(static_cast<double>(total) / kWriteBytesPerTick / 60.0 * 1e6);
-  Inactivity silence(clock().microseconds() + storingMicroseconds);
-  bool lost = false;
+  Inactivity silence(window ? kInactivityMicroseconds : kReplyTimeoutMicroseconds,
+                     clock().microseconds() + storingMicroseconds);
+  // One figure for the bar and the count: the estimate, held short of the
+  // whole until the sensor confirms the block.
+  auto show = [&](std::int64_t n) {
+    if (!window) return;
+    window->setCaption(decimal(n) + " / " + decimal(total) + LocalizationStrings::bytestorestr());
+    window->setValue(percent(n, total));
+  };
+  Ending ending = Ending::ok;
   for (;;) {
     port_->poll();
     if (window) {
       const auto elapsed = static_cast<double>(clock().ticks() - start);
-      const auto n = std::min(static_cast<std::int64_t>(std::floor(elapsed * kWriteBytesPerTick)), total);
-      window->setCaption(decimal(n) + " / " + decimal(total) + LocalizationStrings::bytestorestr());
-      window->setValue(percent(n, total));
+      const auto estimate = static_cast<std::int64_t>(std::floor(elapsed * kWriteBytesPerTick));
+      show(std::max<std::int64_t>(0, std::min(estimate, total - 1)));
     }
     const std::string seen = port_->lookAhead();
     if (seen.find(")\r") != std::string::npos) {
-      if (window) window->setValue(100);
+      show(total);
       errorflag = false;
       done = true;
     } else if (seen.find('?') != std::string::npos) {
-      if (window) window->setValue(100);
       errorflag = true;
       done = true;
+      ending = Ending::failed;
     } else if (lineLost()) {
       // The device vanished under the body (an adapter pulled, a Bluetooth
       // link dropped): no confirmation can come, so the transfer ends now,
       // not after the storing estimate and the silence time-out.  Nobody
       // cancelled and nothing timed out; the caller says the store failed.
-      lost = true;
       errorflag = true;
       done = true;
+      ending = Ending::lost;
     } else if (window && window->cancelRequested()) {
       port_->setLastError(PortError::userCancelled);
       errorflag = true;
       done = true;
+      ending = Ending::failed;
+    } else if (groupCancelled_) {
+      errorflag = true;
+      done = true;
+      ending = Ending::cancelled;
     } else if (silence.expired(std::max(replyProgress(seen, ")\r"), replyProgress(seen, "?")))) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;
+      ending = Ending::failed;
     }
     if (done) {
       window.reset();
-      if (lost) return endLost();
+      if (ending == Ending::lost) {
+        endLost();
+        return endExchange(ending, false);
+      }
       lastStr = port_->readAll();
       // A body given up part-way: what has not left the port yet never will.
       if (errorflag) port_->flush();
-      if (errorflag) handleError();
-      return !errorflag;
+      return endExchange(ending);
     }
-    if (window) {
-      clock().idleFor(kWindowPassMicroseconds);
-    } else {
-      clock().idle();
-    }
+    idleStep(window != nullptr);
   }
 }
 

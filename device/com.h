@@ -6,15 +6,53 @@
 // Replies are complete at ">", ")" or "Robo" (letter case ignored); the payload
 // is the text between the first "(" and the next ")".  Every wait is a busy
 // loop on clock().idle() that dispatches no events; a block transfer with a
-// progress window lets that window serve its own Cancel.  A link-busy guard
+// progress window lets that window serve its own Cancel, and so does a long
+// group of exchanges once its progress window shows.  A link-busy guard
 // refuses any exchange begun while another one waits.
+//
+// Every exchange applies the lost-line rule itself: one that finds the line
+// gone marks the link lost, and when the outermost exchange or group ends the
+// link is shown lost as the stream poller shows it (cMaster::linkLost).
+// Later exchanges on a link marked lost fail at once, without a message.
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "device/serialport.h"
 
 namespace pivora {
+
+class TransferProgress;
+
+// How a group of exchanges behaves (runExchangeGroup).
+struct ExchangeGroupOptions {
+  // The first exchange that goes unanswered for its reply time-out, or finds
+  // the line gone, ends the whole group: nothing more is sent, one message is
+  // told and the link is shown lost.
+  bool endAtFirstFailure = true;
+  // That one message; empty: the link's own words ("Communication time out.").
+  std::string failureText;
+  // A group still running after a moment shows its progress with Cancel and
+  // serves that window's events while it waits; Cancel ends the group.
+  bool showProgress = true;
+  std::string caption;
+  // The exchanges a full run takes, for the bar.
+  int expectedExchanges = 0;
+};
+
+struct ExchangeGroupResult {
+  bool complete = true;    // ran to its end, no exchange ended it
+  bool cancelled = false;  // the user pressed Cancel
+};
+
+// Thrown by an exchange to end the group it belongs to; runExchangeGroup
+// catches it.  Never leaves a group.
+class ExchangeGroupEnded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "exchange group ended"; }
+};
 
 class cCom {
  public:
@@ -61,11 +99,24 @@ class cCom {
   bool writeDataCmd(const std::string& command);
   bool writeDataQuiet(const std::string& data);
 
+  // Stops a running stream without a reply wait: writes the command, waits
+  // until it has left and throws away what has arrived.  The stream's bytes
+  // still on their way are drained before the next exchange.
+  void sendAndDrain(const std::string& command);
+
   // True while an exchange or block transfer waits.
   bool busy() const { return busy_; }
   // The port closed or reported that the device is gone (a pulled adapter, a
-  // dropped Bluetooth link): nothing more will come over it.
+  // dropped Bluetooth link), or the unit fell silent in a group of reads:
+  // nothing more will come over it.
   bool lineLost() const;
+
+  // Runs body as one group of exchanges (see ExchangeGroupOptions).
+  ExchangeGroupResult runGroup(const ExchangeGroupOptions& options, const std::function<void()>& body);
+  // A stream bytes may still arrive from: the next exchange drains them.
+  static constexpr std::int64_t kQuietMicroseconds = 250'000;
+  // A group shows its progress window after this long.
+  static constexpr std::int64_t kGroupWindowAfterMicroseconds = 1'000'000;
 
   // --- state (names as the rest of the program reads them) ---
   bool connected = false;
@@ -84,16 +135,71 @@ class cCom {
   SerialSettings settings{9600, 8, 'N', 1, false, true, true};
 
  private:
+  friend class LinkLostCheck;
   class BusyGuard;
+  // How an exchange ended.
+  enum class Ending { ok, failed, lost, silent, cancelled };
   bool writeBody(const std::string& data, bool withWindow);
   bool finish();
   // Ends a block write whose line was lost: no box of the link's own (no
   // time-out, no cancel happened); the caller reports the failed command.
   bool endLost();
+  // Every exchange starts and ends through these.  start: false when the
+  // exchange must fail at once (the link is marked lost); throws inside a
+  // group that already ended.  end: applies the lost-line rule and the
+  // group's first-failure rule; returns whether the exchange succeeded.
+  bool startExchange();
+  bool endExchange(Ending ending, bool tellLost = true);
+  // Sets errorcode and errorstring from the port's error and what was received.
+  void describeError();
+  // The link's own pauses and wait steps; they serve a group's progress window.
+  void pause(double milliseconds);
+  void idleStep(bool longStep = false);
+  bool groupCancelRequested();
+  // Throws away a finished stream's late bytes until the unit is quiet.
+  void drainStream();
+  void enter();
+  void leave();
+  void showLostIfMarked();
 
   std::unique_ptr<SerialPort> port_;
   bool busy_ = false;
+  // The lost-line rule: an exchange found the line gone; the unit fell
+  // silent in a group of reads (the line counts as gone from then on).
+  bool lostFound_ = false;
+  bool silentMark_ = false;
+  std::string lostText_;
+  int depth_ = 0;  // exchanges and groups in progress
+  // The group of exchanges in progress.
+  int groupDepth_ = 0;
+  ExchangeGroupOptions group_;
+  bool groupEnded_ = false;
+  bool groupCancelled_ = false;
+  std::string groupText_;
+  std::int64_t groupStart_ = 0;
+  int groupExchanges_ = 0;
+  std::unique_ptr<TransferProgress> groupWindow_;
+  // A stream was started since the line was last drained.
+  bool drainPending_ = false;
 };
+
+// Made at the start of a device command: whichever of its exchanges found the
+// line gone, the link is shown lost when the command ends, after whatever the
+// command's own steps showed.
+class LinkLostCheck {
+ public:
+  LinkLostCheck();
+  explicit LinkLostCheck(cCom& com);
+  ~LinkLostCheck();
+  LinkLostCheck(const LinkLostCheck&) = delete;
+  LinkLostCheck& operator=(const LinkLostCheck&) = delete;
+
+ private:
+  cCom* com_;
+};
+
+// runGroup on the control panel's link; without a link the body runs alone.
+ExchangeGroupResult runExchangeGroup(const ExchangeGroupOptions& options, const std::function<void()>& body);
 
 namespace Globals {
 // The control panel's serial link, or none while there is no panel or link.

@@ -25,6 +25,9 @@ namespace {
 
 StreamPollerControl* currentPoller = nullptr;
 
+// The exchanges of a power-up with the sensor's start, for its progress bar.
+constexpr int kPowerOnExchanges = 30;
+
 ControlPanel& panel() {
   if (!Globals::ControlWin) throw MissingObject();
   return *Globals::ControlWin;
@@ -47,15 +50,6 @@ bool reporting(const char* words, F&& body) {
     if (Globals::classifyFailure(error, kind)) Globals::reportFailure(kind, words);
     return false;
   }
-}
-
-// Writes a command without a reply wait, waits until it has left the port and
-// throws away whatever the unit had sent (the rest of the stream, the reply).
-void sendAndDrain(cCom& link, const std::string& command) {
-  link.SendMessage(command);
-  link.port().waitForSent();
-  link.port().poll();
-  link.port().readAll();
 }
 
 // The trial data read the master unit and the sensor through these.
@@ -180,7 +174,24 @@ double cMaster::getBatteryLevel() const { return batterylevel; }
 // ---------------------------------------------------------------- power-up
 
 bool cMaster::powerON() {
-  const bool on = reporting("power on", [this] { return powerONSteps(); });
+    // Some thirty exchanges: over a slow line they take long enough to need
+  // their progress and a Cancel.
+  ExchangeGroupOptions options;
+  // Each step shows its own failure on the lights, as it always did.
+  options.endAtFirstFailure = false;
+  options.caption = LocalizationStrings::ConnectingStr();
+  options.expectedExchanges = kPowerOnExchanges;
+  bool on = false;
+  const ExchangeGroupResult run =
+      runExchangeGroup(options, [&] { on = reporting("power on", [this] { return powerONSteps(); }); });
+  if (run.cancelled) {
+    // Stopped by the user: the port closes and nothing looks connected.
+    Globals::link().disconnect();
+    ControlPanel& p = panel();
+    p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
+    p.setMasterLink(Globals::off, LocalizationStrings::DisconnectStr());
+    return false;
+  }
   // A line lost at any of the power-up reads (the calibration among them)
   // must not leave the link looking connected with Connect greyed.
   if (!on) linkLostIfGone();
@@ -323,10 +334,6 @@ void cMaster::linkLost() {
   p.redrawPanel();
 }
 
-LinkLostCheck::~LinkLostCheck() {
-  if (Globals::master) Globals::master->linkLostIfGone();
-}
-
 bool cMaster::linkLostIfGone() {
   cCom* com = Globals::bluetooth();
   if (!com || !com->connected || !com->lineLost()) return false;
@@ -364,7 +371,7 @@ void cMaster::stopData(bool laserOn, bool waitReply) {
   if (!streaming && waitReply) {
     com.cmd(command);
   } else {
-    sendAndDrain(com, command);
+    com.sendAndDrain(command);
   }
   streaming = false;
 }
@@ -377,10 +384,15 @@ void cMaster::stopspooling() {
 
 void cMaster::switchLaser(bool on) {
   if (laserpowered == on) return;
+  cCom& com = Globals::link();
+  // A line lost at the switch shows when the switch is over; nothing is
+  // started again on it.
+  LinkLostCheck lineCheck(com);
   const bool wasStreaming = streaming;
   if (currentPoller) currentPoller->setTimerRunning(false);
-  sendAndDrain(Globals::link(), on ? "SF0" : "SD0");
+  com.sendAndDrain(on ? "SF0" : "SD0");
   streaming = false;
+  if (com.lineLost()) return;
   ui().playSound(on ? "laseronsnd" : "laseroffsnd");
   panel().setLaserPressed(on);
   laserpowered = on;

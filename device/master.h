@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "device/com.h"
+
 namespace pivora {
 
 class cCom;
@@ -26,17 +28,6 @@ class StreamPollerControl {
 StreamPollerControl* streamPoller();
 // Installs the poller (not owned); nullptr removes it.
 void setStreamPoller(StreamPollerControl* poller);
-
-// Made at the start of a device command: whichever of its exchanges found the
-// line gone, the link is shown lost when the command ends, after whatever the
-// command's own steps showed.
-class LinkLostCheck {
- public:
-  LinkLostCheck() = default;
-  ~LinkLostCheck();
-  LinkLostCheck(const LinkLostCheck&) = delete;
-  LinkLostCheck& operator=(const LinkLostCheck&) = delete;
-};
 
 class cMaster {
  public:

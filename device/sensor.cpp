@@ -233,12 +233,15 @@ void cSensor::checkTemp() {
 
 bool cSensor::readADC() {
   cCom& com = Globals::link();
+  // A line lost on the way shows as lost once the reading is over.
+  LinkLostCheck lineCheck(com);
   if (!com.cmd("S")) ui().beep();
   Globals::wait(250);
   if (!com.cmd("T")) ui().beep();
   Globals::wait(250);
   if (!com.cmd("M")) {
-    Globals::alert(1, LocalizationStrings::errStr3());
+    // A lost line was told by the exchange that found it.
+    if (!com.lineLost()) Globals::alert(1, LocalizationStrings::errStr3());
     return false;
   }
   if (!Globals::LiveData) throw MissingObject();
@@ -401,58 +404,40 @@ std::string cSensor::storedTrialName(const std::string& head) {
   return head.substr(at, end - at);
 }
 
-void cSensor::EraseDirectory() { panel().EraseDirectory(); }
+bool cSensor::EraseDirectory() {
+  // The unit sends no answer to the erase: the count read back says whether
+  // it happened.  A line lost or silent on the way is the same failure, told
+  // once in these words, and the link then shows lost.
+  ExchangeGroupOptions options;
+  options.failureText = kEraseUnconfirmedText;
+  options.showProgress = false;
+  bool erased = false;
+  bool unread = false;
+  runExchangeGroup(options, [&] {
+    panel().EraseDirectory();
+    std::string bytes;
+    if (!readBlock(sensormap::kDirectoryCount, 1, bytes) || bytes.size() != 1) {
+      unread = true;
+      return;
+    }
+    erased = byteAt(bytes, 0) == 0;
+    if (!erased) ui().messageBox(kEraseFailedText);
+  });
+  if (unread) ui().messageBox(kEraseUnconfirmedText);
+  return erased;
+}
 
 bool cSensor::ShowDirectory() {
   // The directory is the first part of a Retrieve.
   LinkLostCheck lineCheck;
-  std::string bytes;
-  if (!readBlock(sensormap::kDirectoryCount, 1, bytes) || bytes.size() != 1) {
-    ui().messageBox(LocalizationStrings::MemErr());
-    return false;
-  }
-  std::int64_t count = byteAt(bytes, 0);
-  if (count == 255) {
-    EraseDirectory();
-    count = 0;
-  }
-  if (count > sensormap::kMaxEntries) {
-    // More entries than fit before the first trial: the count is damaged.
-    ui().messageBox(LocalizationStrings::MemErr());
-    return false;
-  }
-  SPfileptr.assign(static_cast<std::size_t>(count) + 1, 0);
-  SPfilesize.assign(static_cast<std::size_t>(count) + 1, 0);
-  if (count == 0) {
-    ui().messageBox(LocalizationStrings::noFilesonSP());
-    return false;
-  }
-  struct BusyCursor {
-    BusyCursor() { ui().setBusyCursor(true); }
-    ~BusyCursor() { ui().setBusyCursor(false); }
-  };
   std::vector<StoredTrialRow> rows;
-  {
-    BusyCursor busy;
-    for (std::int64_t i = 0; i < count; ++i) {
-      std::string entry;
-      if (!readBlock(BLOCKslot(i), 5, entry) || entry.size() != 5 || !plausibleStart(entryStart(entry))) {
-        ui().messageBox(LocalizationStrings::MemErr());
-        return false;
-      }
-      SPfileptr[static_cast<std::size_t>(i)] = entryStart(entry);
-      SPfilesize[static_cast<std::size_t>(i)] = entryLength(entry);
-    }
-    for (std::int64_t j = 0; j < count; ++j) {
-      const std::int64_t start = SPfileptr[static_cast<std::size_t>(j)];
-      // A trial near the end of memory has a shorter head, never a read past it.
-      const std::int64_t headLength = std::min<std::int64_t>(255, sensormap::kLastAddress + 1 - start);
-      std::string head;
-      if (!readBlock(start, headLength, head)) return false;
-      rows.push_back({storedTrialName(head),
-                      std::to_string(start) + "," + std::to_string(SPfilesize[static_cast<std::size_t>(j)])});
-    }
-  }
+  bool listed = false;
+  // The listing's reads are one group: over a silent line the first read
+  // that goes unanswered ends it with one message.
+  ExchangeGroupOptions options;
+  options.caption = LocalizationStrings::readingSPStr();
+  runExchangeGroup(options, [&] { listed = listDirectory(rows); });
+  if (!listed) return false;
   const StoredTrialChoice choice = trialStoragePrompt().pickStoredTrial(rows);
   switch (choice.button) {
     case StoredTrialChoice::read: {
@@ -474,6 +459,53 @@ bool cSensor::ShowDirectory() {
       break;
   }
   return selectedTrial[0] >= 0;
+}
+
+bool cSensor::listDirectory(std::vector<StoredTrialRow>& rows) {
+  std::string bytes;
+  if (!readBlock(sensormap::kDirectoryCount, 1, bytes) || bytes.size() != 1) {
+    ui().messageBox(LocalizationStrings::MemErr());
+    return false;
+  }
+  std::int64_t count = byteAt(bytes, 0);
+  if (count == 255) {
+    if (!EraseDirectory()) return false;
+    count = 0;
+  }
+  if (count > sensormap::kMaxEntries) {
+    // More entries than fit before the first trial: the count is damaged.
+    ui().messageBox(LocalizationStrings::MemErr());
+    return false;
+  }
+  SPfileptr.assign(static_cast<std::size_t>(count) + 1, 0);
+  SPfilesize.assign(static_cast<std::size_t>(count) + 1, 0);
+  if (count == 0) {
+    ui().messageBox(LocalizationStrings::noFilesonSP());
+    return false;
+  }
+  struct BusyCursor {
+    BusyCursor() { ui().setBusyCursor(true); }
+    ~BusyCursor() { ui().setBusyCursor(false); }
+  } busy;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::string entry;
+    if (!readBlock(BLOCKslot(i), 5, entry) || entry.size() != 5 || !plausibleStart(entryStart(entry))) {
+      ui().messageBox(LocalizationStrings::MemErr());
+      return false;
+    }
+    SPfileptr[static_cast<std::size_t>(i)] = entryStart(entry);
+    SPfilesize[static_cast<std::size_t>(i)] = entryLength(entry);
+  }
+  for (std::int64_t j = 0; j < count; ++j) {
+    const std::int64_t start = SPfileptr[static_cast<std::size_t>(j)];
+    // A trial near the end of memory has a shorter head, never a read past it.
+    const std::int64_t headLength = std::min<std::int64_t>(255, sensormap::kLastAddress + 1 - start);
+    std::string head;
+    if (!readBlock(start, headLength, head)) return false;
+    rows.push_back({storedTrialName(head),
+                    std::to_string(start) + "," + std::to_string(SPfilesize[static_cast<std::size_t>(j)])});
+  }
+  return true;
 }
 
 }  // namespace pivora

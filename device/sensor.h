@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "device/trialstorage.h"
+
 namespace pivora {
 
 // Byte addresses of the sensor's memory (multi-byte numbers big-endian, unsigned).
@@ -84,8 +86,12 @@ class cSensor {
   // The stored-trial list: reads the directory and every trial's head, lets
   // the user choose, and fills selectedTrial.  True when a trial was chosen.
   virtual bool ShowDirectory();
-  // Sets the trial count to 0 (entries and trial bytes stay).
-  virtual void EraseDirectory();
+  // Sets the trial count to 0 (entries and trial bytes stay) and reads it
+  // back; false, with a message, when the erase cannot be seen done.
+  virtual bool EraseDirectory();
+  static constexpr const char* kEraseFailedText = "The trials were not erased: they are still on the Tolvek.";
+  static constexpr const char* kEraseUnconfirmedText =
+      "The erase could not be confirmed: the trials may still be on the Tolvek.";
   // The name a stored trial's head gives: its second line, any line ending.
   static std::string storedTrialName(const std::string& head);
 
@@ -113,6 +119,8 @@ class cSensor {
   std::vector<std::int64_t> SPfilesize = std::vector<std::int64_t>(1);
 
  private:
+  // The directory's reads for ShowDirectory; false (told) when it cannot be shown.
+  bool listDirectory(std::vector<StoredTrialRow>& rows);
   // One byte of memory through "E"; -1 when unanswered.
   std::int64_t readByte(std::int64_t address);
   bool readBlock(std::int64_t address, std::int64_t length, std::string& out);

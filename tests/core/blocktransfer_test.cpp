@@ -141,13 +141,14 @@ TEST_F(SimTest, BlockReadCancelAndInactivityTimeOut) {
   EXPECT_EQ(com_->errorcode, 103);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"User Cancelled."});
 
-  // Without a window nothing can cancel; the silent device times out after 10 s.
+  // Without a window nothing can cancel and nothing answers the user: the
+  // silent device times out as a command does.
   ui_.messages.clear();
   const auto start = clock_.microseconds();
   EXPECT_FALSE(com_->getData(79, 1, false));
   const auto elapsed = clock_.microseconds() - start;
-  EXPECT_GT(elapsed, cCom::kInactivityMicroseconds);
-  EXPECT_LT(elapsed, cCom::kInactivityMicroseconds + 200'000);
+  EXPECT_GT(elapsed, cCom::kReplyTimeoutMicroseconds);
+  EXPECT_LT(elapsed, cCom::kReplyTimeoutMicroseconds + 200'000);
   EXPECT_EQ(com_->errorcode, 1000);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
 
@@ -179,7 +180,8 @@ TEST_F(SimTest, BlockReadTimesOutAgainstAUnitThatKeepsStreaming) {
   const auto elapsed = clock_.microseconds() - start;
   EXPECT_FALSE(stopped) << "the read did not end by itself";
   EXPECT_GT(elapsed, cCom::kInactivityMicroseconds);
-  EXPECT_LT(elapsed, cCom::kInactivityMicroseconds + 500'000);
+  // The stream's bytes are drained first, for one reply time-out at most.
+  EXPECT_LT(elapsed, cCom::kReplyTimeoutMicroseconds + cCom::kInactivityMicroseconds + 500'000);
   EXPECT_EQ(com_->errorcode, 1000);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
   EXPECT_GT(device().framesSent(), 50) << "frames kept arriving all the while";
@@ -190,7 +192,7 @@ TEST_F(SimTest, BlockReadTimesOutAgainstAUnitThatKeepsStreaming) {
   ASSERT_TRUE(device().streaming());
   const auto again = clock_.microseconds();
   EXPECT_FALSE(com_->getData(79, 1, false));
-  EXPECT_LT(clock_.microseconds() - again, cCom::kInactivityMicroseconds + 500'000);
+  EXPECT_LT(clock_.microseconds() - again, cCom::kReplyTimeoutMicroseconds + 500'000);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
 }
 
@@ -269,6 +271,36 @@ TEST_F(SimTest, BlockWritesWithTheirHandshake) {
   EXPECT_TRUE(ui_.messages.empty()) << "a bare refusal shows no message; the caller reports it";
 }
 
+// The Store window's bar and count show one figure, and it reaches the whole
+// block only with the sensor's confirmation: a sensor quicker than the
+// estimate does not leave "93 / 12072" beside a full bar, and a slower one
+// never shows everything stored while it is still storing.
+TEST_F(SimTest, TheStoreWindowShowsOneFigureEndingWithTheConfirmation) {
+  constexpr int kTotal = 12072;
+  for (double rate : {0.0, 400.0}) {
+    SCOPED_TRACE("sensor storing " + std::to_string(rate) + " bytes a second");
+    device().config().storeBytesPerSecond = rate;
+    connect();
+    progress_ = {};
+    ASSERT_TRUE(com_->writeDataCmd("L3E8 2F27 5A"));
+    ASSERT_TRUE(com_->writeData(std::string(kTotal, 'z')));
+    ASSERT_FALSE(progress_.captions.empty());
+    ASSERT_EQ(progress_.captions.front(), "Saving");
+    const std::vector<std::string> counts(progress_.captions.begin() + 1, progress_.captions.end());
+    ASSERT_EQ(counts.size(), progress_.values.size());
+    ASSERT_FALSE(counts.empty());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const std::string suffix = " / " + std::to_string(kTotal) + " bytes stored.";
+      ASSERT_GT(counts[i].size(), suffix.size());
+      ASSERT_EQ(counts[i].substr(counts[i].size() - suffix.size()), suffix) << counts[i];
+      const int n = std::stoi(counts[i]);
+      EXPECT_EQ(progress_.values[i], n * 100 / kTotal) << counts[i];
+      const bool last = i + 1 == counts.size();
+      EXPECT_EQ(n == kTotal, last) << counts[i] << " at pass " << i << " of " << counts.size();
+    }
+  }
+}
+
 TEST_F(SimTest, BlockWritesTimeOutAndCancel) {
   connect();
   device().config().faults.silence = true;
@@ -277,15 +309,16 @@ TEST_F(SimTest, BlockWritesTimeOutAndCancel) {
   device().config().faults.silence = false;
 
   // The unit takes the header but never confirms the body: the wait ends once
-  // the estimated storing time plus the silence limit has passed.
+  // the estimated storing time plus the silence limit (a command's time-out
+  // without a window) has passed.
   ASSERT_TRUE(com_->writeDataCmd("L3E8 3FB 5A"));
   device().config().faults.endless = true;
   ui_.messages.clear();
   const auto start = clock_.microseconds();
   EXPECT_FALSE(com_->writeDataQuiet(std::string(1000, 'y').substr(0, 1000)));
   const auto elapsed = clock_.microseconds() - start;
-  EXPECT_GT(elapsed, cCom::kInactivityMicroseconds);
-  EXPECT_LT(elapsed, cCom::kInactivityMicroseconds + 3'000'000);
+  EXPECT_GT(elapsed, cCom::kReplyTimeoutMicroseconds + 1'900'000) << "1000 bytes take about two seconds to store";
+  EXPECT_LT(elapsed, cCom::kReplyTimeoutMicroseconds + 3'000'000);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
 
   // And Cancel ends a write with a window.

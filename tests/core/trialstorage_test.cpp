@@ -421,7 +421,8 @@ TEST(StoredTrialList, EmptyDirectories) {
     EXPECT_EQ(r.rig.ui.messages, Strings{"No Trials Found On Tolvek!"});
     EXPECT_TRUE(r.prompt.lists.empty());
     EXPECT_EQ(r.memory()[79], 0);
-    EXPECT_EQ(r.commandsFrom(mark), count == 255 ? (Strings{"K4F 0", "W4F 0"}) : (Strings{"K4F 0"}));
+    // The erase of an erased memory is read back like any other.
+    EXPECT_EQ(r.commandsFrom(mark), count == 255 ? (Strings{"K4F 0", "W4F 0", "K4F 0"}) : (Strings{"K4F 0"}));
   }
 }
 

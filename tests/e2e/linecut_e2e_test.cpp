@@ -1,17 +1,27 @@
 // The line lost at each exchange that used to leave the link looking alive:
-// the connect's calibration read, a Retrieve and a write into the sensor's
-// memory.  The real program's objects talk to the simulator program through
-// a relay terminal that closes both ends when the chosen command is sent.
-// Afterwards the lights, the texts and Connect must show the link lost, as
-// the stream poller shows it, and Connect must bring the link back at once.
+// the connect's calibration read, a Retrieve, a write into the sensor's
+// memory, Zero Values, the laser switch, the sensor window's reads and Erase
+// All.  The real program's objects talk to the simulator program through a
+// relay terminal that closes both ends when the chosen command is sent, or
+// falls silent there (a Bluetooth link out of range), or passes every reply
+// late.  Afterwards the lights, the texts and Connect must show the link
+// lost, as the stream poller shows it, with one message at most, and Connect
+// must bring the link back at once.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/menuenabling.h"
+#include "device/calibration.h"
 #include "device/com.h"
 #include "device/connect.h"
 #include "device/sensor.h"
@@ -42,10 +52,20 @@ namespace LS = LocalizationStrings;
 class StoragePrompt : public TrialStoragePrompt {
  public:
   std::string askTrialName(const std::string&) override { return "Walk C     12/12/26"; }
-  StoredTrialChoice pickStoredTrial(const std::vector<StoredTrialRow>&) override {
-    return {StoredTrialChoice::read, 0};
-  }
+  StoredTrialChoice pickStoredTrial(const std::vector<StoredTrialRow>&) override { return choice; }
+  StoredTrialChoice choice{StoredTrialChoice::read, 0};
 };
+
+// A press and release of the left button in the middle of the control,
+// delivered by Qt.
+void clickAt(QWidget* widget) {
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QApplication::sendEvent(widget, &release);
+}
 
 class LineCut : public ::testing::Test {
  protected:
@@ -66,10 +86,34 @@ class LineCut : public ::testing::Test {
     Globals::ControlWin = nullptr;
   }
 
+  // Every message the user was shown: boxes and alerts.
+  std::vector<std::string> told() const {
+    std::vector<std::string> all = ui.messages();
+    const std::vector<std::string> said = alerts.messages();
+    all.insert(all.end(), said.begin(), said.end());
+    return all;
+  }
+
+  // A stored trial, so that the directory has an entry.
+  void storeOne() {
+    cData stored;
+    stored.id = "CUT";
+    ASSERT_TRUE(StoreOnSP(stored));
+    ASSERT_TRUE(serveUntil([&] { return countInMemory() == 1; }, kGenerousMs));
+  }
+  int countInMemory() {
+    const QByteArray image = readImage(QString::fromStdString(folder.file("memory.bin")));
+    return image.size() == 0x20000 ? static_cast<unsigned char>(image[79]) : -1;
+  }
+
   // The link shown lost, as the stream poller leaves it: master red "No
   // Connection", sensor and data off, Connect offered by button and menu.
-  void expectShownLost() {
-    EXPECT_TRUE(relay.cut()) << "the command was never sent";
+  void expectShownLost(bool silenced = false) {
+    if (silenced) {
+      EXPECT_TRUE(relay.silenced()) << "the command was never sent";
+    } else {
+      EXPECT_TRUE(relay.cut()) << "the command was never sent";
+    }
     EXPECT_EQ(panel.getMasterLink(), Globals::error);
     EXPECT_EQ(panel.StatusMaster()->text().toStdString(), LS::ConnectFailStr());
     EXPECT_EQ(panel.getSensorLink(), Globals::off);
@@ -140,11 +184,153 @@ TEST_F(LineCut, DuringAWriteIntoTheSensorMemory) {
   ASSERT_FALSE(window.isNull());
   ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, 5000));
   window->field("lrfldA")->setText("+1.2345");
+  const std::size_t before = told().size();
   relay.cutAt("L");
   window->changeTCbtn()->click();
   EXPECT_EQ(relay.cutCommand().substr(0, 1), "L");
   expectShownLost();
+  // One lost write, one message (before: six boxes).
+  const std::vector<std::string> all = told();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            std::vector<std::string>{calibration::kRestoreFailedText});
   if (window) window->close();
+  expectConnectWorksAgain();
+}
+
+// Before: Zero Values, the laser switch, Read Properties and Erase All left
+// "Pivora Connected" / "Tolvek Ready" with Connect greyed.
+TEST_F(LineCut, AtZeroValues) {
+  connect();
+  clickAt(panel.pausebtn());
+  relay.cutAt("M");
+  // Control > Zero Values with the data paused takes a reading.
+  EXPECT_FALSE(objects.master.isStreaming());
+  objects.live.zeroCorrections();
+  expectShownLost();
+  EXPECT_LE(told().size(), 1u);
+  expectConnectWorksAgain();
+}
+
+TEST_F(LineCut, AtTheLaserSwitch) {
+  connect();
+  relay.cutAt("SF0");
+  clickAt(panel.laserbtn());
+  expectShownLost();
+  EXPECT_FALSE(objects.master.isStreaming()) << "no stream starts again on a lost line";
+  expectConnectWorksAgain();
+}
+
+TEST_F(LineCut, AtTheSensorWindowsReads) {
+  connect();
+  QPointer<sensorWin> window = showSensorPropertiesWindow();
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, 5000));
+  const std::size_t before = told().size();
+  relay.cutAt("KF 0");
+  clickAt(window->readoffbtn());
+  expectShownLost();
+  EXPECT_EQ(told().size(), before + 1) << "one failure, one message; told: " << ::testing::PrintToString(told());
+  if (window) window->close();
+  expectConnectWorksAgain();
+}
+
+TEST_F(LineCut, AtEraseAll) {
+  connect();
+  storeOne();
+  prompt.choice = {StoredTrialChoice::eraseAll, -1};
+  relay.cutAt("W4F 0");
+  EXPECT_EQ(retrieveTrialFromSensor(), nullptr);
+  expectShownLost();
+  EXPECT_EQ(told(), std::vector<std::string>{cSensor::kEraseUnconfirmedText});
+  EXPECT_EQ(countInMemory(), 1) << "the trial is still stored";
+  expectConnectWorksAgain();
+}
+
+// A line that falls silent (a Bluetooth link out of range): the first read
+// of a group that goes unanswered ends it with one message and the link
+// shows lost.  Before: Read Properties took about 22 s and five boxes, the
+// directory listing 9.7 s, and Erase All closed the list as if done.
+TEST_F(LineCut, SilentAtReadProperties) {
+  connect();
+  QPointer<sensorWin> window = showSensorPropertiesWindow();
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, 5000));
+  const std::size_t before = told().size();
+  relay.silenceAt("KF 0");
+  clickAt(window->readoffbtn());
+  expectShownLost(true);
+  const std::vector<std::string> all = told();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            std::vector<std::string>{LS::BTErr4()});
+  if (window) window->close();
+  expectConnectWorksAgain();
+}
+
+TEST_F(LineCut, SilentAtTheDirectoryListing) {
+  connect();
+  storeOne();
+  relay.silenceAt("K4F 0");
+  EXPECT_EQ(retrieveTrialFromSensor(), nullptr);
+  expectShownLost(true);
+  EXPECT_EQ(told(), std::vector<std::string>{LS::BTErr4()});
+  expectConnectWorksAgain();
+}
+
+TEST_F(LineCut, SilentAtEraseAll) {
+  connect();
+  storeOne();
+  prompt.choice = {StoredTrialChoice::eraseAll, -1};
+  relay.silenceAt("W4F 0");
+  EXPECT_EQ(retrieveTrialFromSensor(), nullptr);
+  expectShownLost(true);
+  EXPECT_EQ(told(), std::vector<std::string>{cSensor::kEraseUnconfirmedText});
+  EXPECT_EQ(countInMemory(), 1) << "the trial is still stored";
+  expectConnectWorksAgain();
+}
+
+// Replies 150 ms late: the stream's bytes still under way when it stops must
+// not be taken for the reply to the store's first read.  Before: "Error
+// Reading Memory" at once.
+TEST_F(LineCut, StoreFromALiveStreamOverASlowLine) {
+  connect();
+  relay.replyLate(std::chrono::milliseconds(150));
+  serveFor(1000);
+  ASSERT_TRUE(objects.master.isStreaming());
+  cData stored;
+  stored.id = "LATE";
+  EXPECT_TRUE(StoreOnSP(stored));
+  EXPECT_TRUE(told().empty()) << told().front();
+  EXPECT_TRUE(serveUntil([&] { return countInMemory() == 1; }, kGenerousMs));
+  objects.master.powerOFF();
+}
+
+// Replies 1.3 s late, each within the time-out: the connect takes long, so it
+// shows its progress, the program answers input, and Cancel stops it.
+// Before: about 39 s with no input answered and no way to cancel.
+TEST_F(LineCut, AConnectOverASlowLineShowsItsProgressAndCancels) {
+  relay.replyLate(std::chrono::milliseconds(1300));
+  bool cancelled = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (auto* window = dynamic_cast<comProgressWin*>(QApplication::activeModalWidget())) {
+      if (!cancelled && window->isVisible()) {
+        cancelled = true;
+        clickAt(window->cancelButton());
+      }
+    }
+  });
+  cancel.start(100);
+  Globals::initconnection(Globals::noConfirm);
+  cancel.stop();
+  EXPECT_TRUE(cancelled) << "no progress window answered during the connect";
+  EXPECT_EQ(panel.getMasterLink(), Globals::off);
+  EXPECT_EQ(panel.StatusMaster()->text().toStdString(), LS::DisconnectStr());
+  EXPECT_EQ(panel.getSensorLink(), Globals::off);
+  EXPECT_TRUE(panel.connectbtn()->isEnabled());
+  EXPECT_FALSE(panel.Bluetooth()->connected);
+  const std::vector<std::string> sent = relay.commands();
+  EXPECT_EQ(std::find(sent.begin(), sent.end(), "G"), sent.end()) << "no stream was started";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   expectConnectWorksAgain();
 }
 

@@ -5,7 +5,10 @@
 // terminal is opened when the program opens its end and closed when the
 // program closes it, as a cable would be.  A watcher sees the bytes and says
 // when the line is cut; then both ends close at once, as when an adapter is
-// pulled or a Bluetooth link drops, and the program's terminal hangs up.
+// pulled or a Bluetooth link drops, and the program's terminal hangs up.  A
+// watcher may also make the line silent (both ends stay open, nothing passes
+// either way, as a Bluetooth link out of range) or slow (the device's bytes
+// reach the program a fixed time late).
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -16,8 +19,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace pivora::e2e {
 
@@ -41,6 +46,10 @@ class PtyRelay {
     virtual void fromDevice(const char* /*data*/, std::size_t /*size*/) {}
     // The program closed its end: whatever was half seen is gone with it.
     virtual void programGone() {}
+    // While true nothing passes either way; the ends stay open.
+    virtual bool silent() const { return false; }
+    // How late the device's bytes reach the program.
+    virtual std::chrono::microseconds deviceDelay() const { return std::chrono::microseconds(0); }
   };
 
   // The watcher must outlive the relay; the thread is joined before the
@@ -115,13 +124,14 @@ class PtyRelay {
       if (!programThere) {
         if (device_ >= 0) ::close(device_);
         device_ = -1;
+        late_.clear();
         watcher_.programGone();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
       if (fds[0].revents & POLLIN) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0) {
+        if (n > 0 && !watcher_.silent()) {
           const Watcher::Passage pass = watcher_.fromProgram(buffer, static_cast<std::size_t>(n));
           writeAll(device_, buffer, pass.bytes);
           if (pass.cut) {
@@ -134,10 +144,15 @@ class PtyRelay {
       }
       if (device_ >= 0 && (fds[1].revents & POLLIN)) {
         const ssize_t n = ::read(device_, buffer, sizeof buffer);
-        if (n > 0) {
+        if (n > 0 && !watcher_.silent()) {
           watcher_.fromDevice(buffer, static_cast<std::size_t>(n));
-          writeAll(master_, buffer, static_cast<std::size_t>(n));
+          late_.emplace_back(Clock::now() + watcher_.deviceDelay(), std::string(buffer, static_cast<std::size_t>(n)));
         }
+      }
+      // The device's bytes whose time has come, in their order.
+      while (!late_.empty() && late_.front().first <= Clock::now()) {
+        if (!watcher_.silent()) writeAll(master_, late_.front().second.data(), late_.front().second.size());
+        late_.pop_front();
       }
     }
   }
@@ -148,6 +163,7 @@ class PtyRelay {
   int master_ = -1;
   int device_ = -1;
   std::thread thread_;
+  std::deque<std::pair<Clock::time_point, std::string>> late_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> cut_{false};
   std::atomic<Clock::rep> cutTime_{0};

@@ -91,6 +91,8 @@ TEST(TrialStorageEndToEnd, StoreAnOpenedTrialAndFetchItBack) {
   Globals::initconnection(Globals::noConfirm);
   ASSERT_EQ(panel.getMasterLink(), Globals::good);
   ASSERT_EQ(panel.getSensorLink(), Globals::good);
+  // The connect may have shown its own progress; only the store's count here.
+  transfers.clear();
 
   // A trial file opened into a window, then stored from that window.
   cData recorded;

@@ -241,7 +241,8 @@ TEST_F(SensorWindow, ReadPropertiesTranscriptAndItsThreeIndependentReads) {
   EXPECT_EQ(text(w, "tcfield"), "123");
   EXPECT_TRUE(alerts_.messages().empty());
 
-  // A silent device: each read warns, the fields keep their text.
+  // A silent device (a line out of range): the first read that goes
+  // unanswered ends them all with one message; the fields keep their text.
   connect([] {
     devicesim::Config c;
     c.faults.silence = true;
@@ -251,13 +252,15 @@ TEST_F(SensorWindow, ReadPropertiesTranscriptAndItsThreeIndependentReads) {
   sensorWin* quiet = open();
   quiet->field("serialnum")->setText("kept");
   waitTicks(sensorWin::kLockoutTicks);
+  sent();
   quiet->readoffbtn_Action();
-  EXPECT_EQ(alerts_.messages(), (Strings{"Unable to read sensor memory.", "Unable to read sensor offsets.",
-                                         "Unable to read sensor calibrations."}));
+  EXPECT_EQ(sent(), Strings{"KF 0"});
+  EXPECT_EQ(ui_.messages(), Strings{"Communication time out."});
+  EXPECT_TRUE(alerts_.messages().empty());
   EXPECT_EQ(text(quiet, "serialnum"), "kept");
 }
 
-TEST_F(SensorWindow, ReadValuesOnASilentDeviceShowsTwentyFiveAndTheHeldValues) {
+TEST_F(SensorWindow, ReadValuesOnASilentDeviceEndsAtTheFirstReadWithOneMessage) {
   connect([] {
     devicesim::Config c;
     c.faults.silence = true;
@@ -265,12 +268,14 @@ TEST_F(SensorWindow, ReadValuesOnASilentDeviceShowsTwentyFiveAndTheHeldValues) {
   }());
   panel_.sensorState = Globals::off;
   sensorWin* w = open();
-  sensor_.AXNow = 2047;
+  w->field("AXRaw")->setText("2047");
   waitTicks(sensorWin::kLockoutTicks);
+  sent();
   w->readadcbtn_Action();
-  EXPECT_EQ(text(w, "TempRaw"), "25.000");
+  EXPECT_EQ(sent(), Strings{"T"});
   EXPECT_EQ(text(w, "AXRaw"), "2047");
-  EXPECT_EQ(alerts_.messages(), Strings{"Unable to read Tolvek."});
+  EXPECT_EQ(ui_.messages(), Strings{"Communication time out."});
+  EXPECT_TRUE(alerts_.messages().empty());
 }
 
 TEST_F(SensorWindow, NullTranscriptAndTheSensorLightAfterwards) {

@@ -19,6 +19,7 @@
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/calibration.h"
+#include "device/com.h"
 #include "device/sensor.h"
 #include "trial/cdata.h"
 #include "ui/app/app.h"
@@ -210,7 +211,7 @@ void sensorWin::Event_Open() {
   showcoefficients();
   // Without a ready sensor every reading would end in a time-out box.
   if (Globals::ControlWin && Globals::ControlWin->getSensorLink() == Globals::good) {
-    runCommand([this] { refreshvalues(); });
+    runCommand([this] { readGroup(kReadValuesExchanges, [this] { refreshvalues(); }); });
   }
 }
 
@@ -238,18 +239,34 @@ void sensorWin::runCommand(const std::function<void()>& body) {
   body();
 }
 
+void sensorWin::readGroup(int exchanges, const std::function<void()>& reads) {
+  // A line gone or silent ends the reads at the first one it fails, with one
+  // message, and the link then shows lost; a slow one shows its progress.
+  ExchangeGroupOptions options;
+  options.caption = LocalizationStrings::readingSPStr();
+  options.expectedExchanges = exchanges;
+  runExchangeGroup(options, reads);
+}
+
+bool sensorWin::linkGone() {
+  const cCom* com = Globals::bluetooth();
+  return com && !com->connected;
+}
+
 void sensorWin::readadcbtn_Action() {
   if (lockedOut()) return;
-  runCommand([this] { refreshvalues(); });
+  runCommand([this] { readGroup(kReadValuesExchanges, [this] { refreshvalues(); }); });
 }
 
 void sensorWin::readoffbtn_Action() {
   if (lockedOut()) return;
   runCommand([this] {
-    // Each read stands alone: a failure shows its warning and the next runs.
-    refreshID();
-    refreshoffsets();
-    refreshcoefficients();
+    readGroup(kReadPropertiesExchanges, [this] {
+      // Each read stands alone: a failure shows its warning and the next runs.
+      refreshID();
+      refreshoffsets();
+      refreshcoefficients();
+    });
   });
 }
 
@@ -258,7 +275,8 @@ void sensorWin::nulloffbtn_Action() {
   runCommand([this] {
     calibration::nullOffsets();
     showoffsets();
-    refreshvalues();
+    // Nothing more to read over a line the command found gone.
+    if (!linkGone()) refreshvalues();
   });
 }
 
@@ -274,6 +292,8 @@ void sensorWin::changeTCbtn_Action() {
     fields.apCorrection = field("apfldB")->text().toStdString();
     fields.axCorrection = field("axfldB")->text().toStdString();
     calibration::writeCoefficients(fields);
+    // Over a line the write found gone its one message has been told.
+    if (linkGone()) return;
     refreshoffsets();
     refreshcoefficients();
   });

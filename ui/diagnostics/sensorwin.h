@@ -72,6 +72,12 @@ class sensorWin : public QWidget {
   void CreateControls();
   // Runs a command with all five buttons disabled, then notes its end.
   void runCommand(const std::function<void()>& body);
+  // Runs reads of the sensor as one group of exchanges (the bar counts them).
+  static void readGroup(int exchanges, const std::function<void()>& reads);
+  // The link was shown lost (by the command that just ran).
+  static bool linkGone();
+  static constexpr int kReadValuesExchanges = 4;
+  static constexpr int kReadPropertiesExchanges = 17;
 
   bool running_ = false;
 };
