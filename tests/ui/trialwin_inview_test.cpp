@@ -346,6 +346,7 @@ TEST_F(OneTrialInView, AChangeUndoneOrNeverSavedIsNoChange) {
        [&](cWin*) {
          ASSERT_TRUE(typeNotes(" socket loose"));
          ui_.saveAnswers = {file};
+         ui_.buttonAnswers = {0};  // Replace: the trial's own file is there
          choose("FileSavetoOPIE");
          cData back;
          ASSERT_TRUE(back.readBinary(file));
