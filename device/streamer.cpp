@@ -43,6 +43,7 @@ cStreamer::~cStreamer() {
 
 void cStreamer::setTimerRunning(bool running) {
   if (!running) ++stops_;
+  if (running && !running_) framing_ = false;
   running_ = running;
   if (running && !timer_ && QCoreApplication::instance()) {
     timer_ = std::make_unique<QTimer>();
@@ -93,11 +94,13 @@ void cStreamer::tick() {
   const auto pair = waiting.find(std::string(2, '\0'));
   if (pair == std::string::npos) {
     port.read(n);
+    lost(n);
     return;
   }
   if (pair > 0) {
     // Aligned frames are taken on the next tick.
     port.read(pair);
+    lost(pair);
     return;
   }
 
@@ -109,13 +112,20 @@ void cStreamer::tick() {
     if (frame.size() != kFrameSize) continue;
     if (!checksumOk(frame)) {
       if (update_ && panel) panel->setDataIndicator(3, 0);
+      lost(kFrameSize);
+      if (stops_ != stopsAtStart || !port.isOpen()) return;
       continue;
     }
     if (n >= kBacklogLimit) {
+      // The live view shows what happens now rather than what it missed; the
+      // recording is told, so no step spans the bytes thrown away.
       port.read(n);
       if (update_ && panel) panel->setDataIndicator(3, 0);
+      framing_ = true;
+      lost(kFrameSize + n - n % kFrameSize);
       return;
     }
+    framing_ = true;
     Globals::LiveData->parseStream(std::string_view(frame), update_);
     // Decoding may power the unit off (exhausted battery) or raise an alert,
     // which stops the stream: nothing more is read then.
@@ -130,6 +140,12 @@ void cStreamer::tick() {
     }
     if (stops_ != stopsAtStart || !port.isOpen()) return;
   }
+}
+
+void cStreamer::lost(std::size_t bytes) {
+  // Bytes skipped before the stream's first frame are the unit settling, not data.
+  if (!framing_ || bytes == 0 || !Globals::LiveData) return;
+  Globals::LiveData->framesLost(static_cast<std::int64_t>((bytes + kFrameSize - 1) / kFrameSize));
 }
 
 }  // namespace pivora

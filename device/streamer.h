@@ -44,9 +44,14 @@ class cStreamer : public StreamPollerControl {
 
  private:
   void tick();
+  // Stream bytes thrown away after the first frame: the recording drops the
+  // step they cut.
+  void lost(std::size_t bytes);
 
   bool update_ = true;
   bool running_ = false;
+  // A frame has been taken since the stream started.
+  bool framing_ = false;
   std::uint64_t stops_ = 0;
   std::unique_ptr<QTimer> timer_;
 };

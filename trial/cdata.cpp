@@ -89,6 +89,7 @@ void cData::init() {
   endstance = false;
   swingcount = 0;
   stanceDuration = 0;
+  awaitHeelStrike = false;
 }
 
 void cData::initincludelist() {
@@ -276,7 +277,42 @@ void cData::calcAngle(double rate) {
 // ---------------------------------------------------------------------------
 // Stance and swing segmentation
 
+void cData::framesLost(std::int64_t lostFrames) {
+  if (Globals::datamode == Globals::continuous && spoolTOS) {
+    for (std::int64_t k = 0; k < lostFrames * static_cast<std::int64_t>(StreamPacket::kSamples); ++k) {
+      writeLostSpoolRow();
+    }
+  }
+  if (StanceComplete > kMaxSteps - 1) return;  // the recording holds all its steps
+  // The complete steps keep their rows.  A stance not yet complete goes (the
+  // one in progress, or the one whose swing was under way), and so does the
+  // swing being stored with the last complete step: the next accepted
+  // stance's swing fills that row again whole.
+  if (inswing && StanceComplete >= 0 && StanceComplete <= kMaxSteps) {
+    SWINGindex[static_cast<std::size_t>(StanceComplete)] = 0;
+  }
+  flushStance();
+  swingcount = 0;
+  awaitHeelStrike = true;
+}
+
 void cData::stanceState() {
+  if (awaitHeelStrike) {
+    // A packet that starts loaded continues the stance the lost frames cut;
+    // the swing that ends it may follow within the packet, the next heel
+    // strike cannot (a swing is longer than a packet).
+    if (AXval[0] > kLoaded) {
+      for (std::size_t i = 1; i <= 9; ++i) {
+        if (!(AXval[i] > kLoaded)) {
+          awaitHeelStrike = false;
+          break;
+        }
+      }
+      endstance = false;
+      return;
+    }
+    awaitHeelStrike = false;
+  }
   endstance = false;
   bool loaded = false;
   std::int64_t s = 0, e = -1;            // stance run

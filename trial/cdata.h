@@ -185,6 +185,13 @@ class cData {
   // the line held three numeric fields; a malformed line still fills element 0
   // (missing or non-numeric fields read 0) but returns false.
   bool parseMeasure(std::string_view line);
+  // Stream bytes were thrown away or never arrived (a backlog discarded, a
+  // frame with a wrong checksum, bytes skipped to find a frame start).  No
+  // step may be stitched across them: what was not yet whole is dropped and
+  // the next stance starts at the next heel strike.  During a continuous
+  // recording the spool file gets `lostFrames` frames' worth of rows marked
+  // lost, so its rows keep their time.
+  void framesLost(std::int64_t lostFrames);
 
   // ---- Zeroing ----
   void zeroCorrections();
@@ -253,6 +260,9 @@ class cData {
   double gyroAccumulator = 0;
   // Swing samples stored since the last accepted stance or abandoned swing.
   std::int64_t swingcount = 0;
+  // After lost frames: the load seen may be the rest of a stance whose start
+  // was lost, so no stance starts before the foot has been off the ground.
+  bool awaitHeelStrike = false;
 
   bool calcMF(std::int64_t i);
   void calcAngle(double rate);
@@ -264,6 +274,7 @@ class cData {
   void zeroAP();
   void zeroAx();
   void writeSpoolRow(std::int64_t i);
+  void writeLostSpoolRow();
   // A spool row could not be written (a full disk): closes the file, cuts a
   // row left half-written, and tells the user once, with its place.
   void spoolWriteFailed();

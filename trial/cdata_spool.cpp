@@ -178,6 +178,15 @@ void cData::writeSpoolRow(std::int64_t i) {
   if (!*spoolTOS) spoolWriteFailed();
 }
 
+void cData::writeLostSpoolRow() {
+  if (!spoolTOS) return;
+  // One row for each sample that never arrived, so the rows after it keep
+  // their time and a reader sees where data is missing.
+  static constexpr char kLost[] = "NAN\tNAN\tNAN\tNAN\r\n";
+  spoolTOS->write(kLost, static_cast<std::streamsize>(sizeof kLost - 1));
+  if (!*spoolTOS) spoolWriteFailed();
+}
+
 namespace {
 
 // Cuts a spool file that a failed write left ending inside a row back to the
