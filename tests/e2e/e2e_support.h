@@ -94,6 +94,8 @@ class Simulator {
 
   bool started() const { return started_; }
   const std::string& port() const { return port_; }
+  // The unit's process, for stopping and continuing it as a radio hiccup does.
+  qint64 pid() const { return process_.processId(); }
 
  private:
   QProcess process_;
