@@ -43,7 +43,10 @@ cStreamer::~cStreamer() {
 
 void cStreamer::setTimerRunning(bool running) {
   if (!running) ++stops_;
-  if (running && !running_) framing_ = false;
+  if (running && !running_) {
+    framing_ = false;
+    carried_ = 0;
+  }
   running_ = running;
   if (running && !timer_ && QCoreApplication::instance()) {
     timer_ = std::make_unique<QTimer>();
@@ -122,7 +125,10 @@ void cStreamer::tick() {
       port.read(n);
       if (update_ && panel) panel->setDataIndicator(3, 0);
       framing_ = true;
+      // The frame and the whole frames behind it now; the start of a frame
+      // read with them counts with the rest of it, skipped on the next tick.
       lost(kFrameSize + n - n % kFrameSize);
+      carried_ = n % kFrameSize;
       return;
     }
     framing_ = true;
@@ -144,8 +150,13 @@ void cStreamer::tick() {
 
 void cStreamer::lost(std::size_t bytes) {
   // Bytes skipped before the stream's first frame are the unit settling, not data.
-  if (!framing_ || bytes == 0 || !Globals::LiveData) return;
-  Globals::LiveData->framesLost(static_cast<std::int64_t>((bytes + kFrameSize - 1) / kFrameSize));
+  if (!framing_ || !Globals::LiveData) return;
+  // Frames' worth, to the nearest: a few stray bytes between whole frames
+  // lose nothing, a frame short of a byte is one frame lost.
+  bytes += carried_;
+  carried_ = 0;
+  const std::size_t frames = (bytes + kFrameSize / 2) / kFrameSize;
+  if (frames > 0) Globals::LiveData->framesLost(static_cast<std::int64_t>(frames));
 }
 
 }  // namespace pivora

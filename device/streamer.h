@@ -52,6 +52,8 @@ class cStreamer : public StreamPollerControl {
   bool running_ = false;
   // A frame has been taken since the stream started.
   bool framing_ = false;
+  // Bytes of a frame thrown away with a backlog, whose rest is still to come.
+  std::size_t carried_ = 0;
   std::uint64_t stops_ = 0;
   std::unique_ptr<QTimer> timer_;
 };

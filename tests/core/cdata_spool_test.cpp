@@ -106,6 +106,27 @@ TEST_F(SpoolFile, RowsInOrderOncePerSampleAndAppendedAfterARestart) {
   EXPECT_EQ(readFile(folder.file("a.xls")), text);
 }
 
+// Frames the stream threw away leave a row marked lost for each of their
+// samples, in their place: the rows after them keep their time.
+TEST_F(SpoolFile, LostFramesLeaveMarkedRowsInTheirPlace) {
+  ui.saveAnswers.push_back(folder.file("gap.xls"));
+  ASSERT_TRUE(d.startSpoolFile());
+  Globals::datamode = Globals::continuous;
+  streamPacket(2048);
+  d.framesLost(2);
+  streamPacket(2048);
+  Globals::datamode = Globals::stepRecording;
+  d.framesLost(1);  // not continuous: no row
+  d.closeSpool();
+  const std::string text = readFile(folder.file("gap.xls"));
+  const std::size_t body = text.find("Radians\r\n") + 9;
+  std::string expected;
+  for (int i = 0; i < 10; ++i) expected += "+" + std::to_string(i) + ".00\t+0.00\t-1.02\t+0.00\r\n";
+  for (int i = 0; i < 20; ++i) expected += "NAN\tNAN\tNAN\tNAN\r\n";
+  for (int i = 0; i < 10; ++i) expected += "+" + std::to_string(i) + ".00\t+0.00\t-1.02\t+0.00\r\n";
+  EXPECT_EQ(text.substr(body), expected);
+}
+
 // Rows still in the stream's buffer when the recording stops reach the disk
 // only as the file closes: a full disk then is told once, and the file ends
 // with its last whole row.
