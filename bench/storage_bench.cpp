@@ -9,7 +9,12 @@
 //     message, less the time a busy machine kept the thread from a processor
 //     (longest_hold_ms), and the time from the loss to the message
 //     (loss_to_message_ms).
-//   build/release/bench/pivora_bench --benchmark_filter=Store_
+//   ZeroValues_SilentLine: Zero Values with the data paused on a line that
+//     falls silent at its first read (a Bluetooth link out of range): the
+//     longest time the program served no events from the click to the end of
+//     the command, less the time a busy machine kept the thread from a
+//     processor (longest_hold_ms), and the command's whole time (command_ms).
+//   build/release/bench/pivora_bench --benchmark_filter='Store_|ZeroValues_'
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -29,6 +34,7 @@
 #include "app/globals.h"
 #include "device/connect.h"
 #include "device/trialstorage.h"
+#include "e2e/command_cut_relay.h"
 #include "e2e/e2e_support.h"
 #include "e2e/line_relay.h"
 #include "support/globals_scope.h"
@@ -221,6 +227,51 @@ void BM_Store_LineLostMidBody(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Store_LineLostMidBody)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ZeroValues_SilentLine(benchmark::State& state) {
+  application();
+  for (auto _ : state) {
+    TempFolder folder;
+    Simulator simulator;
+    if (simulator.port().empty()) return state.SkipWithError("the simulator printed no terminal path");
+    CommandCutRelay relay(simulator.port());
+    if (relay.path().empty()) return state.SkipWithError("no relay terminal");
+    RedirectedFolders folders(folder.path(), relay.path());
+    GlobalsScope globals;
+    TimedUi ui;
+    ScopedUiServices scopedUi(ui);
+    RecordingAlertScope alerts;
+    installTransferProgressWindow();
+    StartupObjects objects(relay.path());
+    cControlWin panel;
+    Globals::ControlWin = &panel;
+    panel.show();
+    Globals::initconnection(Globals::noConfirm);
+    panel.pausebtn()->click();
+    serveFor(300);
+    std::vector<Beat> ticks;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back({Clock::now(), waitedForProcessorMs()}); });
+    heartbeat.start(10);
+    relay.silenceAt("S");
+    ticks.push_back({Clock::now(), waitedForProcessorMs()});
+    const Clock::time_point start = ticks.back().at;
+    panel.zerobtn()->click();
+    ticks.push_back({Clock::now(), waitedForProcessorMs()});
+    heartbeat.stop();
+    setTransferProgressFactory(nullptr);
+    Globals::ControlWin = nullptr;
+    if (!relay.silenced()) return state.SkipWithError("the reading never met the silent line");
+    double longestHeld = 0;
+    for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
+      longestHeld = std::max(longestHeld, milliseconds(ticks[i + 1].at - ticks[i].at) -
+                                              (ticks[i + 1].waitedMs - ticks[i].waitedMs));
+    }
+    state.counters["longest_hold_ms"] = longestHeld;
+    state.counters["command_ms"] = milliseconds(ticks.back().at - start);
+  }
+}
+BENCHMARK(BM_ZeroValues_SilentLine)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace pivora

@@ -100,12 +100,21 @@ std::int64_t& failureCount() {
   return count;
 }
 
+// The link found the line gone or silent; its exchange has told the user.
+bool linkFoundGone() {
+  const cCom* com = Globals::bluetooth();
+  return com != nullptr && com->lossFound();
+}
+
 void reportUnrestored() {
   ++failureCount();
   if (commandDepth() > 0 && reportedInCommand()) return;
   reportedInCommand() = true;
   ui().messageBox(kRestoreFailedText);
-  if (Globals::ControlWin) Globals::ControlWin->setSensorLink(Globals::error, LocalizationStrings::CalErr());
+  // Over a line found gone the lights already say so.
+  if (Globals::ControlWin && !linkFoundGone()) {
+    Globals::ControlWin->setSensorLink(Globals::error, LocalizationStrings::CalErr());
+  }
 }
 
 // The block read of a unit; a closed port fails at once instead of after
@@ -228,6 +237,7 @@ Unit tempOffsetUnit() {
 
 IdentityResult writeID(const IdentityFields& fields) {
   CommandScope scope;
+  const bool lostBefore = linkFoundGone();
   using calibrationtext::identityNumber;
   const std::int64_t id = identityNumber(fields.serial);
   const std::int64_t model = identityNumber(fields.model);
@@ -249,7 +259,8 @@ IdentityResult writeID(const IdentityFields& fields) {
     case Outcome::written:
       break;
     case Outcome::unread:
-      Globals::alert(1, kMemoryReadFailText);
+      // A line this command found gone or silent has had its one message.
+      if (lostBefore || !linkFoundGone()) Globals::alert(1, kMemoryReadFailText);
       return IdentityResult::invalid;
     case Outcome::undone:
     case Outcome::unrestored:
@@ -265,6 +276,7 @@ IdentityResult writeID(const IdentityFields& fields) {
 
 void writeCoefficients(const CoefficientFields& fields) {
   CommandScope scope;
+  const bool lostBefore = linkFoundGone();
   cSensor& s = sensor();
   struct Slot {
     std::int64_t address;
@@ -301,7 +313,8 @@ void writeCoefficients(const CoefficientFields& fields) {
         continue;
       }
       if (outcome == Outcome::unread && i == 0) {
-        Globals::alert(1, kMemoryReadFailText);
+        // A line this command found gone or silent has had its one message.
+        if (lostBefore || !linkFoundGone()) Globals::alert(1, kMemoryReadFailText);
       } else if (outcome != Outcome::unrestored) {
         // An unrestored slot has told the user what to do already.
         ui().messageBox(slots[i].failText);

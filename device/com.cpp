@@ -107,9 +107,18 @@ std::size_t replyProgress(const std::string& seen, const std::string& expected) 
 
 class cCom::BusyGuard {
  public:
-  explicit BusyGuard(cCom& com) : com_(com), acquired_(!com.busy_) { com_.busy_ = true; }
+  explicit BusyGuard(cCom& com) : com_(com), acquired_(!com.busy_) {
+    com_.busy_ = true;
+    if (acquired_) {
+      com_.exchangeStart_ = clock().microseconds();
+      com_.exchangeCancelled_ = false;
+    }
+  }
   ~BusyGuard() {
-    if (acquired_) com_.busy_ = false;
+    if (!acquired_) return;
+    com_.busy_ = false;
+    com_.exchangeWindow_.reset();
+    com_.exchangeCancelled_ = false;
   }
   bool acquired() const { return acquired_; }
 
@@ -198,6 +207,12 @@ bool cCom::connect() {
   connected = cmd("s");
   if (connected) return true;
   port_->close();
+  // Stopped by the user in the wait's window: nothing looks connected, as
+  // after a cancelled power-up.
+  if (errorcode == PortError::userCancelled) {
+    panel().setMasterLink(Globals::off, LocalizationStrings::DisconnectStr());
+    return false;
+  }
   panel().setMasterLink(Globals::error, LocalizationStrings::StartErrStr());
   return false;
 }
@@ -305,14 +320,21 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
     case Ending::cancelled:
       errorcode = PortError::userCancelled;
       errorstring.clear();
+      // Cancelled in the window of a single exchange: it fails, nothing told.
+      if (groupDepth_ == 0) return false;
       groupCancelled_ = true;
       throw ExchangeGroupEnded();
     case Ending::lost:
     case Ending::silent:
       break;
   }
+  // A reply time-out on which the unit said nothing at all is a lost line,
+  // in a group or alone: a connected link out of range stays open and
+  // silent, and every later command would time out again.  A group that
+  // shows each step's failure on its own (the power-up) goes on past it, and
+  // a port not connected has no link to lose.
   const bool endsGroup = groupDepth_ > 0 && group_.endAtFirstFailure;
-  if (ending == Ending::silent && !endsGroup) {
+  if (ending == Ending::silent && !endsGroup && (groupDepth_ > 0 || !connected)) {
     handleError();
     return false;
   }
@@ -348,10 +370,27 @@ bool cCom::groupCancelRequested() {
     groupWindow_->setCaption(group_.caption);
   }
   if (!groupWindow_) return false;
-  if (group_.expectedExchanges > 0) {
-    groupWindow_->setValue(std::min(99, groupExchanges_ * 100 / group_.expectedExchanges));
-  }
+  showGroupProgress();
   return groupWindow_->cancelRequested();
+}
+
+void cCom::showGroupProgress() {
+  if (!groupWindow_) return;
+  // The steps done: those the group counts itself (entries of a listing),
+  // else its exchanges, the one waiting not yet done.
+  int value = -1;
+  if (groupStepsTotal_ > 0) {
+    value = percent(groupStepsDone_, groupStepsTotal_);
+  } else if (group_.expectedExchanges > 0) {
+    value = percent(std::max(0, groupExchanges_ - (busy_ ? 1 : 0)), group_.expectedExchanges);
+  }
+  if (value >= 0) groupWindow_->setValue(std::min(99, value));
+}
+
+void cCom::setGroupSteps(int done, int total) {
+  if (groupDepth_ == 0) return;
+  groupStepsDone_ = std::max(0, done);
+  groupStepsTotal_ = std::max(0, total);
 }
 
 void cCom::pause(double milliseconds) {
@@ -360,9 +399,25 @@ void cCom::pause(double milliseconds) {
 }
 
 void cCom::idleStep(bool longStep) {
+  // An exchange of its own (no group, no window of its own) that has held
+  // the program a second, draining a stream or waiting out a silent line,
+  // shows the transfer window and serves it, so that input waits no longer
+  // and Cancel ends the exchange.
+  if (!longStep && groupDepth_ == 0 && busy_ && !exchangeWindow_ &&
+      clock().microseconds() - exchangeStart_ >= kGroupWindowAfterMicroseconds) {
+    exchangeWindow_ = makeTransferProgress();
+  }
+  if (exchangeWindow_ && !longStep) {
+    // The window serves its events at its own pace; the wait keeps its step,
+    // so the exchange's time-out stays where it was.
+    if (exchangeWindow_->cancelRequested()) exchangeCancelled_ = true;
+    clock().idle();
+    return;
+  }
   // A group's window answers its Cancel in every wait of the group; the
   // cancel itself is looked at by the exchange.
   if (groupWindow_ || longStep) {
+    showGroupProgress();
     if (groupWindow_ && groupWindow_->cancelRequested()) groupCancelled_ = true;
     clock().idleFor(kWindowPassMicroseconds);
     return;
@@ -386,7 +441,10 @@ void cCom::drainStream() {
       port_->readAll();
       last = now;
     }
-    if (now - last >= kQuietMicroseconds || now - start >= kReplyTimeoutMicroseconds || !port_->isOpen()) return;
+    if (now - last >= kQuietMicroseconds || now - start >= kReplyTimeoutMicroseconds || !port_->isOpen() ||
+        exchangeCancelled_ || groupCancelled_) {
+      return;
+    }
     idleStep();
   }
 }
@@ -400,6 +458,7 @@ ExchangeGroupResult cCom::runGroup(const ExchangeGroupOptions& options, const st
     groupText_.clear();
     groupStart_ = clock().microseconds();
     groupExchanges_ = 0;
+    groupStepsDone_ = groupStepsTotal_ = 0;
   }
   ++groupDepth_;
   try {
@@ -475,7 +534,7 @@ bool cCom::cmd(const std::string& command) {
       errorflag = true;
       done = true;
       ending = Ending::lost;
-    } else if (groupCancelled_) {
+    } else if (groupCancelled_ || exchangeCancelled_) {
       errorflag = true;
       done = true;
       ending = Ending::cancelled;
@@ -585,7 +644,7 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
         errorflag = true;
         done = true;
         ending = Ending::lost;
-      } else if (groupCancelled_) {
+      } else if (groupCancelled_ || exchangeCancelled_) {
         errorflag = true;
         done = true;
         ending = Ending::cancelled;
@@ -643,7 +702,7 @@ bool cCom::writeDataCmd(const std::string& command) {
       errorflag = true;
       done = true;
       ending = Ending::lost;
-    } else if (groupCancelled_) {
+    } else if (groupCancelled_ || exchangeCancelled_) {
       errorflag = true;
       done = true;
       ending = Ending::cancelled;
@@ -651,7 +710,8 @@ bool cCom::writeDataCmd(const std::string& command) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;
-      ending = Ending::failed;
+      // Not a byte came back: the line may be out of range.
+      ending = seen.empty() ? Ending::silent : Ending::failed;
     }
     if (done && ending == Ending::lost) {
       endLost();
@@ -659,7 +719,8 @@ bool cCom::writeDataCmd(const std::string& command) {
     }
     if (done) {
       lastStr = port_->readAll();
-      return endExchange(ending);
+      // A silent line is lost; the caller says which write failed.
+      return endExchange(ending, ending != Ending::silent);
     }
     idleStep();
   }
@@ -729,7 +790,7 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       errorflag = true;
       done = true;
       ending = Ending::failed;
-    } else if (groupCancelled_) {
+    } else if (groupCancelled_ || exchangeCancelled_) {
       errorflag = true;
       done = true;
       ending = Ending::cancelled;
@@ -737,7 +798,8 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       port_->setLastError(PortError::timeout);
       errorflag = true;
       done = true;
-      ending = Ending::failed;
+      // Not a byte came back after the storing time: the line may be out of range.
+      ending = seen.empty() ? Ending::silent : Ending::failed;
     }
     if (done) {
       window.reset();
@@ -748,7 +810,8 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       lastStr = port_->readAll();
       // A body given up part-way: what has not left the port yet never will.
       if (errorflag) port_->flush();
-      return endExchange(ending);
+      // A silent line is lost; the caller says the write failed.
+      return endExchange(ending, ending != Ending::silent);
     }
     idleStep(window != nullptr);
   }
@@ -760,7 +823,8 @@ std::string cCom::readProm(std::int64_t address, std::int64_t count) {
     std::string two = comtext::hex((address + i) & 0xFF);
     if (two.size() < 2) two.insert(0, "0");
     if (!cmd("E" + two)) {
-      ui().messageBox(LocalizationStrings::errStr3());
+      // A line found gone or silent has had its one message.
+      if (!lineLost()) ui().messageBox(LocalizationStrings::errStr3());
       return "?";
     }
     const std::string payload = reply();

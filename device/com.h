@@ -7,8 +7,9 @@
 // is the text between the first "(" and the next ")".  Every wait is a busy
 // loop on clock().idle() that dispatches no events; a block transfer with a
 // progress window lets that window serve its own Cancel, and so does a long
-// group of exchanges once its progress window shows.  A link-busy guard
-// refuses any exchange begun while another one waits.
+// group of exchanges once its progress window shows, and a single exchange
+// that has held the program a second (a stream's drain, a silent line).  A
+// link-busy guard refuses any exchange begun while another one waits.
 //
 // Every exchange applies the lost-line rule itself: one that finds the line
 // gone marks the link lost, and when the outermost exchange or group ends the
@@ -110,9 +111,15 @@ class cCom {
   // dropped Bluetooth link), or the unit fell silent in a group of reads:
   // nothing more will come over it.
   bool lineLost() const;
+  // An exchange since the last connect found the line gone or silent (and
+  // told it, unless its caller tells the failure).
+  bool lossFound() const { return lostFound_ || silentMark_; }
 
   // Runs body as one group of exchanges (see ExchangeGroupOptions).
   ExchangeGroupResult runGroup(const ExchangeGroupOptions& options, const std::function<void()>& body);
+  // The group in progress counts its own steps (entries read of a listing):
+  // its bar shows them instead of its exchanges.  Outside a group nothing.
+  void setGroupSteps(int done, int total);
   // A stream bytes may still arrive from: the next exchange drains them.
   static constexpr std::int64_t kQuietMicroseconds = 250'000;
   // A group shows its progress window after this long.
@@ -155,6 +162,7 @@ class cCom {
   // The link's own pauses and wait steps; they serve a group's progress window.
   void pause(double milliseconds);
   void idleStep(bool longStep = false);
+  void showGroupProgress();
   bool groupCancelRequested();
   // Throws away a finished stream's late bytes until the unit is quiet.
   void drainStream();
@@ -178,9 +186,16 @@ class cCom {
   std::string groupText_;
   std::int64_t groupStart_ = 0;
   int groupExchanges_ = 0;
+  int groupStepsDone_ = 0;
+  int groupStepsTotal_ = 0;
   std::unique_ptr<TransferProgress> groupWindow_;
   // A stream was started since the line was last drained.
   bool drainPending_ = false;
+  // The exchange in progress outside a group: when it began, the window it
+  // shows once it has held the program a second, and that window's Cancel.
+  std::int64_t exchangeStart_ = 0;
+  std::unique_ptr<TransferProgress> exchangeWindow_;
+  bool exchangeCancelled_ = false;
 };
 
 // Made at the start of a device command: whichever of its exchanges found the

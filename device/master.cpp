@@ -284,6 +284,9 @@ void cMaster::reset() {
   reporting("reset", [this] {
     cCom& com = Globals::link();
     ControlPanel& p = panel();
+    // A streaming unit hears nothing but the stop: the stream ends, and its
+    // late bytes are drained, before the power-up talks to it.
+    if (streaming) stopData(laserpowered, true);
     com.port().flush();
     p.setDataLink(Globals::off, LocalizationStrings::DataStopStr());
     p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
@@ -293,7 +296,8 @@ void cMaster::reset() {
       ~Cursor() { ui().setBusyCursor(false); }
     } cursor;
     if (!com.cmd("I") || !com.cmd("T")) {
-      p.setMasterLink(Globals::error, LocalizationStrings::errStr1());
+      // A line found gone or silent is shown lost, not as a unit that erred.
+      if (!com.lineLost()) p.setMasterLink(Globals::error, LocalizationStrings::errStr1());
       linkLostIfGone();
       return false;
     }
@@ -390,7 +394,13 @@ void cMaster::switchLaser(bool on) {
   LinkLostCheck lineCheck(com);
   const bool wasStreaming = streaming;
   if (currentPoller) currentPoller->setTimerRunning(false);
-  com.sendAndDrain(on ? "SF0" : "SD0");
+  if (wasStreaming) {
+    com.sendAndDrain(on ? "SF0" : "SD0");
+  } else {
+    // With the stream paused the unit answers the switch: waiting for it
+    // finds a line that has gone or fallen silent.
+    com.cmd(on ? "SF0" : "SD0");
+  }
   streaming = false;
   if (com.lineLost()) return;
   ui().playSound(on ? "laseronsnd" : "laseroffsnd");

@@ -235,11 +235,22 @@ bool cSensor::readADC() {
   cCom& com = Globals::link();
   // A line lost on the way shows as lost once the reading is over.
   LinkLostCheck lineCheck(com);
-  if (!com.cmd("S")) ui().beep();
-  Globals::wait(250);
-  if (!com.cmd("T")) ui().beep();
-  Globals::wait(250);
-  if (!com.cmd("M")) {
+  // The three reads are one group: the first that finds the line gone or
+  // silent ends the reading with one message, and a slow one shows its
+  // progress with Cancel instead of holding the program.
+  ExchangeGroupOptions options;
+  options.caption = LocalizationStrings::readingSPStr();
+  options.expectedExchanges = 3;
+  bool measured = false;
+  const ExchangeGroupResult result = com.runGroup(options, [&] {
+    if (!com.cmd("S")) ui().beep();
+    Globals::wait(250);
+    if (!com.cmd("T")) ui().beep();
+    Globals::wait(250);
+    measured = com.cmd("M");
+  });
+  if (!result.complete) return false;
+  if (!measured) {
     // A lost line was told by the exchange that found it.
     if (!com.lineLost()) Globals::alert(1, LocalizationStrings::errStr3());
     return false;
@@ -258,10 +269,11 @@ void cSensor::zeroCalOffsets() {
   lrcorrection = apcorrection = axcorrection = 0;
   skew = 0;
   cCom& com = Globals::link();
-  if (!com.cmd("S")) ui().messageBox("failure to power up analog system");
+  // A line found gone or silent has had its one message.
+  if (!com.cmd("S") && !com.lossFound()) ui().messageBox("failure to power up analog system");
   Globals::wait(50);
-  if (!com.cmd("T")) ui().messageBox("failure setting Temp compensation");
-  if (!readCalOffsets()) ui().messageBox("failure reading offsets");
+  if (!com.cmd("T") && !com.lossFound()) ui().messageBox("failure setting Temp compensation");
+  if (!readCalOffsets() && !com.lossFound()) ui().messageBox("failure reading offsets");
 }
 
 void cSensor::zeroTempCompensation() {
@@ -405,16 +417,22 @@ std::string cSensor::storedTrialName(const std::string& head) {
 }
 
 bool cSensor::EraseDirectory() {
-  // The unit sends no answer to the erase: the count read back says whether
-  // it happened.  A line lost or silent on the way is the same failure, told
-  // once in these words, and the link then shows lost.
+  // The unit's prompt says only that it took the command: the count read
+  // back says whether the erase happened.  A line lost or silent on the way
+  // is the same failure, told once in these words, and the link then shows
+  // lost.
   ExchangeGroupOptions options;
   options.failureText = kEraseUnconfirmedText;
   options.showProgress = false;
   bool erased = false;
   bool unread = false;
   runExchangeGroup(options, [&] {
-    panel().EraseDirectory();
+    // The unit prompts once it has written the count; the read-back waits
+    // for that prompt, so the prompt is never taken for the read's reply.
+    if (!Globals::link().cmd("W4F 0")) {
+      unread = true;
+      return;
+    }
     std::string bytes;
     if (!readBlock(sensormap::kDirectoryCount, 1, bytes) || bytes.size() != 1) {
       unread = true;
@@ -487,7 +505,13 @@ bool cSensor::listDirectory(std::vector<StoredTrialRow>& rows) {
     BusyCursor() { ui().setBusyCursor(true); }
     ~BusyCursor() { ui().setBusyCursor(false); }
   } busy;
+  // The listing's bar counts the entries read and then the heads read.
+  cCom* link = Globals::bluetooth();
+  const auto steps = [&](std::int64_t done) {
+    if (link) link->setGroupSteps(static_cast<int>(done), static_cast<int>(2 * count));
+  };
   for (std::int64_t i = 0; i < count; ++i) {
+    steps(i);
     std::string entry;
     if (!readBlock(BLOCKslot(i), 5, entry) || entry.size() != 5 || !plausibleStart(entryStart(entry))) {
       ui().messageBox(LocalizationStrings::MemErr());
@@ -497,6 +521,7 @@ bool cSensor::listDirectory(std::vector<StoredTrialRow>& rows) {
     SPfilesize[static_cast<std::size_t>(i)] = entryLength(entry);
   }
   for (std::int64_t j = 0; j < count; ++j) {
+    steps(count + j);
     const std::int64_t start = SPfileptr[static_cast<std::size_t>(j)];
     // A trial near the end of memory has a shorter head, never a read past it.
     const std::int64_t headLength = std::min<std::int64_t>(255, sensormap::kLastAddress + 1 - start);

@@ -108,7 +108,8 @@ bool StoreOnSP(cData& trial) {
   // A count that cannot be read is never taken as 0: that would store over
   // the first trial.
   if (!com.cmd("E" + comtext::hex(sensormap::kDirectoryCount))) {
-    message(LocalizationStrings::MemErr());
+    // A line found gone or silent has had its one message.
+    if (!com.lineLost()) message(LocalizationStrings::MemErr());
     return false;
   }
   std::int64_t count = countFromReply(com.reply());

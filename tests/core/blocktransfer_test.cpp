@@ -143,6 +143,8 @@ TEST_F(SimTest, BlockReadCancelAndInactivityTimeOut) {
 
   // Without a window nothing can cancel and nothing answers the user: the
   // silent device times out as a command does.
+  // (The window a wait of a second brings is left alone.)
+  progress_.cancelAfter = 1 << 30;
   ui_.messages.clear();
   const auto start = clock_.microseconds();
   EXPECT_FALSE(com_->getData(79, 1, false));
@@ -152,7 +154,9 @@ TEST_F(SimTest, BlockReadCancelAndInactivityTimeOut) {
   EXPECT_EQ(com_->errorcode, 1000);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
 
-  // The next exchange does not report the old failure again.
+  // The unit answered, if not as asked: the line is not lost, and the next
+  // exchange does not report the old failure again.
+  EXPECT_FALSE(com_->lineLost());
   ui_.messages.clear();
   EXPECT_TRUE(com_->cmd("T"));
   EXPECT_EQ(com_->errorcode, 0);
@@ -304,9 +308,14 @@ TEST_F(SimTest, TheStoreWindowShowsOneFigureEndingWithTheConfirmation) {
 TEST_F(SimTest, BlockWritesTimeOutAndCancel) {
   connect();
   device().config().faults.silence = true;
+  ui_.messages.clear();
   EXPECT_FALSE(com_->writeDataCmd("L3E8 3 5A"));
   EXPECT_EQ(com_->errorcode, 1000);
+  // A silent line is lost; the caller says which write failed.
+  EXPECT_TRUE(com_->lineLost());
+  EXPECT_TRUE(ui_.messages.empty());
   device().config().faults.silence = false;
+  connect();
 
   // The unit takes the header but never confirms the body: the wait ends once
   // the estimated storing time plus the silence limit (a command's time-out
@@ -319,10 +328,14 @@ TEST_F(SimTest, BlockWritesTimeOutAndCancel) {
   const auto elapsed = clock_.microseconds() - start;
   EXPECT_GT(elapsed, cCom::kReplyTimeoutMicroseconds + 1'900'000) << "1000 bytes take about two seconds to store";
   EXPECT_LT(elapsed, cCom::kReplyTimeoutMicroseconds + 3'000'000);
-  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
+  // Not a byte came back: the line counts as lost, and the caller says which
+  // write failed.
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(com_->lineLost());
 
   // And Cancel ends a write with a window.
   device().config().faults.endless = false;
+  connect();
   device().config().faults.silence = true;
   progress_.cancelAfter = 5;
   ui_.messages.clear();
@@ -373,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SimFaults,
     ::testing::Values(
         FaultCase{"none", [](devicesim::Config&) {}, true, 0, ""},
-        FaultCase{"silence", [](devicesim::Config& c) { c.faults.silence = true; }, false, 0, ""},
+        FaultCase{"silence", [](devicesim::Config& c) { c.faults.silence = true; }, false, 0, "Communication time out."},
         FaultCase{"noPyramid", [](devicesim::Config& c) { c.faults.noPyramid = true; }, false, 1001,
                   "Tolvek not connected."},
         FaultCase{"xducer", [](devicesim::Config& c) { c.faults.xducer = true; }, false, 1002,
@@ -394,9 +407,10 @@ TEST_F(SimTest, ReadPromReadsByteByByte) {
   connect();
   EXPECT_EQ(com_->readProm(15, 3), std::string("\x02\x03\x07", 3));
   EXPECT_EQ(port_->written(), "E0F\rE10\rE11\r");
+  // A unit that says nothing is a lost line: the link's one message.
   device().config().faults.silence = true;
   EXPECT_EQ(com_->readProm(15, 1), "?");
-  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Unable to read Tolvek."});
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{"Communication time out."});
 }
 
 }  // namespace

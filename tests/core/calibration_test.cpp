@@ -377,8 +377,11 @@ void checkRun(const Sequence& seq, const devicesim::Faults& faults, bool deviceA
   }
   if (mixed) {
     EXPECT_TRUE(restoreBox);
-    EXPECT_EQ(rig.panel.sensorState, Globals::error);
-    EXPECT_EQ(rig.panel.sensorText, "Calibration Error");
+    // Over a line that fell silent the lights show the link lost instead.
+    if (!rig.com->lineLost()) {
+      EXPECT_EQ(rig.panel.sensorState, Globals::error);
+      EXPECT_EQ(rig.panel.sensorText, "Calibration Error");
+    }
   }
   // The writer's own boxes come once each (the link adds its own time-outs).
   for (const auto& box : boxes) {

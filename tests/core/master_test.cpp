@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -288,7 +290,10 @@ TEST_F(MasterTest, ResetPowersUpAgainOrStopsAtAFailedI) {
   rig.unit.silent.insert("I");
   rig.master.reset();
   EXPECT_EQ(rig.unit.commands, Strings{"I"});
-  EXPECT_EQ(rig.panel.log.back(), "master 4 Error");
+  // A unit that says nothing is a lost line: shown as the stream poller
+  // shows one, not as a unit that erred.
+  EXPECT_NE(std::find(rig.panel.log.begin(), rig.panel.log.end(), "master 4 No Connection"), rig.panel.log.end());
+  EXPECT_EQ(std::find(rig.panel.log.begin(), rig.panel.log.end(), "master 4 Error"), rig.panel.log.end());
   EXPECT_EQ(rig.ui.busyDepth, 0);
 }
 

@@ -86,6 +86,9 @@ TEST_F(SensorTest, OffsetReadStopsAtTheFirstSilenceAndEaFailureKeepsTheRest) {
   EXPECT_EQ(rig.sensor.APMOffset, -9999);
   EXPECT_EQ(rig.unit.commands.back(), "E3");
 
+  // The silence lost the line; connected again, a silent "EA" ends the read
+  // with the rest kept.
+  ASSERT_TRUE(rig.com.connect());
   rig.unit.silent = {"EA"};
   rig.sensor.tCoeff = 5;
   EXPECT_FALSE(rig.sensor.readCalOffsets());
@@ -97,13 +100,24 @@ TEST_F(SensorTest, OffsetReadStopsAtTheFirstSilenceAndEaFailureKeepsTheRest) {
 TEST_F(SensorTest, ZeroingGoesOnThroughFailuresWithMessages) {
   rig.sensor.skew = 0.3;
   rig.sensor.lrcorrection = 1;
-  rig.unit.silent = {"S", "T", "E0"};
+  // Replies that never complete: the unit is there and each step fails.
+  rig.unit.replies["S"] = "?";
+  rig.unit.replies["T"] = "?";
+  rig.unit.replies["E0"] = "?";
   rig.sensor.zeroCalOffsets();
   EXPECT_EQ(rig.sensor.skew, 0);
   EXPECT_EQ(rig.sensor.lrcorrection, 0);
   EXPECT_EQ(rig.ui.messages, (Strings{"failure to power up analog system", "failure setting Temp compensation",
                                       "failure reading offsets"}));
   EXPECT_EQ(rig.panel.log, Strings{"sensor 1 Calibrating..."});
+
+  // A unit that says nothing is a lost line: the link's one message.
+  rig.ui.messages.clear();
+  rig.unit.replies.clear();
+  rig.unit.silent = {"S", "T", "E0"};
+  rig.sensor.zeroCalOffsets();
+  EXPECT_EQ(rig.ui.messages, Strings{"Communication time out."});
+  EXPECT_TRUE(rig.com.lineLost());
 }
 
 TEST_F(SensorTest, TemperatureCompensationAt23Point7) {
@@ -138,6 +152,8 @@ TEST_F(SensorTest, TemperatureAndSingleReading) {
   rig.sensor.checkTemp();
   EXPECT_DOUBLE_EQ(rig.sensor.temp, 25);
 
+  // The silence lost the line; the readings below are on a new connection.
+  ASSERT_TRUE(rig.com.connect());
   rig.unit.silent.clear();
   rig.unit.replies["M"] = "(2100 1990 2300)>";
   EXPECT_TRUE(rig.sensor.readADC());
@@ -145,9 +161,20 @@ TEST_F(SensorTest, TemperatureAndSingleReading) {
   EXPECT_EQ(rig.sensor.APMNow, 1990);
   EXPECT_EQ(rig.sensor.AXNow, 2300);
 
+  // A reading the unit answers with something else fails with its alert.
+  rig.unit.replies["M"] = "?";
+  EXPECT_FALSE(rig.sensor.readADC());
+  EXPECT_EQ(rig.alerts.messages(), Strings{"Unable to read Tolvek."});
+  EXPECT_EQ(rig.sensor.LRMNow, 2100);
+
+  // The three reads are one group: the first that goes unanswered ends it
+  // with the link's one message, and nothing more is sent.
+  rig.ui.messages.clear();
+  rig.unit.commands.clear();
   rig.unit.silent = {"S", "M"};
   EXPECT_FALSE(rig.sensor.readADC());
-  EXPECT_EQ(rig.ui.beeps, 1 + 1);  // the unanswered "S", and the alert's own beep
+  EXPECT_EQ(rig.unit.commands, Strings{"S"});
+  EXPECT_EQ(rig.ui.messages, Strings{"Communication time out."});
   EXPECT_EQ(rig.alerts.messages(), Strings{"Unable to read Tolvek."});
   EXPECT_EQ(rig.sensor.LRMNow, 2100);
 }

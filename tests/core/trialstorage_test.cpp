@@ -289,8 +289,13 @@ TEST(StoreOnSensor, FailuresLeaveCalibrationAndDirectoryIntact) {
       {"count read refused", question("E4F", 1), nothing, {memErr}, {}, nothing},
       {"count read garbled", [](devicesim::Config& c) { c.faults.garbledByteRead = 79; }, nothing, {memErr}, {},
        clearFaults},
+      // A unit that says nothing is a lost line: the link's one message.
       {"count read silent", none, [](Rig& r) { r.device().config().faults.silence = true; },
-       {memErr}, {}, [](Rig& r) { r.device().config().faults.silence = false; }},
+       {timeOut}, {},
+       [](Rig& r) {
+         r.device().config().faults.silence = false;
+         ASSERT_TRUE(r.rig.com.connect());
+       }},
       {"entry read silent", none,
        [](Rig& r) {
          r.memory()[79] = 1;
@@ -304,8 +309,14 @@ TEST(StoreOnSensor, FailuresLeaveCalibrationAndDirectoryIntact) {
       {"header refused", question("L0", 1), nothing, {cmdErr}, {}, nothing},
       {"body refused after the last byte", [](devicesim::Config& c) { c.faults.questionAfterBody = true; }, nothing,
        {cmdErr}, {}, clearFaults},
+      // Silence under the body is a lost line: the store's one message.
       {"silence part-way through the body", [](devicesim::Config& c) { c.faults.silentAfterBodyBytes = 100; },
-       nothing, {timeOut, cmdErr}, {}, waitAbandoned},
+       nothing, {cmdErr}, {},
+       [](Rig& r) {
+         clearFaults(r);
+         r.rig.clock.advance(11'000'000);
+         ASSERT_TRUE(r.rig.com.connect());
+       }},
       {"link dropped part-way through the body", [](devicesim::Config& c) { c.faults.dropAfterBodyBytes = 100; },
        nothing, {cmdErr}, {},
        [](Rig& r) {
@@ -375,11 +386,14 @@ TEST(StoreOnSensor, RetryBeforeTheSensorAbandonedTheBodyIsRefused) {
   clearFaults(r);
   r.rig.ui.messages.clear();
   const std::string directory = r.bytes(79, 6);
+  // It answers nothing: the line counts as lost, with the link's one message.
   EXPECT_FALSE(r.store());
-  EXPECT_EQ(r.rig.ui.messages, Strings{"Error Reading Memory"});
+  EXPECT_EQ(r.rig.ui.messages, Strings{"Communication time out."});
   EXPECT_EQ(r.bytes(79, 6), directory);
-  // Ten seconds of silence later it has given the body up.
+  // Ten seconds of silence later it has given the body up; connected again,
+  // the store goes through.
   r.rig.clock.advance(11'000'000);
+  ASSERT_TRUE(r.rig.com.connect());
   r.rig.ui.messages.clear();
   EXPECT_TRUE(r.store());
   EXPECT_TRUE(r.rig.ui.messages.empty());

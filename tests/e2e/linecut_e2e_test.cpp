@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
+#include "ui/app/app.h"
+#include "ui/app/menubar.h"
+#include "ui/app/menudispatch.h"
 #include "ui/app/retrievedata.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
@@ -333,6 +337,206 @@ TEST_F(LineCut, AConnectOverASlowLineShowsItsProgressAndCancels) {
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "G"), sent.end()) << "no stream was started";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   expectConnectWorksAgain();
+}
+
+// Every command that waits for the unit, on a line that falls silent and on
+// one that closes at it: at most one message, the link shown lost and Connect
+// bringing it back.  Before: a silent reply time-out outside a group of reads
+// was told and forgotten (Connect greyed, the next command timing out again),
+// Zero Values held the program through three unanswered reads, a calibration
+// write gave seven boxes, the laser switch while paused and Re-Initialize
+// while streaming never noticed the line.
+enum class Command { zeroPaused, storeCount, storeAfterStop, calibrationWrite, laserPaused, eraseReadBack, reinitStreaming };
+
+struct LineEnd {
+  Command command;
+  bool silent;
+};
+
+std::string caseName(const ::testing::TestParamInfo<LineEnd>& info) {
+  static const char* const names[] = {"ZeroValuesPaused",    "StoreAtItsCountRead", "StoreAfterTheStop",
+                                      "CalibrationWrite",    "LaserPaused",         "EraseAllsReadBack",
+                                      "ReinitializeStreaming"};
+  return std::string(names[static_cast<int>(info.param.command)]) + (info.param.silent ? "Silent" : "Closed");
+}
+
+class LineEndAtCommand : public LineCut, public ::testing::WithParamInterface<LineEnd> {
+ protected:
+  void arm(const std::string& prefix, int passing = 0) {
+    if (GetParam().silent) {
+      relay.silenceAt(prefix, passing);
+    } else {
+      relay.cutAt(prefix, passing);
+    }
+  }
+  void pauseData() {
+    clickAt(panel.pausebtn());
+    ASSERT_FALSE(objects.master.isStreaming());
+    // The unit's prompt to the stop passes before anything is armed.
+    serveFor(300);
+  }
+};
+
+TEST_P(LineEndAtCommand, GivesOneMessageAtMostAndShowsTheLinkLost) {
+  connect();
+  cData stored;
+  stored.id = "SILENT";
+  std::size_t before = 0;
+  std::vector<std::string> expected;  // empty: any one message
+  switch (GetParam().command) {
+    case Command::zeroPaused:
+      pauseData();
+      before = told().size();
+      arm("S");
+      clickAt(panel.zerobtn());
+      break;
+    case Command::storeCount:
+      pauseData();
+      before = told().size();
+      arm("E4F");
+      EXPECT_FALSE(StoreOnSP(stored));
+      break;
+    case Command::storeAfterStop:
+      ASSERT_TRUE(objects.master.isStreaming());
+      before = told().size();
+      arm("SD0");
+      EXPECT_FALSE(StoreOnSP(stored));
+      break;
+    case Command::calibrationWrite: {
+      ui.keys = {true, true, false};
+      QPointer<sensorWin> window = showSensorPropertiesWindow();
+      ASSERT_FALSE(window.isNull());
+      ASSERT_TRUE(serveUntil([&] { return !window->lockedOut(); }, kGenerousMs));
+      window->field("lrfldA")->setText("+1.2345");
+      before = told().size();
+      arm("L");
+      window->changeTCbtn()->click();
+      expected = {calibration::kRestoreFailedText};
+      if (window) window->close();
+      break;
+    }
+    case Command::laserPaused:
+      pauseData();
+      before = told().size();
+      arm("SF0");
+      clickAt(panel.laserbtn());
+      EXPECT_FALSE(objects.master.laserpowered);
+      break;
+    case Command::eraseReadBack:
+      storeOne();
+      prompt.choice = {StoredTrialChoice::eraseAll, -1};
+      before = told().size();
+      // The listing reads the count first; the erase's read-back is the second.
+      arm("K4F 0", 1);
+      EXPECT_EQ(retrieveTrialFromSensor(), nullptr);
+      expected = {cSensor::kEraseUnconfirmedText};
+      break;
+    case Command::reinitStreaming: {
+      ASSERT_TRUE(objects.master.isStreaming());
+      before = told().size();
+      arm("I");
+      App pivora;
+      pivora.menuDispatcher()->runPass();
+      QAction* reinit = pivora.pivoraMenu()->action("PivoraReset");
+      ASSERT_NE(reinit, nullptr);
+      ASSERT_TRUE(reinit->isEnabled());
+      reinit->trigger();
+      break;
+    }
+  }
+  const std::vector<std::string> all = told();
+  const std::vector<std::string> after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  EXPECT_LE(after.size(), 1u) << ::testing::PrintToString(after);
+  if (!expected.empty()) {
+    EXPECT_EQ(after, expected);
+  }
+  expectShownLost(GetParam().silent);
+  expectConnectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineCut, LineEndAtCommand,
+    ::testing::Values(LineEnd{Command::zeroPaused, true}, LineEnd{Command::zeroPaused, false},
+                      LineEnd{Command::storeCount, true}, LineEnd{Command::storeCount, false},
+                      LineEnd{Command::storeAfterStop, true}, LineEnd{Command::storeAfterStop, false},
+                      LineEnd{Command::calibrationWrite, true}, LineEnd{Command::calibrationWrite, false},
+                      LineEnd{Command::laserPaused, true}, LineEnd{Command::laserPaused, false},
+                      LineEnd{Command::eraseReadBack, true}, LineEnd{Command::eraseReadBack, false},
+                      LineEnd{Command::reinitStreaming, true}, LineEnd{Command::reinitStreaming, false}),
+    caseName);
+
+// Re-Initialize chosen while the data streams, on a good line: the power-up
+// meets a stopped, drained stream.  Before: a streaming unit ignored the
+// power-up's commands and their replies were read from the frames.
+TEST_F(LineCut, ReinitializeWhileStreamingPowersUpAgain) {
+  connect();
+  serveFor(500);
+  ASSERT_TRUE(objects.master.isStreaming());
+  App pivora;
+  pivora.menuDispatcher()->runPass();
+  QAction* reinit = pivora.pivoraMenu()->action("PivoraReset");
+  ASSERT_NE(reinit, nullptr);
+  reinit->trigger();
+  EXPECT_TRUE(told().empty()) << ::testing::PrintToString(told());
+  EXPECT_EQ(panel.getMasterLink(), Globals::good) << panel.StatusMaster()->text().toStdString();
+  EXPECT_EQ(panel.getSensorLink(), Globals::good) << panel.getSensorText();
+  objects.master.powerOFF();
+}
+
+// The bar of a slow exchange group moves with the steps done: the connect
+// counts its exchanges, the directory listing its entries.  Before: it stood
+// at the figure it had when the window opened.
+TEST_F(LineCut, TheProgressBarOfASlowGroupMoves) {
+  struct Run {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> run;
+  };
+  const std::vector<Run> runs = {
+      {"connect", [] {}, [] { Globals::initconnection(Globals::noConfirm); }},
+      {"directory listing",
+       [&] {
+         connect();
+         for (int i = 0; i < 4; ++i) {
+           cData stored;
+           stored.id = "BAR" + std::to_string(i);
+           ASSERT_TRUE(StoreOnSP(stored));
+           ASSERT_TRUE(serveUntil([&] { return countInMemory() == i + 1; }, kGenerousMs));
+         }
+       },
+       [&] {
+         prompt.choice = {StoredTrialChoice::cancel, -1};
+         retrieveTrialFromSensor();
+       }},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    relay.replyLate(std::chrono::milliseconds(0));
+    run.prepare();
+    relay.replyLate(std::chrono::milliseconds(300));
+    std::vector<int> values;
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* window = dynamic_cast<comProgressWin*>(QApplication::activeModalWidget());
+      if (window == nullptr || !window->isVisible() || cancelled) return;
+      const int value = window->ProgressBar1()->value();
+      if (values.empty() || values.back() != value) values.push_back(value);
+      // Two steps on from the first figure seen: it moves.
+      if (values.size() >= 3) {
+        cancelled = true;
+        clickAt(window->cancelButton());
+      }
+    });
+    watch.start(50);
+    run.run();
+    watch.stop();
+    ASSERT_FALSE(values.empty()) << "no progress window showed";
+    EXPECT_GE(values.size(), 3u) << "the bar showed only " << ::testing::PrintToString(values);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << ::testing::PrintToString(values);
+    relay.replyLate(std::chrono::milliseconds(0));
+    objects.master.powerOFF();
+  }
 }
 
 #endif
