@@ -237,7 +237,7 @@ void cCom::sendAndDrain(const std::string& command) {
   SendMessage(command);
   port_->waitForSent();
   port_->poll();
-  port_->readAll();
+  drainedTail_ = port_->readAll();
   // The lights say a lost line; there is no reply to report.
   endExchange(lineLost() ? Ending::lost : Ending::ok, false);
 }
@@ -432,17 +432,22 @@ void cCom::drainStream() {
   // Until the unit has been quiet longer than the gap between two frames at
   // the slowest rate offered; a unit that goes on and on is left to the
   // exchange's own time-out.
+  // A stopped stream ends with the unit's prompt to the stop: a pause
+  // before it (a busy machine, a slow hop) is not yet the end.
   const std::int64_t start = clock().microseconds();
   std::int64_t last = start;
   for (;;) {
     port_->poll();
     const std::int64_t now = clock().microseconds();
     if (port_->bytesWaiting() > 0) {
-      port_->readAll();
+      drainedTail_ += port_->readAll();
       last = now;
     }
-    if (now - last >= kQuietMicroseconds || now - start >= kReplyTimeoutMicroseconds || !port_->isOpen() ||
-        exchangeCancelled_ || groupCancelled_) {
+    if (drainedTail_.size() > 3) drainedTail_.erase(0, drainedTail_.size() - 3);
+    const bool prompted = drainedTail_ == "\r\n>";
+    if ((prompted && now - last >= kQuietMicroseconds) || now - start >= kReplyTimeoutMicroseconds ||
+        !port_->isOpen() || exchangeCancelled_ || groupCancelled_) {
+      drainedTail_.clear();
       return;
     }
     idleStep();

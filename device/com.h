@@ -191,6 +191,8 @@ class cCom {
   std::unique_ptr<TransferProgress> groupWindow_;
   // A stream was started since the line was last drained.
   bool drainPending_ = false;
+  // The last bytes thrown away since the stream was told to stop.
+  std::string drainedTail_;
   // The exchange in progress outside a group: when it began, the window it
   // shows once it has held the program a second, and that window's Cancel.
   std::int64_t exchangeStart_ = 0;

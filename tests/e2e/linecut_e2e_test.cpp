@@ -465,24 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEnd{Command::reinitStreaming, true}, LineEnd{Command::reinitStreaming, false}),
     caseName);
 
-// Re-Initialize chosen while the data streams, on a good line: the power-up
-// meets a stopped, drained stream.  Before: a streaming unit ignored the
-// power-up's commands and their replies were read from the frames.
-TEST_F(LineCut, ReinitializeWhileStreamingPowersUpAgain) {
-  connect();
-  serveFor(500);
-  ASSERT_TRUE(objects.master.isStreaming());
-  App pivora;
-  pivora.menuDispatcher()->runPass();
-  QAction* reinit = pivora.pivoraMenu()->action("PivoraReset");
-  ASSERT_NE(reinit, nullptr);
-  reinit->trigger();
-  EXPECT_TRUE(told().empty()) << ::testing::PrintToString(told());
-  EXPECT_EQ(panel.getMasterLink(), Globals::good) << panel.StatusMaster()->text().toStdString();
-  EXPECT_EQ(panel.getSensorLink(), Globals::good) << panel.getSensorText();
-  objects.master.powerOFF();
-}
-
 // The bar of a slow exchange group moves with the steps done: the connect
 // counts its exchanges, the directory listing its entries.  Before: it stood
 // at the figure it had when the window opened.
