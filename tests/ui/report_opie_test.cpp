@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include "app/alerts.h"
 #include "app/filetypes.h"
@@ -524,16 +527,44 @@ TEST_F(ReportPrintTest, FailuresEndTheJobWithOneAlert) {
   ASSERT_EQ(alerts_.shown.size(), 1u);
   EXPECT_EQ(alerts_.shown[0].picture, "baby");
 
-  printTo_ = folder_.file("missing/report.pdf");  // nothing can be opened there
-  window_->Print();
-  ASSERT_EQ(alerts_.shown.size(), 2u);
-  EXPECT_EQ(alerts_.shown[1].message, "Unable to print the report.");
-  EXPECT_EQ(alerts_.shown[1].picture, "cone");
-
   printTo_ = folder_.file("after.pdf");
   window_->Print();
   EXPECT_EQ(pdfPages(*printTo_), 1);
-  EXPECT_EQ(alerts_.shown.size(), 2u);
+  EXPECT_EQ(alerts_.shown.size(), 1u);
+}
+
+// A file where none can be made: the warning names the file and says why,
+// as the full disk's does.
+TEST_F(ReportPrintTest, APrintWhereNoFileCanBeMadeNamesTheFileAndTheReason) {
+  const std::string readOnly = folder_.file("read-only");
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(folder_.file("plain")) << "x";
+  struct Case {
+    std::string file;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {folder_.file("missing/report.pdf"), "No such file or directory"},
+      {folder_.file("plain/report.pdf"), "Not a directory"},
+  };
+  // The administrator writes anywhere: a read-only folder stops only others.
+  if (geteuid() != 0) cases.push_back({readOnly + "/report.pdf", "Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    alerts_.shown.clear();
+    printTo_ = c.file;
+    window_->Print();
+    ASSERT_EQ(alerts_.shown.size(), 1u);
+    const std::string& said = alerts_.shown[0].message;
+    EXPECT_EQ(alerts_.shown[0].picture, "cone");
+    EXPECT_EQ(said.rfind("Unable to print the report to the file " + c.file + ". No file can be made there (", 0), 0u)
+        << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("); no file was made.")) << said;
+    EXPECT_FALSE(fs::exists(c.file));
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 // A print to a file on a disk that fills: the report is never left cut short
