@@ -61,7 +61,8 @@ QWidget* MenuDispatcher::windowInFront() const {
   if (!active || !active->isVisible() || active == bar_->window() || active->isModal()) return nullptr;
   // The panel belongs with the frame: its notes act on the trial it shows.
   if (active == dynamic_cast<QWidget*>(Globals::ControlWin)) return nullptr;
-  if (active->windowType() != Qt::Tool && active->windowType() != Qt::Window) return nullptr;
+  const Qt::WindowType type = active->windowType();
+  if (type != Qt::Tool && type != Qt::Window && type != Qt::Dialog) return nullptr;
   return active;
 }
 
@@ -81,7 +82,8 @@ DispatchedTo MenuDispatcher::dispatch(const std::string& itemName) {
   }
   // Close Window with a window of its own in front (the batch window) closes
   // that one, never the document window hidden behind it.
-  if (QWidget* front = windowInFront(); front && QString::fromStdString(itemName).compare("FileClose", Qt::CaseInsensitive) == 0) {
+  QWidget* front = windowInFront();
+  if (front && QString::fromStdString(itemName).compare("FileClose", Qt::CaseInsensitive) == 0) {
     guarded([front] { front->close(); });
     schedulePass();
     return DispatchedTo::application;
