@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,7 @@
 #include "ui/control/controlwin.h"
 #include "ui/report/opiepictures.h"
 #include "ui/report/opiesetup.h"
+#include "ui/common/qpaintergraphics.h"
 #include "ui/report/printreport.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
@@ -647,6 +650,45 @@ TEST_F(ReportPrintTest, LetterAndA4PdfsOfOnePage) {
                                    screenshots() + "/" + name});
   }
   EXPECT_TRUE(alerts_.shown.empty());
+}
+
+// The page a print to a file holds is the page the paper print draws: laid
+// out on a printer of the paper's kind (the user's printer), not on one of
+// the screen's resolution.
+TEST_F(ReportPrintTest, APrintToAFileShowsThePagePaperShows) {
+  const std::string file = folder_.file("file.pdf");
+  printTo_ = file;
+  const PrintModule::ReportPage page = PrintModule::reportPageOf(*window_);
+  PrintModule::Print(page, window_);
+  ASSERT_TRUE(fs::exists(file));
+  // The paper's page: the user's printer (a high-resolution one) set up as
+  // the print sets it up, its output caught in a PDF.
+  const std::string paper = folder_.file("paper.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(paper));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    printer.setResolution(72);
+    QPainter painter(&printer);
+    QPainterGraphics g(painter, printer.width(), printer.height());
+    PrintModule::imagePivoraReport(g, page);
+  }
+  const auto rendered = [&](const std::string& pdf) {
+    const QString base = QString::fromStdString(pdf) + "-page";
+    QProcess::execute("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(pdf), base});
+    return QImage(base + ".png");
+  };
+  const QImage a = rendered(file), b = rendered(paper);
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  EXPECT_EQ(a.size(), b.size());
+  int differing = 0;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -114,8 +114,10 @@ void Print(const ReportPage& page, QWidget* parent) {
   }
   draft.close();
   // A printer of its own for the file: once one write of Qt's PDF output
-  // failed, the same printer object writes nothing in any later job.
-  QPrinter file(QPrinter::ScreenResolution);
+  // failed, the same printer object writes nothing in any later job.  It is
+  // of the paper printer's kind (thePrinter), so the file and the paper are
+  // laid out alike.
+  QPrinter file(QPrinter::HighResolution);
   file.setOutputFormat(QPrinter::PdfFormat);
   file.setPdfVersion(printer.pdfVersion());
   file.setPageLayout(printer.pageLayout());
