@@ -4,7 +4,9 @@
 // area, two stand side by side, three are one full-height window and two
 // stacked, four fill a 2 x 2 grid, and more go by complete groups of four into
 // the same grid (the remainder after the last complete group is only
-// restored).
+// restored).  No tile is smaller than the windows' least size: where the
+// area is too small for that, the tiles keep the pattern at that size and
+// reach past the area, which then scrolls, so every window shows whole.
 #include <optional>
 #include <vector>
 
@@ -13,8 +15,9 @@
 namespace pivora {
 
 // Placement of the n document windows, position 1 (the frontmost) first;
-// a position left empty is neither moved nor resized.
-std::vector<std::optional<WindowRect>> tilePlacements(int n, const ScreenArea& area);
+// a position left empty is neither moved nor resized.  Every tile is at least
+// `least`.
+std::vector<std::optional<WindowRect>> tilePlacements(int n, const ScreenArea& area, LeastSize least = {});
 
 namespace Globals {
 // Arranges the document windows of `stack`: restores each, records its index

@@ -31,6 +31,12 @@ struct WindowRect {
   friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
+// The least content size a window can take without cutting off its content.
+struct LeastSize {
+  int width = 0;
+  int height = 0;
+};
+
 class WindowStack {
  public:
   virtual ~WindowStack() = default;
@@ -44,6 +50,11 @@ class WindowStack {
   // A minimised or maximised window returns to its normal state.
   virtual void restore(int index) = 0;
   virtual void place(int index, const WindowRect& rect) = 0;
+  // The least content size of a window (none: any size does).
+  virtual LeastSize leastSize(int /*index*/) { return {}; }
+  // Before an arrangement: an area that scrolls shows its top left corner, so
+  // that places are measured from there.
+  virtual void showAreaOrigin() {}
   // The area windows are arranged in, read afresh on every call.
   virtual ScreenArea availableArea() = 0;
   // The window at an index as a command-serving window or as a trial window;

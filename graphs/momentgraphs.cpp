@@ -172,12 +172,23 @@ void APGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
   const PictureRef heel = keyed("RightLateralheelstrike", kSideFootWidth, kSideFootHeight);
   const PictureRef flat = keyed("RightfootLateralandflat", kSideFootWidth, kSideFootHeight);
   const PictureRef toe = keyed("RightfootLateralandtoeoff", kSideFootWidth, kSideFootHeight);
+  // The left picture stands right of the scale labels beside it (the
+  // negative ones, whose lines it spans), not over them.
+  std::int64_t leftX = w1;
+  if (s.pUnits == Globals::us || s.pUnits == Globals::metric) {
+    g.setTextSize(12);
+    const double units = s.pUnits == Globals::us ? kFootPerNewtonMetre : 1.0;
+    for (const double fraction : {-0.25, -0.5}) {
+      const double right = 2 + g.textWidth(Globals::formatNumber(range * fraction * units, "-0"));
+      leftX = std::max(leftX, static_cast<std::int64_t>(std::ceil(right + kTextGap)));
+    }
+  }
   if (phase == 0) {
-    drawPictureAt(g, heel, w1, py, pw, ph);
+    drawPictureAt(g, heel, leftX, py, pw, ph);
     drawPictureAt(g, flat, flatX, py, pw, ph);
     drawPictureAt(g, toe, W - pw, py, pw, ph);
   } else if (phase == 1) {
-    drawPictureAt(g, toe, w1, py, pw, ph);
+    drawPictureAt(g, toe, leftX, py, pw, ph);
     drawPictureAt(g, flat, flatX, py - 20, pw, ph);
     drawPictureAt(g, heel, W - pw, py, pw, ph);
   }
@@ -425,7 +436,13 @@ void LRGraph::drawaxes(Graphics& g, const TrialGraphSettings& s, std::int64_t ph
   if (phase == 0) {
     const std::int64_t ym = (H - h1) / 2 + h1;
     g.drawLine(20, double(ym), double(W - 20), double(ym));
-    take(LocalizationStrings::ToeOffStr(), 2, double(h1 + 2), w1);
+    // On the scale labels' line: it ends before the left label begins,
+    // wrapped where one line would run into it.
+    const std::string toeOff = LocalizationStrings::ToeOffStr();
+    const double labelLeft = double(w1 - 12);
+    const double toeOffWrap =
+        2 + g.textWidth(toeOff) + kTextGap <= labelLeft ? double(w1) : std::max(1.0, labelLeft - kTextGap - 2);
+    take(toeOff, 2, double(h1 + 2), toeOffWrap);
     take(LocalizationStrings::MidStanceStr(), 2, double(h1 - 4 + (H - h1) / 2), w1);
     // Wrapped on a narrow graph, its last line still ends at the bottom.
     const std::string contact = LocalizationStrings::InitialContactStr();
@@ -482,18 +499,34 @@ bool LRGraph::scaleOptimum(const Graphics& g, const cData& trial) {
   return ok;
 }
 
-void LRGraph::drawFoot(Graphics& g, const cData& trial, bool swing) {
+void LRGraph::drawFoot(Graphics& g, const cData& trial, bool swing, const std::vector<Box>& taken) {
   const std::int64_t W = g.width(), H = g.height();
   const double f = double(H) * 0.8 / kTopFootHeight;
-  const std::int64_t pw = pixel(f * kTopFootWidth).value_or(0);
-  const std::int64_t ph = pixel(f * kTopFootHeight).value_or(0);
+  std::int64_t pw = pixel(f * kTopFootWidth).value_or(0);
+  std::int64_t ph = pixel(f * kTopFootHeight).value_or(0);
   const std::int64_t y = pixel(double(H) * 0.1).value_or(0);
+  std::int64_t x = 0;
   if (trial.ampside == Globals::left) {
-    drawPictureAt(g, keyed("TopLtFoot", kTopFootWidth, kTopFootHeight), swing ? W - pw : (W + pw) / 2, y, pw, ph);
+    x = swing ? W - pw : (W + pw) / 2;
   } else if (trial.ampside == Globals::right) {
-    const std::int64_t x = swing ? 30 : W / 2 - pixel(double(pw) * 1.5).value_or(0);
-    drawPictureAt(g, keyed("TopRtFoot", kTopFootWidth, kTopFootHeight), x, y, pw, ph);
+    x = swing ? 30 : W / 2 - pixel(double(pw) * 1.5).value_or(0);
+  } else {
+    return;
   }
+  // The foot lies under no text: moved right of the phase names and the
+  // legend, and made smaller where the room left is narrower than it; left
+  // out where less than a third of it would fit (the curves matter more).
+  const Box foot{double(x), double(y), double(x + pw), double(y + ph)};
+  x += static_cast<std::int64_t>(std::ceil(shiftClear(taken, {foot}, kTextGap)));
+  if (x + pw > W && pw > 0) {
+    const std::int64_t room = W - x;
+    if (room < pw / 3) return;
+    ph = ph * room / pw;
+    pw = room;
+  }
+  const PictureRef picture = trial.ampside == Globals::left ? keyed("TopLtFoot", kTopFootWidth, kTopFootHeight)
+                                                            : keyed("TopRtFoot", kTopFootWidth, kTopFootHeight);
+  drawPictureAt(g, picture, x, y, pw, ph);
 }
 
 void LRGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
@@ -509,7 +542,12 @@ void LRGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
     g.fillPolygon(bandPolygon(MLOptimum));
   }
   drawaxes(g, s, 0);
-  drawFoot(g, t, false);
+  // The legend's place is kept before the foot goes under the curves; the
+  // legend itself is drawn over them.
+  const LegendPlace legend = findStepLegendPlace(g, 8, 16, t, axisTexts_);
+  std::vector<Box> taken = axisTexts_;
+  taken.insert(taken.end(), legend.boxes.begin(), legend.boxes.end());
+  drawFoot(g, t, false, taken);
   const double H = g.height();
   for (std::int64_t step = drawnSteps(t); step >= 0; --step) {
     if (!t.StepActive(step)) continue;
@@ -528,7 +566,7 @@ void LRGraph::stanceMe(Graphics& g, const TrialGraphInput& in) {
     }
   }
   // Beside the phase names when they reach down into its rows.
-  placeStepLegend(g, 8, 16, t, axisTexts_);
+  drawStepLegend(g, legend.x, legend.y, t);
 }
 
 void LRGraph::SwingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase) {
@@ -540,8 +578,11 @@ void LRGraph::SwingMe(Graphics& g, const TrialGraphInput& in, std::int64_t phase
   const TrialGraphSettings& s = in.settings;
   calcScale(g, t, s, phase);
   drawaxes(g, s, phase);
-  drawFoot(g, t, true);
-  placeStepLegend(g, 8, 16, t, axisTexts_);
+  const LegendPlace legend = findStepLegendPlace(g, 8, 16, t, axisTexts_);
+  std::vector<Box> taken = axisTexts_;
+  taken.insert(taken.end(), legend.boxes.begin(), legend.boxes.end());
+  drawFoot(g, t, true, taken);
+  drawStepLegend(g, legend.x, legend.y, t);
   const double H = g.height();
   for (std::int64_t i = drawnSteps(t); i >= 0; --i) {
     if (!t.StepActive(i)) continue;

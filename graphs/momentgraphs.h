@@ -69,7 +69,8 @@ class LRGraph {
 
  private:
   bool calcMLOptimum(std::size_t index, double value);
-  void drawFoot(Graphics& g, const cData& trial, bool swing);
+  // The foot under the curves, clear of the `taken` texts and legend.
+  void drawFoot(Graphics& g, const cData& trial, bool swing, const std::vector<Box>& taken);
   std::vector<Box> axisTexts_;
 };
 

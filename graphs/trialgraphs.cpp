@@ -80,12 +80,33 @@ std::vector<Box> stepLegendBoxes(Graphics& g, std::int64_t x, std::int64_t y, co
   return boxes;
 }
 
+LegendPlace findStepLegendPlace(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
+                                const std::vector<Box>& taken) {
+  const auto placeAt = [&](std::int64_t top) {
+    const std::vector<Box> boxes = stepLegendBoxes(g, x, top, trial);
+    const auto dx = static_cast<std::int64_t>(std::ceil(shiftClear(taken, boxes, kTextGap)));
+    return LegendPlace{x + dx, top, shifted(boxes, double(dx))};
+  };
+  const auto fits = [&](const LegendPlace& place) {
+    for (const Box& b : place.boxes)
+      if (b.right > double(g.width()) || b.bottom > double(g.height())) return false;
+    return true;
+  };
+  const LegendPlace designed = placeAt(y);
+  if (fits(designed)) return designed;
+  // One row lower at a time, while the legend stays on the graph.
+  for (std::int64_t top = y + 12; top < g.height(); top += 12) {
+    const LegendPlace lower = placeAt(top);
+    if (fits(lower)) return lower;
+  }
+  return designed;
+}
+
 std::vector<Box> placeStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
                                  const std::vector<Box>& taken) {
-  const std::vector<Box> boxes = stepLegendBoxes(g, x, y, trial);
-  const auto dx = static_cast<std::int64_t>(std::ceil(shiftClear(taken, boxes, kTextGap)));
-  drawStepLegend(g, x + dx, y, trial);
-  return shifted(boxes, double(dx));
+  const LegendPlace place = findStepLegendPlace(g, x, y, trial, taken);
+  drawStepLegend(g, place.x, place.y, trial);
+  return place.boxes;
 }
 
 void drawTaking(Graphics& g, std::vector<Box>& taken, const std::string& text, double x, double y,

@@ -64,8 +64,18 @@ bool safeLine(Graphics& g, double x1, double y1, double x2, double y2, bool trun
 void drawStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial);
 // Where the legend's texts and strokes lie when drawn at (x, y) (text size 10).
 std::vector<Box> stepLegendBoxes(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial);
-// The legend at (x, y), or as little right of it as keeps it clear of the
-// texts already `taken`; returns where its texts and strokes went.
+// Where the legend goes: at (x, y), or as little right of it as keeps it
+// clear of the boxes already `taken`; where that would run past the right
+// edge (a narrow graph, the Average row up among the top texts), a row or
+// more lower, as little right as clears them there.
+struct LegendPlace {
+  std::int64_t x = 0, y = 0;
+  std::vector<Box> boxes;  // where its texts and strokes lie there
+};
+LegendPlace findStepLegendPlace(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
+                                const std::vector<Box>& taken);
+// The legend drawn where findStepLegendPlace puts it; returns where its
+// texts and strokes went.
 std::vector<Box> placeStepLegend(Graphics& g, std::int64_t x, std::int64_t y, const cData& trial,
                                  const std::vector<Box>& taken);
 // Draws a text and adds where it went to `taken`.

@@ -233,12 +233,20 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
       ui().beep();
       return;
     }
-    Globals::alert(1, "Unable to save \"" + dataName + "\" to OPIE: " + joined(failed) +
-                          " could not be put in place. The other files of the trial were saved.");
+    Globals::alert(1, setNotPlacedMessage(dataName, failed));
     return;
   }
-  Globals::alert(1, "Unable to save \"" + dataName + "\" to OPIE: " + joined(failed) +
-                        " could not be written (the disk may be full). None of the trial's files was changed.");
+  Globals::alert(1, setNotWrittenMessage(dataName, failed));
+}
+
+std::string setNotWrittenMessage(const std::string& dataFile, const std::vector<std::string>& failed) {
+  return "Unable to save \"" + dataFile + "\" to OPIE: " + joined(failed) +
+         " could not be written (the disk may be full). None of the trial's files was changed.";
+}
+
+std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<std::string>& failed) {
+  return "Unable to save \"" + dataFile + "\" to OPIE: " + joined(failed) +
+         " could not be put in place. The other files of the trial were saved.";
 }
 
 }  // namespace pivora::OPIE

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "app/graphics.h"
@@ -61,6 +62,12 @@ using PictureEncoder =
 // The question asked before an export replaces files of the data file's name
 // or its pictures' names.
 std::string replaceQuestion(const std::string& dataFile, bool dataFileExists);
+
+// The warnings of a set that failed: files that could not be written (none
+// was put in place), or files that could not be put in place after all were
+// written.
+std::string setNotWrittenMessage(const std::string& dataFile, const std::vector<std::string>& failed);
+std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<std::string>& failed);
 
 // The whole command for the trial of one trial window and that window's
 // graphs.  Every end sounds one beep; a failure that stops the export says so

@@ -50,7 +50,7 @@ bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::is
 }  // namespace
 
 std::string lengthUnitLabel(std::int64_t units) { return metric(units) ? "cm" : "in"; }
-std::string weightUnitLabel(std::int64_t units) { return metric(units) ? "kg" : "lb"; }
+std::string weightUnitLabel(std::int64_t units, const char* usPound) { return metric(units) ? "kg" : usPound; }
 
 namespace setupform {
 
@@ -93,8 +93,8 @@ std::string cleanText(std::string_view text) { return fileio::lineSafe(text); }
 
 }  // namespace setupform
 
-const SetupFormModel::Style SetupFormModel::setupWindow{"0.0", "0.0", "0.0", "0.0", true, false};
-const SetupFormModel::Style SetupFormModel::trialPage{"0", "-0", "0.0", "-0.0", false, true};
+const SetupFormModel::Style SetupFormModel::setupWindow{"0.0", "0.0", "0.0", "0.0", true, false, "lb"};
+const SetupFormModel::Style SetupFormModel::trialPage{"0", "-0", "0.0", "-0.0", false, true, "lb."};
 
 SetupFormModel::SetupFormModel(const Style& style) : style_(style) {}
 

@@ -43,9 +43,10 @@ struct SetupFormValues {
   friend bool operator==(const SetupFormValues&, const SetupFormValues&) = default;
 };
 
-// The labels beside the number fields: "cm" or "in", "kg" or "lb".
+// The labels beside the number fields: "cm" or "in", "kg" or `usPound`
+// (each window writes the pound its own way).
 std::string lengthUnitLabel(std::int64_t units);
-std::string weightUnitLabel(std::int64_t units);
+std::string weightUnitLabel(std::int64_t units, const char* usPound = "lb");
 
 namespace setupform {
 
@@ -73,11 +74,16 @@ class SetupFormModel {
     const char* usOffset;
     bool weightAndAngleTyped;
     bool emptyIdKeepsField;
+    // The weight's label in US units.
+    const char* usPound;
   };
   static const Style setupWindow;
   static const Style trialPage;
 
   explicit SetupFormModel(const Style& style);
+
+  // The label beside the weight field in `units`, as this window writes it.
+  std::string weightLabel(std::int64_t units) const { return weightUnitLabel(units, style_.usPound); }
 
   // The form filled from the trial in `units`, starting from `current`: the
   // details of a trial that includes none keep what the form showed.

@@ -128,12 +128,13 @@ struct AxesCase {
   std::int64_t phase;
   std::int64_t units;
   std::vector<std::string> labels;  // 0.75, 0.5, 0.25, -0.25, -0.5 of the range
+  double leftPicture = 18;          // right of the negative labels it spans
 };
 
 TEST(MomentGraphAxes, SagittalAtDesignSize) {
   const AxesCase cases[] = {
-      {0, 1, {"75", "50", "25", "-25", "-50"}},
-      {0, 0, {"55", "37", "18", "-18", "-37"}},
+      {0, 1, {"75", "50", "25", "-25", "-50"}, 24},
+      {0, 0, {"55", "37", "18", "-18", "-37"}, 24},
       {1, 1, {"8", "5", "3", "-3", "-5"}},
       {0, 2, {}},
   };
@@ -158,7 +159,7 @@ TEST(MomentGraphAxes, SagittalAtDesignSize) {
     const auto feet = drawingsOf(g, "drawPicture");
     ASSERT_EQ(feet.size(), 3u);
     const char* names[] = {"RightLateralheelstrike", "RightfootLateralandflat", "RightfootLateralandtoeoff"};
-    const double stanceX[] = {18, 285, 548}, swingX[] = {548, 285, 18};
+    const double stanceX[] = {c.leftPicture, 285, 548}, swingX[] = {548, 285, c.leftPicture};
     for (std::size_t i = 0; i < 3; ++i) {
       const std::size_t k = c.phase == 0 ? i : 2 - i;
       EXPECT_EQ(feet[k].text, names[i]);
@@ -623,7 +624,7 @@ TEST(SwingCurves, NoOrOneSwingSample) {
   }
 }
 
-TEST(SwingCurves, RightFootAtThirtyAndExportSize) {
+TEST(SwingCurves, RightFootBesideTheLegendAtExportSize) {
   cData t;
   t.ampside = 1;
   oneStep(t, 20, 10);
@@ -632,7 +633,8 @@ TEST(SwingCurves, RightFootAtThirtyAndExportSize) {
   lr.SwingMe(g, TrialGraphInput{&t, plain()});
   const auto foot = drawingsOf(g, "drawPicture");
   ASSERT_EQ(foot.size(), 1u);
-  EXPECT_EQ(foot[0].args, (std::vector<double>{30, 40, 222, 320, 0}));
+  // Its place at 30 lies under the legend: just right of it instead.
+  EXPECT_EQ(foot[0].args, (std::vector<double>{48, 40, 222, 320, 0}));
 }
 
 // ---------------------------------------------------------------- faults

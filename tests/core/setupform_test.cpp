@@ -70,6 +70,10 @@ TEST(SetupFormFill, ShowsTheNumbersInTheUsersUnitsWithOneSetOfLabels) {
   }
   EXPECT_EQ(weightUnitLabel(Globals::us), "lb");
   EXPECT_EQ(weightUnitLabel(Globals::metric), "kg");
+  // One model, each window's own pound.
+  EXPECT_EQ(SetupFormModel(SetupFormModel::setupWindow).weightLabel(Globals::us), "lb");
+  EXPECT_EQ(SetupFormModel(SetupFormModel::trialPage).weightLabel(Globals::us), "lb.");
+  EXPECT_EQ(SetupFormModel(SetupFormModel::trialPage).weightLabel(Globals::metric), "kg");
   EXPECT_EQ(lengthUnitLabel(Globals::us), "in");
   EXPECT_EQ(lengthUnitLabel(Globals::metric), "cm");
   // Units of neither kind leave the number fields as the form showed them.

@@ -88,6 +88,29 @@ TEST(Tiling, OffsetAreaAndOddRemainder) {
   EXPECT_EQ(*moved[2], (WindowRect{394, 608, 308, 388}));
 }
 
+TEST(Tiling, TilesKeepTheLeastSizeAndTheirPatternReachingPastTheArea) {
+  // A small screen's area and windows that need 500 x 460.
+  const ScreenArea area{0, 0, 1024, 650};
+  const LeastSize least{500, 460};
+  using R = WindowRect;  // top, left, height, width
+  const std::vector<std::vector<R>> expected = {
+      {{32, 200, 566, 818}},
+      {{32, 200, 566, 500}, {32, 704, 566, 500}},
+      {{32, 200, 566, 500}, {32, 710, 460, 500}, {526, 710, 460, 500}},
+      {{32, 200, 460, 500}, {32, 710, 460, 500}, {526, 200, 460, 500}, {526, 710, 460, 500}},
+  };
+  for (int n = 1; n <= 4; ++n) {
+    auto placed = tilePlacements(n, area, least);
+    for (int k = 0; k < n; ++k) EXPECT_EQ(*placed[k], expected[n - 1][k]) << "n=" << n << " #" << k + 1;
+  }
+  // A large area keeps the tiles it always had.
+  for (int n = 1; n <= 4; ++n) {
+    auto plain = tilePlacements(n, {0, 0, 2400, 1400});
+    auto kept = tilePlacements(n, {0, 0, 2400, 1400}, least);
+    for (int k = 0; k < n; ++k) EXPECT_EQ(*plain[k], *kept[k]);
+  }
+}
+
 TEST(Tiling, GroupsOfFourAndTheRemainder) {
   const ScreenArea area{0, 0, 990, 700};
   for (int n : {5, 8, 9}) {

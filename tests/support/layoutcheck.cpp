@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTransform>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -621,6 +622,28 @@ std::vector<std::string> checkDrawnTexts(const std::string& drawing, const Recor
     if (within(t.ink, t.canvas) && within(t.ink, whole)) continue;
     findings.push_back("text off its canvas: " + drawing + " " + describeText(t) + " needs " + str(t.ink) +
                        ", its canvas is " + str(t.canvas & whole));
+  }
+  // A picture is a box no text may enter: under it a text is hidden, over it
+  // a text reads against the drawing (the pictures of offscreen drawings are
+  // in their own units and left out).
+  int depth = 0;
+  for (const auto& call : g.calls) {
+    if (call.op == "drawOffscreen") ++depth;
+    if (call.op == "endOffscreen") --depth;
+    if (depth != 0 || call.op != "drawPicture" || call.args.size() < 5) continue;
+    QRectF picture(call.args[0], call.args[1], call.args[2], call.args[3]);
+    if (call.args[4] != 0) picture = QTransform()
+                                          .translate(picture.center().x(), picture.center().y())
+                                          .rotate(call.args[4])
+                                          .translate(-picture.center().x(), -picture.center().y())
+                                          .mapRect(picture);
+    for (const auto& t : texts) {
+      if (!t.where.empty()) continue;
+      const QRectF both = t.ink & picture;
+      if (both.width() > kSlack && both.height() > kSlack)
+        findings.push_back("text on a picture: " + drawing + " " + describeText(t) + " and the picture " + call.text +
+                           " at " + str(picture) + " share " + str(both));
+    }
   }
   for (std::size_t i = 0; i < texts.size(); ++i) {
     for (std::size_t j = i + 1; j < texts.size(); ++j) {

@@ -40,7 +40,7 @@ void makeWalkingTrial(cData& t, const WalkingTrialShape& shape) {
           ap = k * (-11 * bump(u, 0.12, 0.07) + 44 * bump(u, 0.78, 0.16));
         // A right prosthesis sees the coronal moment mirrored.
         lr = k * (7 * bump(u, 0.3, 0.15) + 9 * bump(u, 0.72, 0.14)) * (transfemoral ? 3 : 1) *
-             (shape.side == 1 ? -1 : 1);
+             (shape.side == 1 ? -1 : 1) * shape.coronalScale;
         ax = k * 82 * (bump(u, 0.25, 0.14) + bump(u, 0.75, 0.14)) * 0.95;
       } else {
         const double u = double(c - n) / double(m);

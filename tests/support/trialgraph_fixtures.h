@@ -14,6 +14,7 @@ struct WalkingTrialShape {
   std::int64_t side = 0;   // Globals::amputationside
   int stanceSamples = 62;
   int swingSamples = 40;
+  double coronalScale = 1;  // the coronal moments' size against an everyday walk
 };
 
 // Fills `t` as a trial read from a file: every step and the average included.

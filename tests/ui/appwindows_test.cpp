@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -49,6 +50,48 @@ TEST(AlertWindow, LayoutPictureAndOk) {
   EXPECT_FALSE(window.isVisible());
   ResourceFiles::setFolder({});
   ResourceFiles::resetCache();
+}
+
+TEST(AlertWindow, GrowsFromItsDesignedSizeUntilTheWholeMessageShows) {
+  const std::string sentence = "None of the trial's files was changed. ";
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += sentence;
+  const std::string deepPath = "/srv/OPIE/Prosthesis_check_after_socket_change/second_visit_of_the_week.pdf";
+  struct Case {
+    const char* what;
+    std::string message;
+    bool designedSize;
+  };
+  const Case cases[] = {
+      {"short", "The file could not be opened.", true},
+      {"several lines", sentence + sentence + sentence + sentence + sentence + sentence + sentence + sentence, false},
+      {"a long path", "Unable to print the report to the file " + deepPath + ". No file was made.", false},
+      {"a page of text", many, false},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alertWin window;
+    window.setMessage(c.message);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size() == QSize(300, 150), c.designedSize) << window.width() << "x" << window.height();
+    EXPECT_GE(window.width(), 300);
+    EXPECT_GE(window.height(), 150);
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.height(), screen.height());
+    // The whole text in its label, each word on a line of its own width.
+    QLabel* text = window.alertfld;
+    EXPECT_LE(text->heightForWidth(text->width()), text->height());
+    const QFontMetrics metrics(text->font());
+    for (const QString& word : text->text().split(' ', Qt::SkipEmptyParts))
+      EXPECT_LE(metrics.horizontalAdvance(word), text->width()) << word.toStdString();
+    // The picture, the text and OK keep their places from the corners.
+    EXPECT_EQ(text->geometry().topLeft(), QPoint(112, 14));
+    EXPECT_EQ(window.PushButton1->geometry(),
+              QRect(window.width() - 123, window.height() - 33, 110, 20));
+    EXPECT_LE(text->geometry().bottom(), window.PushButton1->geometry().top());
+  }
 }
 
 TEST(AgreementWindow, LayoutStaysPutOnResize) {

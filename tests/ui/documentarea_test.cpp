@@ -4,6 +4,7 @@
 // manager maximises the frame afterwards) grows with the area to the size a
 // window opened later gets.
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "device/master.h"
@@ -98,6 +99,59 @@ TEST_F(DocumentArea, AWindowOpenedBeforeTheFrameGrewGetsTheSizeOfOneOpenedLater)
   EXPECT_EQ(early->subWindow()->geometry(), later->subWindow()->geometry());
   EXPECT_GT(early->subWindow()->width(), small.width());
   EXPECT_GT(early->subWindow()->height(), small.height());
+}
+
+// Tile Windows on the screens clinics have: three or four trial windows, each
+// shown whole (never smaller than its least size, none over another), and
+// every one brought into view by the area's scroll bars where they do not all
+// fit.
+TEST_F(DocumentArea, TiledTrialWindowsShowWholeOnLaptopAndDesktopScreens) {
+  std::vector<std::string> files;
+  for (int i = 1; i <= 4; ++i) files.push_back(trialFile("walk" + std::to_string(i) + ".PVB"));
+  QMdiArea* area = pivora_.mdiArea();
+  for (const QSize frame : {QSize(1366, 768), QSize(1024, 768), QSize(1920, 1080)}) {
+    for (std::size_t count : {3u, 4u}) {
+      SCOPED_TRACE(std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + ", " +
+                   std::to_string(count) + " windows");
+      resizeFrame(frame.width(), frame.height());
+      std::vector<cWin*> windows;
+      for (std::size_t i = 0; i < count; ++i) windows.push_back(opened(files[i]));
+      ASSERT_EQ(openTrialWindows().size(), count) << "one window per file";
+      choose("WindowTileWindows");
+      QCoreApplication::processEvents();
+      std::vector<QRect> placed;
+      for (cWin* w : windows) {
+        QMdiSubWindow* sub = w->subWindow();
+        // Never below its least size, and its content not cut by its frame.
+        EXPECT_GE(w->width(), w->minimumWidth());
+        EXPECT_GE(w->height(), w->minimumHeight());
+        EXPECT_TRUE(sub->contentsRect().contains(QRect(w->mapTo(sub, QPoint(0, 0)), w->size())));
+        for (const QRect& other : placed) EXPECT_FALSE(sub->geometry().intersects(other)) << "tiles overlap";
+        placed.push_back(sub->geometry());
+      }
+      // Each one scrolled into view shows whole in the viewport.
+      const QRect viewport = area->viewport()->rect();
+      for (cWin* w : windows) {
+        QMdiSubWindow* sub = w->subWindow();
+        QScrollBar* across = area->horizontalScrollBar();
+        QScrollBar* down = area->verticalScrollBar();
+        across->setValue(across->value() + sub->geometry().left() - std::max(0, viewport.width() - sub->width()));
+        down->setValue(down->value() + sub->geometry().top() - std::max(0, viewport.height() - sub->height()));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(viewport.contains(sub->geometry())) << "cannot be scrolled into view";
+      }
+      // Tiling again after scrolling puts them where they were.
+      choose("WindowTileWindows");
+      QCoreApplication::processEvents();
+      for (std::size_t i = 0; i < windows.size(); ++i)
+        EXPECT_EQ(windows[i]->subWindow()->geometry().topLeft(), placed[i].topLeft());
+      for (std::size_t i = 0; i < windows.size(); ++i) {
+        ui_.buttonAnswers = {1};
+        choose("FileClose");
+      }
+      ASSERT_TRUE(openTrialWindows().empty());
+    }
+  }
 }
 
 }  // namespace

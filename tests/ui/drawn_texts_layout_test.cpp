@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTableWidget>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -80,6 +81,22 @@ std::vector<std::pair<std::string, std::unique_ptr<cData>>> realisticTrials() {
       trials.emplace_back("level " + std::to_string(level) + " side " + std::to_string(side), std::move(d));
     }
   }
+  // Large and small coronal moments: the coronal scale reads from "+15" down to "+2".
+  for (const auto& [name, coronal] : {std::pair<const char*, double>{"large coronal moments", 2.6},
+                                     std::pair<const char*, double>{"small coronal moments", 0.25}}) {
+    auto d = std::make_unique<cData>();
+    testsupport::WalkingTrialShape shape;
+    shape.coronalScale = coronal;
+    testsupport::makeWalkingTrial(*d, shape);
+    d->id = "J12";
+    d->trialident = 3792493800.0;
+    for (std::size_t k = 1; k <= 6; ++k) {
+      d->STANCEindex[k] = d->dataIndex[k][0];
+      d->SWINGindex[k] = d->dataIndex[k][1];
+    }
+    d->logsymmetry();
+    trials.emplace_back(name, std::move(d));
+  }
   // Its shares as processing works them out.
   auto six = testsupport::sixStepTrial();
   six->logsymmetry();
@@ -115,12 +132,14 @@ class DrawnTexts : public TrialWindowInFrame {
   }
 
   // The content sizes Tile Windows gives two, three and four trial windows
-  // in the frame at its current size.
-  std::set<std::pair<int, int>> tiledSizes(const std::string& path) {
+  // (each of its own file: File > Open of an open file only brings it
+  // forward) in the frame at its current size.
+  std::set<std::pair<int, int>> tiledSizes(const std::vector<std::pair<std::string, std::string>>& files) {
     std::set<std::pair<int, int>> sizes;
     std::vector<cWin*> windows;
-    for (int n = 1; n <= 4; ++n) {
-      windows.push_back(opened(path));
+    for (std::size_t n = 1; n <= 4 && n <= files.size(); ++n) {
+      windows.push_back(opened(files[n - 1].second));
+      EXPECT_EQ(openTrialWindows().size(), n) << "a file of its own, a window of its own";
       if (n < 2) continue;
       choose("WindowTileWindows");
       for (cWin* w : windows) sizes.insert({w->width(), w->height()});
@@ -161,17 +180,31 @@ class DrawnTexts : public TrialWindowInFrame {
     return all;
   }
 
+  // Ticks or clears the step list's Average row with a click on its box.
+  static void setAverage(cWin* w, bool on) {
+    if (w->trialData().StepActive(0) == on) return;
+    QTableWidget* list = w->steplist();
+    const QRect cell = list->visualItemRect(list->item(0, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->trialData().StepActive(0), on);
+  }
+
   std::string trialWindowFindings(cWin* w, const std::string& head, const std::set<std::pair<int, int>>& sizes) {
     std::string all;
     for (const auto& [width, height] : sizes) {
       resizeContent(w, QSize(width, height));
-      for (int page : {0, 1}) {
+      for (int page : {1, 2}) {
         clickTab(w, page);
         QCoreApplication::processEvents();
       }
-      std::ostringstream where;
-      where << head << " window " << w->width() << "x" << w->height() << ": ";
-      all += graphFindings(w, where.str());
+      for (bool average : {false, true}) {
+        setAverage(w, average);
+        std::ostringstream where;
+        where << head << (average ? " with Average" : "") << " window " << w->width() << "x" << w->height() << ": ";
+        all += graphFindings(w, where.str());
+      }
+      setAverage(w, false);
     }
     return all;
   }
@@ -179,18 +212,19 @@ class DrawnTexts : public TrialWindowInFrame {
 
 TEST_F(DrawnTexts, TrialWindowGraphsAtDesignedSmallestAndTiledSizes) {
   std::string all;
+  const auto files = trialFiles();
+  std::set<std::pair<int, int>> sizes = {{cWin::kDesignWidth, cWin::kDesignHeight},
+                                          {cWin::kMinWidth, cWin::kMinHeight}};
+  // Tiled on a laptop's, an old office screen's and a desktop's frame.
+  for (QSize frame : {QSize(1366, 768), QSize(1024, 768), QSize(1920, 1080)}) {
+    pivora_.frame()->resize(frame);
+    QCoreApplication::processEvents();
+    for (const auto& s : tiledSizes(files)) sizes.insert(s);
+  }
+  pivora_.frame()->resize(1200, 900);
   for (std::int64_t units : {Globals::metric, Globals::us}) {
     prefs_.pUnits = units;
-    for (const auto& [name, path] : trialFiles()) {
-      std::set<std::pair<int, int>> sizes = {{cWin::kDesignWidth, cWin::kDesignHeight},
-                                              {cWin::kMinWidth, cWin::kMinHeight}};
-      // Tiled in the fixture's frame and in a larger one.
-      for (QSize frame : {QSize(1200, 900), QSize(1920, 1080)}) {
-        pivora_.frame()->resize(frame);
-        QCoreApplication::processEvents();
-        for (const auto& s : tiledSizes(path)) sizes.insert(s);
-      }
-      pivora_.frame()->resize(1200, 900);
+    for (const auto& [name, path] : files) {
       cWin* w = opened(path);
       ASSERT_NE(w, nullptr);
       all += trialWindowFindings(w, "units " + std::to_string(units) + " " + name, sizes);

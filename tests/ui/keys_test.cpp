@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -678,6 +679,106 @@ TEST_F(FrameKeys, OpeningTheSetupWindowLeavesTheGreenBandAsTheFrontTrialWindowSe
     Globals::LiveData->amplevel = Globals::transtibial;
     activateFrame();
   }
+}
+
+// A trial file of its own under `name` (File > Open of an open file only
+// brings its window forward).
+std::string trialFileNamed(TempFolder& folder, const std::string& name) {
+  cData saved;
+  saved.StanceComplete = 0;
+  const std::string file = folder.file(name);
+  return saved.SaveBinary5(file) ? file : std::string();
+}
+
+// The batch window as File > Batch Analysis... opens it on a folder of one
+// trial file.
+Batch* openBatch(FrameKeys& t) {
+  const std::string folder = t.folder_.file("batch");
+  std::filesystem::create_directory(folder);
+  if (trialFileNamed(t.folder_, "batch/one.PVB").empty()) return nullptr;
+  t.ui_.folderAnswers = {folder};
+  t.choose("FileStrBatchAnalysis");
+  QApplication::processEvents();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* batch = qobject_cast<Batch*>(w); batch && batch->isVisible()) return batch;
+  return nullptr;
+}
+
+// A window that opens takes the keyboard: typing goes to its first field, or
+// Return to its first button, without a click.
+TEST_F(FrameKeys, AWindowThatOpensTakesTheFocus) {
+  struct Case {
+    const char* what;
+    std::function<QWidget*(FrameKeys&)> open;
+    std::function<QWidget*(QWidget*)> first;
+  };
+  const Case cases[] = {
+      {"prosthesis Setup from the panel's button",
+       [](FrameKeys& t) -> QWidget* {
+         t.panel->setControlTab(0);  // the Live tab, where the button is
+         QTest::mouseClick(t.panel->setupbtn(), Qt::LeftButton);
+         QApplication::processEvents();
+         return t.panel->mySetup.data();
+       },
+       [](QWidget* w) -> QWidget* { return static_cast<setupWin*>(w)->idfld; }},
+      {"batch window", [](FrameKeys& t) -> QWidget* { return openBatch(t); },
+       [](QWidget* w) -> QWidget* { return static_cast<Batch*>(w)->runbtn(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user was working in the panel.
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel->window(); }));
+    QPointer<QWidget> window = c.open(*this);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusIn(window); }, 2000)) << focusName();
+    EXPECT_EQ(QApplication::focusWidget(), c.first(window)) << focusName();
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    activateFrame();
+  }
+}
+
+// Ctrl+W closes the window the user sees in front: the trial the panel shows
+// while the focus is in the panel, the batch window when it is in front of a
+// trial window, never the window behind.
+TEST_F(FrameKeys, CtrlWClosesTheWindowTheUserSeesInFront) {
+  const std::string first = trialFileNamed(folder_, "first.PVB");
+  const std::string second = trialFileNamed(folder_, "second.PVB");
+  ui_.openAnswers = {first};
+  choose("FileOpenRecord");
+  ui_.openAnswers = {second};
+  choose("FileOpenRecord");
+  ASSERT_EQ(openTrialWindows().size(), 2u);
+  QPointer<cWin> front = dynamic_cast<cWin*>(Globals::frontTrialWindow());
+  ASSERT_FALSE(front.isNull());
+  ASSERT_EQ(panel->shownTrial(), static_cast<TrialWindow*>(front.data()));
+
+  // Typing notes in the panel, then Ctrl+W.
+  panel->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel->window(); }));
+  panel->setControlTab(1);  // the Trial tab, where the notes are
+  ASSERT_TRUE(panel->notefld()->isVisible());
+  QTest::mouseClick(panel->notefld()->viewport(), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), panel->notefld()) << focusName();
+  press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(front.isNull() || !front->isVisible()) << "the trial the panel showed stays open";
+  ASSERT_EQ(openTrialWindows().size(), 1u);
+  QPointer<cWin> behind = openTrialWindows().front();
+
+  // The batch window in front of the other trial window.
+  QPointer<Batch> batch = openBatch(*this);
+  ASSERT_FALSE(batch.isNull());
+  batch->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == batch.data(); }));
+  ASSERT_TRUE(focusIn(batch)) << focusName();
+  press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(batch.isNull() || !batch->isVisible()) << "the batch window stays open";
+  EXPECT_FALSE(behind.isNull()) << "the trial window behind it was closed";
+  EXPECT_EQ(openTrialWindows().size(), 1u);
 }
 
 }  // namespace

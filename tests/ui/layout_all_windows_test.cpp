@@ -51,7 +51,9 @@
 #include "ui/live/livewin.h"
 #include "ui/live/measuredialogs.h"
 #include "ui/report/batchwin.h"
+#include "report/opieexport.h"
 #include "ui/report/opiesetup.h"
+#include "ui/report/printreport.h"
 #include "ui/setup/enterfilenamewin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
@@ -84,6 +86,19 @@ struct Variant {
 // A long name as a person types one; a path can be any length.
 const std::string kLongName = "Check after socket change, 2nd visit";
 const std::string kLongPath = "/srv/OPIE/Prosthesis check after socket change/second visit of the week";
+
+// The program's longest messages: a set of seven trial files that could not
+// be written, and a print to a file deep in a folder tree that cannot take it.
+std::string sevenFilesNotWritten() {
+  const std::string data = OPIE::dataFileName(kLongName);
+  std::vector<std::string> failed = {data};
+  for (const auto& picture : OPIE::exportPictures()) failed.push_back(OPIE::pictureBaseName(data) + picture.ending);
+  return OPIE::setNotWrittenMessage(data, failed);
+}
+std::string longPathNotPrinted() {
+  return PrintModule::fileNotPrintedMessage(kLongPath + "/" + kLongName + "/" + kLongName + ".pdf", "Permission denied",
+                                            true);
+}
 
 class AllWindows : public ::testing::Test {
  protected:
@@ -375,6 +390,14 @@ std::vector<AllWindows::Case> AllWindows::cases() {
          w->setAttribute(Qt::WA_DeleteOnClose);
          w->setMessage(v.values == Values::extreme ? LocalizationStrings::noPrevBluetoothStr()
                                                    : LocalizationStrings::filenotopenstr());
+         w->show();
+         return w;
+       }},
+      {"alert, the longest messages",
+       [](AllWindows& f, const Variant& v) -> QWidget* {
+         auto* w = new alertWin(f.pivora.frame());
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->setMessage(v.values == Values::extreme ? sevenFilesNotWritten() : longPathNotPrinted());
          w->show();
          return w;
        }},

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,11 @@
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include "app/alerts.h"
 #include "app/filetypes.h"
@@ -46,6 +51,7 @@
 #include "ui/control/controlwin.h"
 #include "ui/report/opiepictures.h"
 #include "ui/report/opiesetup.h"
+#include "ui/common/qpaintergraphics.h"
 #include "ui/report/printreport.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
@@ -524,16 +530,44 @@ TEST_F(ReportPrintTest, FailuresEndTheJobWithOneAlert) {
   ASSERT_EQ(alerts_.shown.size(), 1u);
   EXPECT_EQ(alerts_.shown[0].picture, "baby");
 
-  printTo_ = folder_.file("missing/report.pdf");  // nothing can be opened there
-  window_->Print();
-  ASSERT_EQ(alerts_.shown.size(), 2u);
-  EXPECT_EQ(alerts_.shown[1].message, "Unable to print the report.");
-  EXPECT_EQ(alerts_.shown[1].picture, "cone");
-
   printTo_ = folder_.file("after.pdf");
   window_->Print();
   EXPECT_EQ(pdfPages(*printTo_), 1);
-  EXPECT_EQ(alerts_.shown.size(), 2u);
+  EXPECT_EQ(alerts_.shown.size(), 1u);
+}
+
+// A file where none can be made: the warning names the file and says why,
+// as the full disk's does.
+TEST_F(ReportPrintTest, APrintWhereNoFileCanBeMadeNamesTheFileAndTheReason) {
+  const std::string readOnly = folder_.file("read-only");
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(folder_.file("plain")) << "x";
+  struct Case {
+    std::string file;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {folder_.file("missing/report.pdf"), "No such file or directory"},
+      {folder_.file("plain/report.pdf"), "Not a directory"},
+  };
+  // The administrator writes anywhere: a read-only folder stops only others.
+  if (geteuid() != 0) cases.push_back({readOnly + "/report.pdf", "Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    alerts_.shown.clear();
+    printTo_ = c.file;
+    window_->Print();
+    ASSERT_EQ(alerts_.shown.size(), 1u);
+    const std::string& said = alerts_.shown[0].message;
+    EXPECT_EQ(alerts_.shown[0].picture, "cone");
+    EXPECT_EQ(said.rfind("Unable to print the report to the file " + c.file + ". No file can be made there (", 0), 0u)
+        << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("); no file was made.")) << said;
+    EXPECT_FALSE(fs::exists(c.file));
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 // A print to a file on a disk that fills: the report is never left cut short
@@ -616,6 +650,45 @@ TEST_F(ReportPrintTest, LetterAndA4PdfsOfOnePage) {
                                    screenshots() + "/" + name});
   }
   EXPECT_TRUE(alerts_.shown.empty());
+}
+
+// The page a print to a file holds is the page the paper print draws: laid
+// out on a printer of the paper's kind (the user's printer), not on one of
+// the screen's resolution.
+TEST_F(ReportPrintTest, APrintToAFileShowsThePagePaperShows) {
+  const std::string file = folder_.file("file.pdf");
+  printTo_ = file;
+  const PrintModule::ReportPage page = PrintModule::reportPageOf(*window_);
+  PrintModule::Print(page, window_);
+  ASSERT_TRUE(fs::exists(file));
+  // The paper's page: the user's printer (a high-resolution one) set up as
+  // the print sets it up, its output caught in a PDF.
+  const std::string paper = folder_.file("paper.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(paper));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    printer.setResolution(72);
+    QPainter painter(&printer);
+    QPainterGraphics g(painter, printer.width(), printer.height());
+    PrintModule::imagePivoraReport(g, page);
+  }
+  const auto rendered = [&](const std::string& pdf) {
+    const QString base = QString::fromStdString(pdf) + "-page";
+    QProcess::execute("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(pdf), base});
+    return QImage(base + ".png");
+  };
+  const QImage a = rendered(file), b = rendered(paper);
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  EXPECT_EQ(a.size(), b.size());
+  int differing = 0;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

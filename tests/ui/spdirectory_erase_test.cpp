@@ -1,6 +1,6 @@
-// Erase All in the stored-trial list, clicked as a user clicks it while the
-// list runs modally over a simulated sensor: the program asks first, and only
-// "Erase All" empties the sensor's list.
+// The stored-trial list as a user works it while it runs modally over a
+// simulated sensor: Erase All asks first, and only "Erase All" empties the
+// sensor's list; Read reads the row the list shows as current.
 #include <QApplication>
 #include <QListWidget>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "device/trialstorage.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
+#include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
 #include "support/sensor_memory.h"
 #include "support/temp_folder.h"
@@ -91,6 +93,66 @@ TEST(StoredTrialListEraseAll, AsksFirstAndOnlyEraseAllEmptiesTheSensorsList) {
     r.rig.clock.advance(100000);
     EXPECT_EQ(r.sim.device().memory()[kDirectoryCount], c.erased ? 0 : 2);
     EXPECT_TRUE(openTrialWindows().empty());
+  }
+}
+
+// Read acts on the row the list outlines as current (the first row takes the
+// outline when the list gets the focus, without being selected), and stays
+// disabled while no row is current.
+TEST(StoredTrialListRead, ReadsTheRowShownAsCurrent) {
+  {
+    cSPDirectoryWin fresh;
+    fresh.addRow({"Walk A", "1000,11"});
+    EXPECT_EQ(fresh.trialList()->currentRow(), -1);
+    EXPECT_FALSE(fresh.PushButton1()->isEnabled()) << "Read with no row to read";
+  }
+  struct Case {
+    const char* what;
+    std::function<void(cSPDirectoryWin&)> choose;
+    std::int64_t row;    // the row the retrieve reads
+    std::int64_t start;  // and its place in the sensor's memory
+  };
+  const Case cases[] = {
+      {"Return on the first row, outlined as the list takes the focus",
+       [](cSPDirectoryWin& list) {
+         ASSERT_EQ(list.trialList()->currentRow(), 0);
+         ASSERT_TRUE(list.trialList()->selectedItems().isEmpty());
+         ASSERT_TRUE(list.PushButton1()->isEnabled());
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+       },
+       0, 1000},
+      {"Down to the second row, then Read clicked",
+       [](cSPDirectoryWin& list) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+         ASSERT_EQ(list.trialList()->currentRow(), 1);
+         QTest::mouseClick(list.PushButton1(), Qt::LeftButton);
+       },
+       1, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EraseRig r;
+    testsupport::RecordingAlertScope alerts;
+    bool chose = false;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+      auto* list = dynamic_cast<cSPDirectoryWin*>(QApplication::activeModalWidget());
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->trialList()->count(), 2);
+      // The list takes the focus as the window opens.
+      list->trialList()->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), list->trialList());
+      c.choose(*list);
+      chose = true;
+      closed = QApplication::activeModalWidget() != list;
+      if (!closed) list->PushButton2()->click();  // nothing read: leave
+    });
+    if (cWin* w = retrieveTrialFromSensor()) discardTrialWindow(w);
+    ASSERT_TRUE(chose);
+    EXPECT_TRUE(closed) << "the list stayed open";
+    EXPECT_EQ(Globals::sensor->selectedTrial[0], c.row) << "the retrieve read another row, or none";
+    EXPECT_EQ(Globals::sensor->selectedTrial[1], c.start);
   }
 }
 

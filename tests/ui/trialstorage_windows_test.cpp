@@ -179,7 +179,14 @@ TEST(StoredTrialListWindow, LayoutKeysAndChoices) {
   const Case cases[] = {
       {"Read", 1, [](cSPDirectoryWin& d) { d.PushButton1()->click(); }, StoredTrialChoice::read, 1},
       {"Return", 2, [](cSPDirectoryWin& d) { key(*d.trialList(), Qt::Key_Return); }, StoredTrialChoice::read, 2},
-      {"Read with no row", -1, [](cSPDirectoryWin& d) { d.PushButton1()->click(); }, StoredTrialChoice::read, -1},
+      // Read is off while no row is outlined: the click chooses nothing and the list stays.
+      {"Read with no row", -1,
+       [](cSPDirectoryWin& d) {
+         d.trialList()->setCurrentRow(-1);
+         EXPECT_FALSE(d.PushButton1()->isEnabled());
+         d.PushButton1()->click();
+       },
+       StoredTrialChoice::cancel, -1},
       {"Cancel", 0, [](cSPDirectoryWin& d) { d.PushButton2()->click(); }, StoredTrialChoice::cancel, -1},
       {"Escape", 0, [](cSPDirectoryWin& d) { key(d, Qt::Key_Escape); }, StoredTrialChoice::cancel, -1},
       {"Erase All", 0,
@@ -200,7 +207,7 @@ TEST(StoredTrialListWindow, LayoutKeysAndChoices) {
     c.act(d);
     EXPECT_EQ(d.choice().button, c.button);
     EXPECT_EQ(d.choice().row, c.row);
-    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.isVisible(), c.select < 0);
   }
   for (const auto& r : rows) w.addRow(r);
   EXPECT_EQ(w.trialList()->item(1)->data(Qt::UserRole).toString(), "5576,3900");

@@ -494,7 +494,7 @@ TEST_F(TrialWinTest, SetupPageShowsTheTrialInTheUsersUnits) {
   EXPECT_EQ(win->cHtFld()->text().toStdString(), "11.8");
   EXPECT_EQ(win->cLRFld()->text().toStdString(), "0.6");
   EXPECT_EQ(win->ClientWtFld()->text().toStdString(), "176");
-  EXPECT_EQ(win->wtunits()->text().toStdString(), "lb");  // as the prosthesis Setup window labels it
+  EXPECT_EQ(win->wtunits()->text().toStdString(), "lb.");  // the page writes the pound with its stop
   EXPECT_EQ(win->htunits()->text().toStdString(), "in");
   EXPECT_EQ(win->canglefld()->text().toStdString(), "+3.3°");
 }

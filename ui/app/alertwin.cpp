@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/localizationstrings.h"
@@ -12,11 +15,17 @@
 
 namespace pivora {
 
+namespace {
+// The designed window and the message's place in it.
+constexpr QSize kLeast(300, 150);
+constexpr QRect kMessage(112, 14, 182, 99);
+}  // namespace
+
 alertWin::alertWin(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Pivora");  // the program's name, not the executable's
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(300, 150);
-  auto* layout = new AnchoredLayout(this, QSize(300, 150));
+  setFixedSize(kLeast);
+  auto* layout = new AnchoredLayout(this, kLeast);
 
   alerticon = layout->add(new QLabel, 0, 0, 100, 150);
   alerticon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -24,11 +33,13 @@ alertWin::alertWin(QWidget* parent) : QDialog(parent) {
   alerticon->setAttribute(Qt::WA_TranslucentBackground);
   setPicture("smallclock1");
 
-  PushButton1 = layout->add(new QPushButton(QString::fromStdString(LocalizationStrings::OKStr())), 177, 117, 110, 20);
+  PushButton1 = layout->add(new QPushButton(QString::fromStdString(LocalizationStrings::OKStr())), 177, 117, 110, 20,
+                            LockRight | LockBottom);
   PushButton1->setDefault(true);
   connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-  alertfld = layout->add(new QLabel, 112, 14, 182, 99);
+  alertfld = layout->add(new QLabel, kMessage.left(), kMessage.top(), kMessage.width(), kMessage.height(),
+                         LockLeft | LockTop | LockRight | LockBottom);
   alertfld->setWordWrap(true);
   alertfld->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   alertfld->setTextFormat(Qt::PlainText);
@@ -42,7 +53,35 @@ void alertWin::setPicture(const std::string& pictureName) {
   if (const QImage* image = pictureByName(pictureName)) alerticon->setPixmap(QPixmap::fromImage(*image));
 }
 
-void alertWin::setMessage(const std::string& message) { alertfld->setText(QString::fromStdString(message)); }
+void alertWin::setMessage(const std::string& message) {
+  alertfld->setText(QString::fromStdString(message));
+  fitMessage();
+}
+
+void alertWin::fitMessage() {
+  // The designed box is the least size: a longer message widens the window
+  // until its longest word fits and the text is no taller than the window is
+  // wide, then makes it taller, never past the screen (its frame and title
+  // bar left room).
+  const QWidget* over = parentWidget() ? parentWidget() : this;
+  const QRect screen = over->screen() ? over->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int aroundWidth = kLeast.width() - kMessage.width();
+  const int aroundHeight = kLeast.height() - kMessage.height();
+  const int widest = std::max(kMessage.width(), screen.width() - 40 - aroundWidth);
+  const int tallest = std::max(kMessage.height(), screen.height() - 80 - aroundHeight);
+  int longestWord = 0;
+  const QFontMetrics metrics(alertfld->font());
+  for (const QString& word : alertfld->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+    longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 2);
+  int width = std::clamp(longestWord, kMessage.width(), widest);
+  int height = alertfld->heightForWidth(width);
+  while (width < widest && height + aroundHeight > (width + aroundWidth) * 3 / 4) {
+    width = std::min(widest, width + 40);
+    height = alertfld->heightForWidth(width);
+  }
+  height = std::clamp(height, kMessage.height(), tallest);
+  setFixedSize(width + aroundWidth, height + aroundHeight);
+}
 
 void alertWin::PushButton1_Action() { close(); }
 

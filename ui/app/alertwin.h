@@ -18,6 +18,8 @@ class alertWin : public QDialog {
   // Shows a picture resource by name; an unknown or missing picture leaves
   // the one the window was built with.
   void setPicture(const std::string& pictureName);
+  // Shows the message whole: the window grows from its designed size as far
+  // as the message needs, at most to the screen.
   void setMessage(const std::string& message);
 
   QLabel* alerticon;
@@ -26,6 +28,7 @@ class alertWin : public QDialog {
 
  private:
   void PushButton1_Action();
+  void fitMessage();
 };
 
 // The alert view of the running program: a new window per alert, parented to

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/controlpanel.h"
+#include "app/globals.h"
 #include "app/menuenabling.h"
 #include "app/windowlist.h"
 #include "ui/app/menubar.h"
@@ -48,6 +50,20 @@ void MenuDispatcher::runPass() {
   passScheduled_ = false;
   ++passes_;
   guarded([this] { Globals::menuEnablePass(application_, frontTarget()); });
+  // Close Window closes a window of its own in front of the frame.
+  if (bar_ && windowInFront())
+    if (QAction* close = bar_->action("FileClose")) close->setEnabled(true);
+}
+
+QWidget* MenuDispatcher::windowInFront() const {
+  if (!bar_) return nullptr;
+  QWidget* active = QApplication::activeWindow();
+  if (!active || !active->isVisible() || active == bar_->window() || active->isModal()) return nullptr;
+  // The panel belongs with the frame: its notes act on the trial it shows.
+  if (active == dynamic_cast<QWidget*>(Globals::ControlWin)) return nullptr;
+  const Qt::WindowType type = active->windowType();
+  if (type != Qt::Tool && type != Qt::Window && type != Qt::Dialog) return nullptr;
+  return active;
 }
 
 void MenuDispatcher::schedulePass() {
@@ -63,6 +79,14 @@ DispatchedTo MenuDispatcher::dispatch(const std::string& itemName) {
   if (bar_) {
     QAction* action = bar_->action(itemName);
     if (action && !action->isEnabled()) return DispatchedTo::nobody;
+  }
+  // Close Window with a window of its own in front (the batch window) closes
+  // that one, never the document window hidden behind it.
+  QWidget* front = windowInFront();
+  if (front && QString::fromStdString(itemName).compare("FileClose", Qt::CaseInsensitive) == 0) {
+    guarded([front] { front->close(); });
+    schedulePass();
+    return DispatchedTo::application;
   }
   DispatchedTo to = DispatchedTo::nobody;
   guarded([&] {

@@ -57,6 +57,9 @@ class MenuDispatcher : public QObject {
 
  private:
   MenuTarget* frontTarget() const;
+  // A window of its own (not the frame, the panel or a modal dialog) that is
+  // active in front of the frame; null when none.
+  QWidget* windowInFront() const;
 
   QPointer<PivoraMenu> bar_;
   WindowStack* windows_;

@@ -1,8 +1,10 @@
 #include "ui/app/windowmenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -194,8 +196,24 @@ void MdiWindowStack::place(int index, const WindowRect& rect) {
   if (QMdiSubWindow* w = windowAt(index)) placeContent(w, rect);
 }
 
+LeastSize MdiWindowStack::leastSize(int index) {
+  QMdiSubWindow* w = windowAt(index);
+  if (!w || !w->widget()) return {};
+  const QSize least = w->widget()->minimumSize();
+  return {least.width(), least.height()};
+}
+
+void MdiWindowStack::showAreaOrigin() {
+  if (!area_) return;
+  area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->minimum());
+  area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->minimum());
+}
+
 ScreenArea MdiWindowStack::availableArea() {
   if (!area_) return {};
+  // The area shows or hides its scroll bars for the windows' places in a
+  // queued call: the viewport as it is once they came or went.
+  QCoreApplication::sendPostedEvents(area_, QEvent::MetaCall);
   const QWidget* viewport = area_->viewport();
   return {0, 0, viewport->width(), viewport->height()};
 }

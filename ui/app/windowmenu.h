@@ -52,6 +52,9 @@ class MdiWindowStack final : public WindowStack, public WindowEntryTarget {
   // The rectangle is the content area; the sub-window's frame and title bar
   // go around it.
   void place(int index, const WindowRect& rect) override;
+  // The content widget's minimum size.
+  LeastSize leastSize(int index) override;
+  void showAreaOrigin() override;
   ScreenArea availableArea() override;
   MenuTarget* menuTargetAt(int index) override;
   TrialWindow* trialWindowAt(int index) override;

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 namespace pivora {
@@ -69,22 +72,54 @@ bool tabLeaves(const QWidget* root, bool next) {
   return seenFocus || !next;
 }
 
-bool tabInto(QWidget* root, bool next) {
+namespace {
+
+std::vector<QWidget*> tabStops(const QWidget* root) {
   std::vector<QWidget*> stops;
   for (QWidget* w : chainBelow(root))
     if (takesTab(root, w)) stops.push_back(w);
-  if (stops.empty()) return false;
-  QWidget* target = next ? stops.front() : stops.back();
+  return stops;
+}
+
+// Brings root forward and gives `target` the focus.
+void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason) {
   for (QWidget* w = root; w != nullptr; w = w->parentWidget()) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
       if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
       break;
     }
   }
-  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  target->setFocus(reason);
   QWidget* window = root->window();
   window->raise();
   window->activateWindow();
+}
+
+}  // namespace
+
+bool tabInto(QWidget* root, bool next) {
+  const std::vector<QWidget*> stops = tabStops(root);
+  if (stops.empty()) return false;
+  focusInFront(root, next ? stops.front() : stops.back(), next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool takeFocusOnOpen(QWidget* root, QWidget* start) {
+  const std::vector<QWidget*> stops = tabStops(root);
+  if (stops.empty()) return false;
+  QWidget* target = start && std::find(stops.begin(), stops.end(), start) != stops.end() ? start : nullptr;
+  for (QWidget* w : stops) {
+    if (target) break;
+    if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->isReadOnly()) {
+      target = field;
+      break;
+    }
+  }
+  for (QWidget* w : stops) {
+    if (target) break;
+    if (auto* button = qobject_cast<QPushButton*>(w); button && button->isDefault()) target = button;
+  }
+  focusInFront(root, target ? target : stops.front(), Qt::OtherFocusReason);
   return true;
 }
 

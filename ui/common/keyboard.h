@@ -23,4 +23,11 @@ bool tabLeaves(const QWidget* root, bool next);
 // for Shift+Tab.  False when no control of it takes the focus now.
 bool tabInto(QWidget* root, bool next);
 
+// A window that opens takes the keyboard where the user would start: it is
+// brought forward (its sub-window of the frame too) and `start` gets the
+// focus when it takes it, else its first text field that can be typed into,
+// else its default button, else the first control of its Tab order.  False
+// when no control of it takes the focus.
+bool takeFocusOnOpen(QWidget* root, QWidget* start = nullptr);
+
 }  // namespace pivora

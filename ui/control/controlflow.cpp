@@ -20,6 +20,7 @@
 #include "ui/common/catchboundary.h"
 #include "ui/control/connectdialog.h"
 #include "ui/control/controlwin.h"
+#include "ui/common/keyboard.h"
 
 namespace pivora {
 
@@ -265,6 +266,8 @@ void cControlWin::showsetup() {
     mySetup->setProperty("wasstreaming", wasStreaming);
     mySetup->show();
     mySetup->raise();
+    // Typing goes to the window just opened, not to the button that opened it.
+    takeFocusOnOpen(mySetup);
   }
 }
 

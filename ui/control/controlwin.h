@@ -42,10 +42,10 @@ class PictureCanvas : public QWidget {
   std::string picture_;
 };
 
-// A bevel button whose icon sits where the panel's design puts it (Part
-// 7.101): beside its caption, the two centred together (the default); at the
-// left or right edge with the caption centred in the rest; or the default
-// place moved by an offset.
+// A bevel button whose icon sits where the panel's layout puts it: beside its
+// caption, the two centred together (the default); at the left or right edge
+// with the caption centred in the rest; or the default place moved by an
+// offset.
 class BevelButton : public QToolButton {
  public:
   enum class IconPlace { beside, leftEdge, rightEdge };

@@ -63,6 +63,10 @@ cSPDirectoryWin::cSPDirectoryWin(QWidget* parent)
   setTabOrder(list_, read_);
   setTabOrder(read_, cancel_);
   setTabOrder(cancel_, erase_);
+  // Read reads the row the list outlines as current (the first row takes the
+  // outline with the focus, unselected): none outlined, nothing to read.
+  read_->setEnabled(false);
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { read_->setEnabled(row >= 0); });
   connect(read_, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
   connect(erase_, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
@@ -84,8 +88,9 @@ void cSPDirectoryWin::finish(StoredTrialChoice::Button button, int row) {
 }
 
 void cSPDirectoryWin::PushButton1_Action() {
-  const auto selected = list_->selectedItems();
-  finish(StoredTrialChoice::read, selected.isEmpty() ? -1 : list_->row(selected.first()));
+  const int row = list_->currentRow();
+  if (row < 0) return;  // nothing outlined: Read is off
+  finish(StoredTrialChoice::read, row);
 }
 
 void cSPDirectoryWin::PushButton2_Action() { finish(StoredTrialChoice::cancel, -1); }

@@ -22,6 +22,7 @@
 #include "ui/common/qtuiservices.h"
 #include "ui/trial/window/cwin.h"
 #include "ui/trial/window/trialopeners.h"
+#include "ui/common/keyboard.h"
 
 namespace pivora {
 
@@ -177,6 +178,9 @@ Batch* Batch::openForFolder(QWidget* parent) {
   for (const auto& file : scan.files) batch->fileList.push_back(file);
   batch->fileCount = static_cast<std::int64_t>(batch->fileList.size()) - 1;
   batch->showReady();
+  // The folder is chosen: the user came to export (the folder's text is
+  // only shown).
+  takeFocusOnOpen(batch, batch->runbtn_);
   return batch;
 }
 

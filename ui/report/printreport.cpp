@@ -108,13 +108,16 @@ void Print(const ReportPage& page, QWidget* parent) {
   const bool existed = targetInfo.exists();
   QTemporaryFile draft(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX.tmp");
   if (!draft.open()) {
-    Globals::alert(1, "Unable to print the report.");
+    // A folder where nothing can be made (read-only, gone): say which and why.
+    Globals::alert(1, fileNotPrintedMessage(target.toStdString(), draft.errorString().toStdString(), existed));
     return;
   }
   draft.close();
   // A printer of its own for the file: once one write of Qt's PDF output
-  // failed, the same printer object writes nothing in any later job.
-  QPrinter file(QPrinter::ScreenResolution);
+  // failed, the same printer object writes nothing in any later job.  It is
+  // of the paper printer's kind (thePrinter), so the file and the paper are
+  // laid out alike.
+  QPrinter file(QPrinter::HighResolution);
   file.setOutputFormat(QPrinter::PdfFormat);
   file.setPdfVersion(printer.pdfVersion());
   file.setPageLayout(printer.pageLayout());
@@ -127,10 +130,14 @@ void Print(const ReportPage& page, QWidget* parent) {
   std::string pdf;
   if (!readCompletePdf(draft.fileName(), pdf) ||
       !platform::writeFileAtomically(target.toStdString(), pdf)) {
-    Globals::alert(1, "Unable to print the report to the file " + target.toStdString() +
-                          ". The disk may be full; " +
-                          (existed ? "the file keeps what it held before." : "no file was made."));
+    Globals::alert(1, fileNotPrintedMessage(target.toStdString(), {}, existed));
   }
+}
+
+std::string fileNotPrintedMessage(const std::string& target, const std::string& reason, bool existed) {
+  const std::string cause = reason.empty() ? "The disk may be full" : "No file can be made there (" + reason + ")";
+  return "Unable to print the report to the file " + target + ". " + cause + "; " +
+         (existed ? "the file keeps what it held before." : "no file was made.");
 }
 
 ReportPage reportPageOf(cWin& window) {

@@ -2,6 +2,7 @@
 // Printing the one-page trial report, and the trial window's two commands
 // this folder serves (Print and Save to OPIE).
 #include <QWidget>
+#include <string>
 
 #include "report/reportpage.h"
 
@@ -19,6 +20,11 @@ namespace PrintModule {
 // complete; otherwise one warning alert names the file, which stays as it
 // was.
 void Print(const ReportPage& page, QWidget* parent);
+
+// The warning of a print to the file `target` that left the file as it was:
+// `reason` says why (empty: the page could not be written whole, as on a
+// full disk).
+std::string fileNotPrintedMessage(const std::string& target, const std::string& reason, bool existed);
 
 // The page of a trial window: its trial's date and notes, its stance graphs,
 // the logo, the units preference and the dark bevel colour.

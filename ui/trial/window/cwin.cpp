@@ -1055,7 +1055,7 @@ void cWin::showPageValues(const SetupPageValues& v) {
     capfld_->setText(qs(v.apOffset));
     for (QLabel* l : {htunits_, lrunits_, apunits_}) l->setText(qs(lengthUnitLabel(v.units)));
     ClientWtFld_->setText(qs(v.weight));
-    wtunits_->setText(qs(weightUnitLabel(v.units)));
+    wtunits_->setText(qs(doc_.weightLabel(v.units)));
   }
   {
     const QSignalBlocker b(includebox_);

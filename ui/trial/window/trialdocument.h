@@ -38,6 +38,8 @@ class TrialDocument {
   // makes.  The identifier, level and side reach the trial at once.
   void pageChanged(const SetupPageValues& shown);
   const SetupPageValues& page() const { return form_.values(); }
+  // The page's label beside the weight.
+  std::string weightLabel(std::int64_t units) const { return form_.weightLabel(units); }
   // The page as it stands counts as filled (a window before its first trial).
   void resetPage(const SetupPageValues& values) { form_.reset(values); }
   // The page holds something else than it was filled with.
