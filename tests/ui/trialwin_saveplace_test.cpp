@@ -233,22 +233,49 @@ TEST_F(SavePlace, ReturnInTheSaveDialogWritesTheTrialWhereItCameFrom) {
   }
 }
 
-// A trial never saved still starts in the folder used last.
-TEST_F(SavePlace, ATrialNeverSavedStartsInTheFolderUsedLast) {
+// A trial never saved still starts in the folder used last; one read from a
+// text file is proposed as a binary file beside it.
+TEST_F(SavePlace, WithoutABinaryFileOfItsOwnTheDialogProposesANewFile) {
   ASSERT_NO_FATAL_FAILURE(patientFile(other_ / "Visit.PVB", "B-1"));
-  cWin* w = processed();
-  ASSERT_NE(w, nullptr);
-  visitTheOtherFolder("Visit.PVB");
-  w->Show();
-  clickTab(w, 0);
-  typeInto(w->idfld(), "new");
-  ui_.saveAnswers = {(mine_ / "New.PVB").string()};
-  key(Qt::Key_S);
-  EXPECT_EQ(ui_.lastStartFolder, other_.string());
-  EXPECT_EQ(ui_.lastSuggestedName, "Untitled Pivora Data.PVB");
-  cData back;
-  ASSERT_TRUE(back.readBinary(mine_ / "New.PVB"));
-  EXPECT_EQ(back.id, "new");
+  cData text;
+  trialwintest::walkingTrial(text);
+  ASSERT_TRUE(text.SaveText4((mine_ / "walk.XLS").string()));
+  struct Case {
+    const char* what;
+    std::function<cWin*()> open;
+    std::string folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"processed, never saved", [&] { return processed(); }, other_.string(), "Untitled Pivora Data.PVB"},
+      {"read from a text file",
+       [&] {
+         ui_.openAnswers = {(mine_ / "walk.XLS").string()};
+         choose("fileimport");
+         return openTrialWindows().empty() ? nullptr : openTrialWindows().front();
+       },
+       mine_.string(), "walk.PVB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pivora_.frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pivora_.frame()));
+    cWin* w = c.open();
+    ASSERT_NE(w, nullptr);
+    visitTheOtherFolder("Visit.PVB");
+    w->Show();
+    clickTab(w, 0);
+    typeInto(w->idfld(), "new");
+    const fs::path chosen = mine_ / (std::string(c.what) + ".PVB");
+    ui_.saveAnswers = {chosen.string()};
+    key(Qt::Key_S);
+    EXPECT_EQ(ui_.lastStartFolder, c.folder);
+    EXPECT_EQ(ui_.lastSuggestedName, c.name);
+    cData back;
+    ASSERT_TRUE(back.readBinary(chosen));
+    EXPECT_EQ(back.id, "new");
+    TearDown();
+  }
 }
 
 }  // namespace
