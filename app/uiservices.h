@@ -4,6 +4,7 @@
 // keyboard modifiers and opening a link.  The windows install the Qt
 // implementation at start-up; tests install a scripted one, so no test ever
 // blocks on a modal window.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ class UiServices {
                                const std::string& prompt = {}) = 0;
   virtual std::string selectFolder(const std::string& title, const std::string& startFolder = {},
                                    const std::string& prompt = {}, const std::string& actionCaption = {}) = 0;
+  // The save dialog of a document that has a file of its own: it opens on
+  // that file, in its folder with its name, and accepting that very file
+  // asks nothing more (the caller guards its own file); another file that
+  // exists is asked about as in saveFile.
+  virtual std::string saveOwnFile(const std::string& title, const std::string& ownFile,
+                                  const std::vector<FileFilter>& filters) {
+    const std::filesystem::path own(ownFile);
+    return saveFile(title, own.filename().string(), filters, own.parent_path().string());
+  }
 
   virtual void beep() = 0;
   // Plays a named sound resource ("chime"); nothing when it cannot be loaded.

@@ -79,8 +79,8 @@ void cData::init() {
     IPSILATERALsymmetry[i] = 0;
     CONTRALATERALsymmetry[i] = 0;
   }
-  if (bodywt < 10) bodywt = 40;
-  if (sensorHt < 0.1) sensorHt = 30;
+  if (bodywt < kLeastBodyWeight) bodywt = 40;
+  if (sensorHt < kLeastSensorHeight) sensorHt = 30;
   sampleTime = masterValues().sampleTime();
   // A new recording starts outside any step: a stance or swing of the
   // previous recording must not carry over into step 1.

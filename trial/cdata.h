@@ -58,6 +58,10 @@ class cData {
   static constexpr std::size_t kRows = 7;           // rows 0 to 6
   static constexpr std::size_t kColumns = 301;      // columns 0 to 300
   static constexpr std::size_t kPacketValues = 11;  // elements 0 to 10 (10 is never written)
+  // A recording's reset replaces a body weight or sensor height below these
+  // (kg, cm) by 40 kg and 30 cm.
+  static constexpr double kLeastBodyWeight = 10;
+  static constexpr double kLeastSensorHeight = 0.1;
 
   // Version of the trial file last read: binary 2 to 5, text 1 to 4, 0 for a live recording.
   enum dataversion : std::int64_t { live = 0, v1 = 1, v2 = 2, v3 = 3, v4 = 4, v5 = 5 };

@@ -203,8 +203,11 @@ SetupFormModel::Reading SetupFormModel::reading(std::size_t i) const {
   const std::optional<double> typed = setupform::readNumber(text);
   if (!typed) return {Reading::refused};
   const double value = toStored(i, *typed, page_.units);
-  // A height of nothing is no height.
-  if (i == kHeight && !(value > 0)) return {Reading::refused};
+  // A weight or height a recording replaces by its own (the live data's
+  // reset), a height of nothing among them, is refused where it is typed:
+  // the form never shows a value other than the one the trial ends with.
+  if (i == kWeight && value < cData::kLeastBodyWeight) return {Reading::refused};
+  if (i == kHeight && value < cData::kLeastSensorHeight) return {Reading::refused};
   return {Reading::typed, value};
 }
 

@@ -9,9 +9,10 @@
 // A field the user did not edit is never read back: a number shown rounded
 // keeps its stored value, and a text the field cannot show byte for byte (an
 // identifier that is not UTF-8) keeps its stored bytes.  A number field whose
-// text the trial cannot take (no number, a height of 0 or below) is refused:
-// the model gives back the text it was filled with, so the window never shows
-// what the trial does not hold.
+// text the trial cannot take (no number, a weight below 10 kg or a height
+// below 0.1 cm, which a recording replaces by its own) is refused: the model
+// gives back the text it was filled with, so the window never shows what the
+// trial does not hold.
 #include <array>
 #include <cstdint>
 #include <optional>

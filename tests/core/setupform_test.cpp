@@ -108,6 +108,9 @@ TEST(SetupFormTakeIn, ReadsEditedNumbersInTheirUnitsAndRefusesWhatItCannotTake) 
       {Field::weight, "182,5", 182.5 / 2.2}, {Field::weight, "abc", {}},   {Field::height, "", {}},
       {Field::height, "0", {}},            {Field::height, "-4", {}},      {Field::angle, "", {}},
       {Field::lrOffset, "-", {}},
+      // What a recording would replace (under 10 kg, under 0.1 cm) is refused.
+      {Field::weight, "21", {}},           {Field::weight, "5", {}},       {Field::weight, "22", 22 / 2.2},
+      {Field::height, "0.03", {}},         {Field::height, "0.04", 0.04 * 2.54},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -125,13 +125,13 @@ TEST_F(SetupWinTest, FillsFromTheLiveDataAndSavesBack) {
   EXPECT_EQ(w->htdiagram->backdrop(), "tflimbhtsmall");
   EXPECT_FALSE(w->anglebtn->isEnabled());  // no good sensor link
 
-  w->ClientWtFld->setText("5");
+  w->ClientWtFld->setText("55");
   w->cAPFld->setText("1.5");
   showAsPanelDoes(w, true);
   log.clear();
   w->acceptbtn_Action();
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(live.bodywt, 5);  // the live data's reset raises it when the steps restart
+  EXPECT_EQ(live.bodywt, 55);
   EXPECT_EQ(live.pyrAPOffset, 1.5);
   EXPECT_EQ(live.sensorHt, 30);
   EXPECT_EQ(live.gAngleCorrection, -1);
@@ -205,18 +205,29 @@ TEST_F(SetupWinTest, UnitsChangedWhileHiddenAreShownAndReadInTheNewUnits) {
   EXPECT_EQ(w->wtunits->text(), "kg");
   w->acceptbtn_Action();
   EXPECT_NEAR(live.bodywt, 150 / 2.2, 1e-12);  // never 150 kg
-  // An edit before the units change is carried over in its own units.
+  // An edit cancelled before the units change is gone; one still open is
+  // carried over in its own units.
   w->ClientWtFld->setText("100");
   w->cancelbtn_Action();
   prefs.pUnits = 0;
   showAsPanelDoes(w, false);
+  EXPECT_EQ(w->ClientWtFld->text(), "150");
+  prefs.pUnits = 1;
+  w->showInCurrentUnits();
+  EXPECT_EQ(w->ClientWtFld->text(), "68");
+  w->ClientWtFld->setText("100");
+  prefs.pUnits = 0;
+  w->showInCurrentUnits();
   EXPECT_EQ(w->ClientWtFld->text(), "220");
   w->acceptbtn_Action();
   EXPECT_NEAR(live.bodywt, 100, 1e-12);
   delete w;
 }
 
-TEST_F(SetupWinTest, CancelAndCloseKeepTheImmediateFieldsOnly) {
+// The identifier, level and orientation reach the live data as they are
+// chosen; Cancel and the close box give back what they held.
+TEST_F(SetupWinTest, CancelAndCloseGiveTheImmediateFieldsBack) {
+  live.id = "J12";
   live.amplevel = 0;
   live.Porientation = 1;
   auto* w = new setupWin;
@@ -224,21 +235,28 @@ TEST_F(SetupWinTest, CancelAndCloseKeepTheImmediateFieldsOnly) {
   w->levelpop->setCurrentIndex(1);
   w->cDirBtnUp->setChecked(true);
   w->ClientWtFld->setText("99");
-  showAsPanelDoes(w, true);
-  log.clear();
-  w->cancelbtn_Action();
   EXPECT_EQ(live.id, "new id");
   EXPECT_EQ(live.amplevel, 1);
   EXPECT_EQ(live.Porientation, 0);
+  showAsPanelDoes(w, true);
+  log.clear();
+  w->cancelbtn_Action();
+  EXPECT_EQ(live.id, "J12");
+  EXPECT_EQ(live.amplevel, 0);
+  EXPECT_EQ(live.Porientation, 1);
   EXPECT_EQ(live.bodywt, 70);
   EXPECT_EQ(log, (std::vector<std::string>{"startData 1"}));
   log.clear();
   QPointer<setupWin> closed = w;
   showAsPanelDoes(w, false);
+  w->idfld->setText("closed id");
+  w->levelpop->setCurrentIndex(1);
   w->close();
   QApplication::processEvents();
   EXPECT_TRUE(closed.isNull());
   EXPECT_TRUE(log.empty());
+  EXPECT_EQ(live.id, "J12");
+  EXPECT_EQ(live.amplevel, 0);
 }
 
 TEST_F(SetupWinTest, Screenshots) {
@@ -310,7 +328,10 @@ TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAn
   window()->acceptbtn_Action();
   EXPECT_FALSE(window()->isVisible());
   EXPECT_EQ(sent(), "G\r");
-  EXPECT_EQ(live.bodywt, 40);  // the restarted steps raise a weight under 10 kg
+  // The typed 5 kg is refused; the weight never set up is raised by the
+  // restarted steps, and the field shows it.
+  EXPECT_EQ(live.bodywt, 40);
+  EXPECT_EQ(window()->ClientWtFld->text().toStdString(), "40");
   EXPECT_EQ(panel->StatusSetup()->text().toStdString(), LocalizationStrings::ProsthesisDefStr());
   EXPECT_TRUE(panel->prosthesissetup);
 

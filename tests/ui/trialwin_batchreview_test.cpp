@@ -3,7 +3,9 @@
 // file saved elsewhere meanwhile is not replaced without a question.
 #include "ui/trialwin_frame_fixture.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "device/master.h"
+#include "ui/app/alertwin.h"
 #include "ui/app/menudispatch.h"
 #include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
@@ -366,6 +369,56 @@ TEST_F(ReviewedTrialWindow, ReturnAndEscapeNeverReplaceOrDropAnything) {
     for (cWin* w : openTrialWindows()) w->closeWithoutAsking();
     QCoreApplication::processEvents();
   }
+}
+
+// A write-back that fails, with changes on screen: the failure is told first
+// in the real alert window, whose OK works, and only after its OK does the
+// question about the changes come; Escape there keeps the trial on screen.
+TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldBeforeTheQuestionThatFollows) {
+  reviewTwoVisits();
+  QPointer<cWin> reviewed = batch_->reviewWindow();
+  ASSERT_TRUE(reviewed);
+  typeOnSetupPage(reviewed, "K-7", "42");
+  const fs::path visit1 = in_ / "Visit1.PVB";
+  ASSERT_EQ(::chmod(visit1.c_str(), 0444), 0);
+  QtUiServices services;
+  ScopedUiServices realQuestions(services);
+  AlertWindowView alertWindows(pivora_.frame());
+  ScopedAlertView realAlerts(alertWindows);
+  // What the user meets, in order; each box is answered from the event loop,
+  // as the user's click or key comes, so that the box it opens can be seen.
+  std::vector<std::string> met;
+  QPointer<QWidget> seen;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    alertWin* failure = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* a = dynamic_cast<alertWin*>(top); a && a->isVisible()) failure = a;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* focus = QApplication::focusWidget();
+    if (box && box->isVisible() && box != seen && focus && box->isAncestorOf(focus)) {
+      seen = box;
+      met.push_back(failure ? "the question, the failure still open" : "the question");
+      QMetaObject::invokeMethod(focus, [focus] { QTest::keyClick(focus, Qt::Key_Escape); }, Qt::QueuedConnection);
+    } else if (!box && failure && failure != seen) {
+      seen = failure;
+      met.push_back(failure->alertfld->text().toStdString());
+      QPushButton* ok = failure->PushButton1;
+      QMetaObject::invokeMethod(
+          ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center()); }, Qt::QueuedConnection);
+    }
+  });
+  watcher.start(20);
+  press(batch_->nextbtn());
+  QTest::qWait(200);  // a failure left open behind the question is met too
+  watcher.stop();
+  EXPECT_EQ(met, (std::vector<std::string>{"Error saving data to file.", "the question"}));
+  EXPECT_EQ(batch_->currFIle, 1);
+  EXPECT_TRUE(reviewed && isOpen(reviewed));
+  ASSERT_EQ(::chmod(visit1.c_str(), 0644), 0);
+  cData back;
+  ASSERT_TRUE(back.readBinary(visit1));
+  EXPECT_EQ(back.id, "J12");
 }
 
 // Unattended, the question still goes to standard error and nothing is

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/localizationstrings.h"
 #include "ui/common/resources.h"
@@ -99,11 +101,34 @@ std::string QtUiServices::openFile(const std::string& title, const std::vector<F
       .toStdString();
 }
 
-std::string QtUiServices::saveFile(const std::string& title, const std::string& suggestedName,
-                                   const std::vector<FileFilter>& filters, const std::string& startFolder,
-                                   const std::string& prompt) {
-  if (nonInteractive_) return {};
-  QFileDialog dialog(dialogParent(), dialogTitle(title, prompt), qs(startFolder), filterString(filters));
+namespace {
+
+// A save dialog that knows the document's own file: accepting that file
+// replaces it without the "already exists" question, which would stop a
+// plain Return on the file the dialog itself proposed.  (A platform's own
+// dialog keeps its question; it never reaches accept() here.)
+class SaveDialog final : public QFileDialog {
+ public:
+  SaveDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+             const QString& ownFile)
+      : QFileDialog(parent, caption, folder, filter), own_(ownFile) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    setOption(DontConfirmOverwrite,
+              !own_.isEmpty() && files.size() == 1 && QFileInfo(files.front()) == QFileInfo(own_));
+    QFileDialog::accept();
+  }
+
+ private:
+  QString own_;
+};
+
+std::string runSaveDialog(const std::string& title, const std::string& suggestedName,
+                          const std::vector<FileFilter>& filters, const std::string& startFolder,
+                          const std::string& prompt, const std::string& ownFile) {
+  SaveDialog dialog(dialogParent(), dialogTitle(title, prompt), qs(startFolder), filterString(filters),
+                    qs(ownFile));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.selectFile(qs(suggestedName));
@@ -112,6 +137,22 @@ std::string QtUiServices::saveFile(const std::string& title, const std::string& 
     dialog.setDefaultSuffix(qs(filters.front().extensions.front()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+std::string QtUiServices::saveFile(const std::string& title, const std::string& suggestedName,
+                                   const std::vector<FileFilter>& filters, const std::string& startFolder,
+                                   const std::string& prompt) {
+  if (nonInteractive_) return {};
+  return runSaveDialog(title, suggestedName, filters, startFolder, prompt, {});
+}
+
+std::string QtUiServices::saveOwnFile(const std::string& title, const std::string& ownFile,
+                                      const std::vector<FileFilter>& filters) {
+  if (nonInteractive_) return {};
+  const std::filesystem::path own(ownFile);
+  return runSaveDialog(title, own.filename().string(), filters, own.parent_path().string(), {}, ownFile);
 }
 
 std::string QtUiServices::selectFolder(const std::string& title, const std::string& startFolder,

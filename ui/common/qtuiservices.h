@@ -21,6 +21,8 @@ class QtUiServices final : public UiServices {
                        const std::string& prompt = {}) override;
   std::string selectFolder(const std::string& title, const std::string& startFolder = {},
                            const std::string& prompt = {}, const std::string& actionCaption = {}) override;
+  std::string saveOwnFile(const std::string& title, const std::string& ownFile,
+                          const std::vector<FileFilter>& filters) override;
   void beep() override;
   void playSound(const std::string& name) override;
   KeyModifiers modifiers() override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "app/alerts.h"
 #include "app/controlpanel.h"
@@ -269,6 +270,18 @@ Batch::DiskStamp stampOf(const std::filesystem::path& file) {
 
 enum Overwrite { replaceFile = 0, keepFile = 1, cancelReplace = 2 };
 
+// Every alert shown as the window that waits for its OK.
+class WaitingAlertView final : public AlertView {
+ public:
+  explicit WaitingAlertView(AlertView& next) : next_(next) {}
+  void showAlert(const std::string& picture, const std::string& message, bool) override {
+    next_.showAlert(picture, message, true);
+  }
+
+ private:
+  AlertView& next_;
+};
+
 }  // namespace
 
 std::string reviewedFileChangedQuestion(const std::string& name) {
@@ -351,7 +364,16 @@ bool Batch::closeReviewFile() {
       write = answer == replaceFile;
     }
     // A write that fails is told once; the review does not stop there.
-    if (write) writtenBack = writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
+    // When the window's close question follows, the failure is told first
+    // and the question waits for its OK: two boxes at once leave the
+    // failure's OK dead under the question.
+    if (write) {
+      const bool questionFollows = kept_ && kept_->isVisible() && kept_->needsSaving();
+      WaitingAlertView waiting(alertView());
+      std::optional<ScopedAlertView> scope;
+      if (questionFollows) scope.emplace(waiting);
+      writtenBack = writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
+    }
   }
   // Changes of the user's that did not reach the file (not replaced, not
   // writable, or saved elsewhere before and changed again) are asked about as

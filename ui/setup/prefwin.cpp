@@ -23,6 +23,7 @@
 #include "app/windows.h"
 #include "device/master.h"
 #include "ui/common/connectionlistpopup.h"
+#include "ui/setup/setupwin.h"
 #include "ui/trial/window/cwin.h"
 
 namespace pivora {
@@ -266,9 +267,10 @@ void prefWin::SavePrefs() {
 void prefWin::savebtn_Action() {
   saved_ = true;
   SavePrefs();
-  // Screen and print agree: every trial window and the live window show the
-  // new units at once, streaming or paused.
+  // Screen and print agree: every trial window, the live window and the
+  // prosthesis setup window show the new units at once, streaming or paused.
   showTrialWindowsInCurrentUnits();
+  showSetupWindowInCurrentUnits();
   if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->Update();
   if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
   if (wasstreaming && Globals::master) Globals::master->startData(true);

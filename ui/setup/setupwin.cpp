@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -476,6 +477,20 @@ void setupWin::fillFromLiveData() {
   // A detail record that is not included leaves the detail controls as they are.
   showForm(form_.fill(*Globals::LiveData, units, form()));
   form_.filledAs(form());
+  keepImmediateFields();
+}
+
+void setupWin::keepImmediateFields() {
+  const cData& live = *Globals::LiveData;
+  kept_ = ImmediateFields{live.id, live.amplevel, live.Porientation};
+}
+
+void setupWin::putBackImmediateFields() {
+  if (!Globals::LiveData || !kept_) return;
+  cData& live = *Globals::LiveData;
+  live.id = kept_->id;
+  live.amplevel = kept_->level;
+  live.Porientation = kept_->orientation;
 }
 
 void setupWin::updateprosthesis() {
@@ -511,12 +526,16 @@ void setupWin::refuseUnreadable() {
   ui().beep();
 }
 
+void setupWin::showInCurrentUnits() {
+  const std::int64_t units = Globals::prefs ? Globals::prefs->unitsCode() : 0;
+  if (units != form_.values().units) showNumbersIn(units);
+}
+
 void setupWin::reshown() {
   const bool linked = Globals::ControlWin && Globals::ControlWin->getSensorLink() == 2;
   anglebtn->setEnabled(linked);
   weighbtn->setEnabled(linked);
-  const std::int64_t units = Globals::prefs ? Globals::prefs->unitsCode() : 0;
-  if (units != form_.values().units) showNumbersIn(units);
+  showInCurrentUnits();
 }
 
 bool setupWin::wasstreaming() const { return property("wasstreaming").toBool(); }
@@ -539,6 +558,7 @@ void setupWin::mysaveSetup() {
   if (!Globals::LiveData) return;
   refuseUnreadable();
   form_.takeIn(*Globals::LiveData);
+  keepImmediateFields();
   if (Globals::PivoraLiveWin && liveAngleUpdateHook) liveAngleUpdateHook();
 }
 
@@ -550,17 +570,41 @@ void setupWin::acceptbtn_Action() {
     if (panel->StatusSetup()) panel->StatusSetup()->setText(qs(LS::ProsthesisDefStr()));
     panel->prosthesissetup = true;
   }
+  const double weight = Globals::LiveData ? Globals::LiveData->bodywt : 0;
+  const double height = Globals::LiveData ? Globals::LiveData->sensorHt : 0;
   if (Globals::ControlWin) Globals::ControlWin->ResetSteps();
-  // The fields show what the live data now holds (the step reset replaces a
-  // weight below 10 kg and a height below 0.1 cm).
-  if (Globals::LiveData) fillFromLiveData();
+  // The window keeps what it shows.  A typed weight or height the step reset
+  // would replace was refused, but one left as it was filled (a live data
+  // never set up) is replaced: that field shows what the live data now holds.
+  if (cData* live = Globals::LiveData) {
+    if (live->bodywt != weight)
+      ClientWtFld->setText(qs(form_.refillNumber(*live, SetupFormModel::Field::weight)));
+    if (live->sensorHt != height)
+      cHtFld->setText(qs(form_.refillNumber(*live, SetupFormModel::Field::height)));
+  }
   if (wasstreaming() && Globals::master) Globals::master->startData(true);
 }
 
 void setupWin::cancelbtn_Action() {
   hide();
+  // Nothing typed since the window was filled or saved is kept: the live data
+  // gets back what the identifier, level and orientation put in at once, and
+  // the window opens next time on what is stored.
+  discardEdits();
   if (cControlWin* panel = panelWindow()) panel->prosthesissetup = false;
   if (wasstreaming() && Globals::master) Globals::master->startData(true);
+}
+
+void setupWin::discardEdits() {
+  if (!Globals::LiveData) return;
+  putBackImmediateFields();
+  fillFromLiveData();
+}
+
+void setupWin::closeEvent(QCloseEvent* e) {
+  // The close box discards the window and what was typed in it.
+  putBackImmediateFields();
+  QMdiSubWindow::closeEvent(e);
 }
 
 void setupWin::keyPressEvent(QKeyEvent* e) {
@@ -579,6 +623,11 @@ void setupWin::keyPressEvent(QKeyEvent* e) {
     default:
       QMdiSubWindow::keyPressEvent(e);
   }
+}
+
+void showSetupWindowInCurrentUnits() {
+  if (cControlWin* panel = panelWindow())
+    if (auto* window = dynamic_cast<setupWin*>(panel->mySetup.data())) window->showInCurrentUnits();
 }
 
 QWidget* makeSetupWindow(QMdiArea* area) {

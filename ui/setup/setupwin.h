@@ -2,10 +2,13 @@
 // The prosthesis setup window: the client and prosthesis description that the
 // next walking trials carry, edited on the live trial data.  A document window
 // of the frame's MDI area, made by the control panel on first use, hidden by
-// Save and Cancel and shown again as it was; its close box discards it.
+// Save and Cancel and shown again, as saved or as stored after Cancel; its
+// close box discards it.
 #include <QMdiSubWindow>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "trial/setupform.h"
 
@@ -56,6 +59,9 @@ class setupWin : public QMdiSubWindow {
   // The form as its controls hold it now.
   SetupFormValues form() const;
   bool wasstreaming() const;
+  // The numbers and their unit labels in the units the preferences now
+  // name, keeping what was typed (its value, not its digits).
+  void showInCurrentUnits();
 
   QWidget* content = nullptr;
   QPushButton* acceptbtn = nullptr;
@@ -117,6 +123,7 @@ class setupWin : public QMdiSubWindow {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -136,13 +143,30 @@ class setupWin : public QMdiSubWindow {
   // Each showing: the Measure buttons follow the sensor link, and numbers
   // filled in other units are shown again in the units now chosen.
   void reshown();
+  // The identifier, level and orientation reach the live data as they are
+  // chosen; Cancel and the close box put back what they held when the
+  // window was filled or last saved.
+  void keepImmediateFields();
+  void putBackImmediateFields();
+  // Cancel: the live data as it was, the window filled from it.
+  void discardEdits();
 
   // The form as filled and as edited, so untouched fields keep their values
   // and bytes exactly.
   SetupFormModel form_{SetupFormModel::setupWindow};
   // The controls are being set, not edited.
   bool filling_ = false;
+  struct ImmediateFields {
+    std::string id;
+    std::int64_t level = 0;
+    std::int64_t orientation = 0;
+  };
+  std::optional<ImmediateFields> kept_;
 };
+
+// The prosthesis setup window, open or hidden, shown in the units the
+// preferences now name (the preferences' Save).
+void showSetupWindowInCurrentUnits();
 
 // What the control panel's setup hook makes: a new window in the frame's MDI
 // area, marked as a document window.

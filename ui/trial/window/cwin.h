@@ -321,6 +321,8 @@ class cWin : public QWidget, public TrialWindow, public TrialGraphOwner {
   void pressSaveFromField();
   // SaveAs: true when the trial was written.
   bool saveTrial();
+  // The save dialog's answer: on the trial's own file when it has one.
+  std::string askFileToSave() const;
   std::string defaultFileName() const;
   // The file a save dialog's answer names (the trial's own file when the
   // answer is its name as the dialog shows it).

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -167,9 +168,7 @@ fs::path cWin::fileChosen(const std::string& chosen) const {
   // Accepting the name the dialog proposed for the trial's own file saves
   // into that file, whatever bytes its name holds.
   const fs::path& own = doc_.trial().myFile;
-  if (own.empty()) return chosen;
-  for (const fs::path& file : {own, fs::path(Globals::lastDir) / (defaultFileName() + ".PVB")})
-    if (file.string() != chosen && asShown(file) == chosen) return file;
+  if (!own.empty() && asShown(own) == chosen) return own;
   return chosen;
 }
 
@@ -198,9 +197,24 @@ void cWin::wrote(const fs::path& file) {
 
 void cWin::noteFileRead() { diskStamp_ = DiskStamp::of(doc_.trial().myFile); }
 
+std::string cWin::askFileToSave() const {
+  const std::vector<FileFilter> filters{PivoraFiles::binarydatafile()->filter()};
+  const fs::path& own = doc_.trial().myFile;
+  // A trial never saved starts in the folder used last.
+  if (own.empty()) return ui().saveFile({}, defaultFileName() + ".PVB", filters, Globals::lastDir);
+  // A trial with a file of its own is saved where it came from: the dialog
+  // opens on that file, so Return writes it back (through the check for a
+  // file changed on disk), never over a file of the same name in the folder
+  // used last.  A trial read from a text file is proposed as a binary file
+  // beside it.
+  std::string extension = own.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension == ".PVB") return ui().saveOwnFile({}, own.string(), filters);
+  return ui().saveFile({}, defaultFileName() + ".PVB", filters, own.parent_path().string());
+}
+
 bool cWin::saveTrial() {
-  const std::string answer = ui().saveFile({}, defaultFileName() + ".PVB",
-                                           {PivoraFiles::binarydatafile()->filter()}, Globals::lastDir);
+  const std::string answer = askFileToSave();
   if (answer.empty()) return false;
   const fs::path chosen = fileChosen(answer);
   if (!mayWrite(chosen)) return false;
