@@ -11,6 +11,7 @@
 
 #include "ui/app/alertwin.h"
 #include "ui/app/eulawin.h"
+#include "support/screenshots.h"
 #include "ui/common/resources.h"
 
 namespace pivora {
@@ -91,6 +92,7 @@ TEST(AlertWindow, GrowsFromItsDesignedSizeUntilTheWholeMessageShows) {
     EXPECT_EQ(window.PushButton1->geometry(),
               QRect(window.width() - 123, window.height() - 33, 110, 20));
     EXPECT_LE(text->geometry().bottom(), window.PushButton1->geometry().top());
+    EXPECT_TRUE(testsupport::saveScreenshot(&window, QString("alert-%1.png").arg(c.what).replace(' ', '_')));
   }
 }
 

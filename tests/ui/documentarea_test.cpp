@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "device/master.h"
+#include "support/screenshots.h"
 #include "support/title_bar.h"
 #include "ui/control/controlwin.h"
 #include "ui/trialwin_frame_fixture.h"
@@ -129,6 +130,8 @@ TEST_F(DocumentArea, TiledTrialWindowsShowWholeOnLaptopAndDesktopScreens) {
         for (const QRect& other : placed) EXPECT_FALSE(sub->geometry().intersects(other)) << "tiles overlap";
         placed.push_back(sub->geometry());
       }
+      EXPECT_TRUE(testsupport::saveScreenshot(
+          pivora_.frame(), QString("tiled-%1x%2-%3.png").arg(frame.width()).arg(frame.height()).arg(count)));
       // Each one scrolled into view shows whole in the viewport.
       const QRect viewport = area->viewport()->rect();
       for (cWin* w : windows) {
