@@ -204,6 +204,15 @@ bool cCom::connect() {
     const auto second = banner.find("\r\n", first + 2);
     firmware = banner.substr(first + 2, second == std::string::npos ? std::string::npos : second - first - 2);
   }
+  // A unit left streaming (its line lost mid-walk, or a program that ended
+  // without stopping it) hears nothing but the stop, and its frames would be
+  // taken for the replies of the power-up: it is stopped, and what it still
+  // sends drained, before it is spoken to.
+  if (streamStillRunning(banner)) {
+    SendMessage("SD0");
+    port_->waitForSent();
+    drainPending_ = true;
+  }
   connected = cmd("s");
   if (connected) return true;
   port_->close();
@@ -214,6 +223,30 @@ bool cCom::connect() {
     return false;
   }
   panel().setMasterLink(Globals::error, LocalizationStrings::StartErrStr());
+  return false;
+}
+
+namespace {
+// The master's banner and replies are plain text; its stream frames are
+// binary counts.
+bool holdsBinary(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x7F || (b < 0x20 && b != '\r' && b != '\n');
+  });
+}
+}  // namespace
+
+bool cCom::streamStillRunning(const std::string& arrived) {
+  if (holdsBinary(arrived)) return true;
+  // The quiet spell is longer than the gap between two frames at the slowest
+  // rate offered.
+  const std::int64_t end = clock().microseconds() + kQuietMicroseconds;
+  while (clock().microseconds() < end && port_->isOpen()) {
+    port_->poll();
+    if (port_->bytesWaiting() > 0 && holdsBinary(port_->readAll())) return true;
+    idleStep();
+  }
   return false;
 }
 

@@ -166,6 +166,9 @@ class cCom {
   bool groupCancelRequested();
   // Throws away a finished stream's late bytes until the unit is quiet.
   void drainStream();
+  // True when the unit just opened is still streaming: what arrived with its
+  // banner, or within a quiet spell after it, holds binary frame bytes.
+  bool streamStillRunning(const std::string& arrived);
   void enter();
   void leave();
   void showLostIfMarked();

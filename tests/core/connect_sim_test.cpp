@@ -78,6 +78,33 @@ TEST(ConnectWithSimulator, VersionOneMasterAndSensor) {
   EXPECT_DOUBLE_EQ(s.rig.sensor.AXCal1, 0.15);
 }
 
+// The line went while the unit streamed, and the unit never heard of it (a
+// Bluetooth link dropped, the program ended without the stop): it streams
+// on when the port opens again.  Before: its frames were taken for the
+// power-up's replies and the connect ended at "Battery Check Error".
+TEST(ConnectWithSimulator, AUnitLeftStreamingIsStoppedBeforeThePowerUp) {
+  SimRig s;
+  auto& rig = s.rig;
+  Globals::initconnection(Globals::askFirst);
+  ASSERT_EQ(rig.panel.master, Globals::good);
+  rig.master.startData(true);
+  rig.clock.advance(300'000);
+  ASSERT_TRUE(s.sim.device().streaming());
+  rig.port->onClose = {};
+  rig.port->onOpen = {};
+  rig.master.linkLost();
+  rig.clock.advance(500'000);
+  ASSERT_TRUE(s.sim.device().streaming());
+
+  Globals::initconnection(Globals::noConfirm);
+  EXPECT_EQ(rig.panel.master, Globals::good) << ::testing::PrintToString(rig.panel.only("master"));
+  EXPECT_EQ(rig.panel.sensor, Globals::good);
+  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
+  EXPECT_FALSE(s.sim.device().streaming());
+  EXPECT_GT(rig.master.getBatteryLevel(), 0.0);
+  EXPECT_TRUE(rig.ui.messages.empty()) << ::testing::PrintToString(rig.ui.messages);
+}
+
 TEST(ConnectWithSimulator, SilentDeviceEndsAtStartError) {
   devicesim::Config config;
   config.faults.silence = true;
