@@ -847,7 +847,10 @@ bool cCom::writeBody(const std::string& data, bool withWindow) {
       }
       lastStr = port_->readAll();
       // A body given up part-way: what has not left the port yet never will.
-      if (errorflag) port_->flush();
+      if (errorflag) {
+        port_->discardUnsent();
+        port_->flush();
+      }
       // A silent line is lost; the caller says the write failed.
       return endExchange(ending, ending != Ending::silent);
     }

@@ -47,6 +47,8 @@ class MemoryPort final : public SerialPort {
   std::string read(std::size_t n) override;
   std::string readAll() override;
   void flush() override;
+  // Written bytes reach the device at once: nothing is left to throw away.
+  void discardUnsent() override {}
   void reset() override;
   int lastError() const override { return lastError_; }
   void setLastError(int code) override { lastError_ = code; }

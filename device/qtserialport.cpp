@@ -128,11 +128,16 @@ class QtSerialPort final : public SerialPort {
 
   void flush() override {
     buffer_.clear();
-    if (port_.isOpen()) port_.clear(QSerialPort::AllDirections);
+    if (port_.isOpen()) port_.clear(QSerialPort::Input);
+  }
+
+  void discardUnsent() override {
+    if (port_.isOpen()) port_.clear(QSerialPort::Output);
   }
 
   void reset() override {
     flush();
+    discardUnsent();
     port_.clearError();
     lastError_ = PortError::none;
   }

@@ -69,8 +69,12 @@ class SerialPort {
   virtual std::string read(std::size_t n) = 0;
   // Takes everything received.
   virtual std::string readAll() = 0;
-  // Throws away everything received and anything not yet sent.
+  // Throws away everything received.  What was written still goes out: a
+  // command just sent (the stop of a stream) may not have left the driver
+  // yet, and the unit must hear it.
   virtual void flush() = 0;
+  // Throws away what was written but has not left the port yet.
+  virtual void discardUnsent() = 0;
   // Clears the buffers and the error state; called once after the settings.
   virtual void reset() = 0;
 

@@ -465,6 +465,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEnd{Command::reinitStreaming, true}, LineEnd{Command::reinitStreaming, false}),
     caseName);
 
+// Re-Initialize chosen while the data streams, on a good line: the unit
+// hears the stop, and the power-up meets a stopped, drained stream.  Before:
+// the stop could be thrown away with the received bytes before it had left
+// the driver (a busy machine, a slow line); the unit streamed on, ignored the
+// power-up's commands, and their replies were read from its frames ("Battery
+// Check Error", the data stopped).
+TEST_F(LineCut, ReinitializeWhileStreamingPowersUpAgain) {
+  connect();
+  ASSERT_TRUE(objects.master.isStreaming());
+  ASSERT_TRUE(serveUntil([] { return Globals::LiveData && Globals::LiveData->packets > 2; }, kGenerousMs))
+      << "no frames came";
+  App pivora;
+  pivora.menuDispatcher()->runPass();
+  QAction* reinit = pivora.pivoraMenu()->action("PivoraReset");
+  ASSERT_NE(reinit, nullptr);
+  ASSERT_TRUE(reinit->isEnabled());
+  reinit->trigger();
+  const std::vector<std::string> passed = relay.commands();
+  // The stream running before the power-up was stopped before "I" went out
+  // (the new trial's stream starts after it).
+  const auto init = std::find(passed.rbegin(), passed.rend(), std::string("I"));
+  ASSERT_NE(init, passed.rend()) << ::testing::PrintToString(passed);
+  const auto go = std::find(init, passed.rend(), std::string("G"));
+  ASSERT_NE(go, passed.rend()) << ::testing::PrintToString(passed);
+  EXPECT_NE(std::find(init, go, std::string("SD0")), go)
+      << "the stop never reached the unit: " << ::testing::PrintToString(passed);
+  EXPECT_TRUE(told().empty()) << ::testing::PrintToString(told());
+  EXPECT_EQ(panel.getMasterLink(), Globals::good) << panel.StatusMaster()->text().toStdString();
+  EXPECT_EQ(panel.getSensorLink(), Globals::good) << panel.getSensorText();
+  // The new trial streams again.
+  EXPECT_TRUE(objects.master.isStreaming());
+  objects.master.powerOFF();
+}
+
 // The bar of a slow exchange group moves with the steps done: the connect
 // counts its exchanges, the directory listing its entries.  Before: it stood
 // at the figure it had when the window opened.
