@@ -157,10 +157,10 @@ void Device::receive(std::string_view bytes) {
   }
 }
 
-void Device::replyDone() { queue(config_.faults.endless ? "\r\n" : "\r\n>"); }
+void Device::replyDone() { queue(config_.faults.endless ? "\r\n" : config_.prompt); }
 
 void Device::replyValue(const std::string& value) {
-  queue(config_.faults.endless ? "(" + value : "(" + value + ")\r\n>");
+  queue(config_.faults.endless ? "(" + value : "(" + value + ")" + config_.prompt);
 }
 
 void Device::sensorFault() {

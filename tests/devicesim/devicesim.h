@@ -71,6 +71,10 @@ struct Config {
   // Bytes a second the sensor stores a block write at before it confirms
   // it; 0 confirms at once (a real sensor takes about 510).
   double storeBytesPerSecond = 0;
+  // What ends a command's reply and says the unit is ready: CR LF ">" here;
+  // a unit may prompt with a bare ">" or with "Robo" (block reads and the
+  // error replies keep their own framing).
+  std::string prompt = "\r\n>";
   // Empty: the default image of the sensor version (identity, calibration,
   // empty directory).
   std::vector<std::uint8_t> memory;

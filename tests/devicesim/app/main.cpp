@@ -36,6 +36,8 @@ const char* kHelp =
     "  --erased               erased memory: every byte 255, trial count 255\n"
     "  --store-rate B         a block write is confirmed once stored at B bytes a\n"
     "                         second (default 0: at once; a real sensor stores ~510)\n"
+  "  --prompt FORM          how command replies end: crlf (CR LF \">\", the default),\n"
+  "                         bare (a bare \">\") or robo (\"Robo\")\n"
   "  --dump-memory FILE     writes the 128 KiB memory image to FILE at start and\n"
   "                         after every memory write (replaced whole each time)\n"
     "Faults:\n"
@@ -195,6 +197,9 @@ int main(int argc, char** argv) {
           config.memory.resize(pivora::devicesim::kMemorySize, 255);
         }
       }
+    } else if (arg == "--prompt") {
+      ok = value(v) && (v == "crlf" || v == "bare" || v == "robo");
+      if (ok) config.prompt = v == "bare" ? ">" : v == "robo" ? "Robo" : "\r\n>";
     } else if (arg == "--dump-memory") {
       ok = value(dumpFile) && !dumpFile.empty();
     } else if (arg == "--fault") {
