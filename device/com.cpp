@@ -5,13 +5,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/alerts.h"
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
-#include "device/master.h"
 #include "device/transferprogress.h"
 
 namespace pivora {
@@ -141,11 +141,16 @@ void cCom::clearError() {
   errorstring.clear();
   // A cancel or time-out of an earlier exchange must not be reported again.
   port_->setLastError(PortError::none);
+  // A line that works again (its port open and without failure) may be
+  // told lost again.
+  if (!lineLost()) lossTold_ = false;
 }
 
 void cCom::handleError() {
   describeError();
-  if (!errorstring.empty()) ui().messageBox(errorstring);
+  if (errorstring.empty()) return;
+  closeWindows();
+  ui().messageBox(errorstring);
 }
 
 void cCom::describeError() {
@@ -184,12 +189,15 @@ bool cCom::initPort(const std::string& name) {
 }
 
 bool cCom::connect() {
-  // A new line: what the last one lost is forgotten.
-  lostFound_ = silentMark_ = false;
+  // A new line: what the last one lost, and told, is forgotten.
+  lostFound_ = silentMark_ = lossTold_ = false;
   lostText_.clear();
   drainPending_ = false;
   port_->close();
-  connected = port_->open(portName, settings);
+  // Not connected until the unit answers "s": a unit that does not is a
+  // failed connect, told by the master light alone, not a lost line.
+  connected = false;
+  port_->open(portName, settings);
   pause(60);
   if (!port_->isOpen()) {
     connected = false;
@@ -227,6 +235,13 @@ bool cCom::connect() {
 }
 
 namespace {
+// The last bytes received end the way a reply may end: the unit's prompt.
+bool endsWithPrompt(const std::string& tail) {
+  if (tail.empty()) return false;
+  if (tail.back() == '>' || tail.back() == ')') return true;
+  return tail.size() >= 4 && comtext::ifind(tail.substr(tail.size() - 4), "Robo") == 0;
+}
+
 // The master's banner and replies are plain text; its stream frames are
 // binary counts.
 bool holdsBinary(const std::string& bytes) {
@@ -304,14 +319,52 @@ void cCom::leave() {
 }
 
 void cCom::showLostIfMarked() {
-  // Only the panel's link has lights; the master unit shows them lost.
-  if (!connected || !lineLost() || Globals::bluetooth() != this || !Globals::master) return;
+  if (!connected || !lineLost() || !lineLostHandler_) return;
   try {
-    Globals::master->linkLostIfGone();
+    lineLostHandler_();
   } catch (...) {
-    // Runs from scope ends: without the objects the lights live in there is
-    // nothing to show.
+    // Runs from scope ends: without the objects the owner shows the loss in
+    // there is nothing to show.
   }
+}
+
+void cCom::closeWindows() {
+  exchangeWindow_.reset();
+  groupWindow_.reset();
+}
+
+void cCom::tellLoss(const std::string& text) {
+  if (lossTold_ || text.empty()) return;
+  lossTold_ = true;
+  closeWindows();
+  ui().messageBox(text);
+}
+
+void cCom::tellFailure(const std::string& text) {
+  if (lossTold_) return;
+  closeWindows();
+  // Over a lost line this is the one message of the loss.
+  if (lineLost()) lossTold_ = true;
+  ui().messageBox(text);
+}
+
+void cCom::alertFailure(int type, const std::string& text) {
+  if (lossTold_) return;
+  closeWindows();
+  if (lineLost()) lossTold_ = true;
+  Globals::alert(type, text);
+}
+
+void cCom::streamFellSilent() {
+  if (!connected || lineLost()) return;
+  // As a reply that never came: the line counts as lost from now on.
+  LinkLostCheck scope(*this);
+  errorflag = true;
+  errorcode = PortError::timeout;
+  errorstring = LocalizationStrings::BTErr4();
+  silentMark_ = true;
+  lostText_ = errorstring;
+  tellLoss(errorstring);
 }
 
 LinkLostCheck::LinkLostCheck() : com_(Globals::bluetooth()) {
@@ -387,7 +440,7 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
   }
   lostText_ = errorstring;
   if (!endsGroup) {
-    if (tellLost && !errorstring.empty()) ui().messageBox(errorstring);
+    if (tellLost) tellLoss(errorstring);
     return false;
   }
   groupEnded_ = true;
@@ -399,7 +452,8 @@ bool cCom::groupCancelRequested() {
   if (groupDepth_ == 0 || !group_.showProgress) return false;
   const std::int64_t now = clock().microseconds();
   if (!groupWindow_ && now - groupStart_ >= kGroupWindowAfterMicroseconds) {
-    groupWindow_ = makeTransferProgress();
+    // A group moves no bytes: its bar shows the steps done, where it counts them.
+    groupWindow_ = makeWindowWithoutFigures();
     groupWindow_->setCaption(group_.caption);
   }
   if (!groupWindow_) return false;
@@ -438,7 +492,7 @@ void cCom::idleStep(bool longStep) {
   // and Cancel ends the exchange.
   if (!longStep && groupDepth_ == 0 && busy_ && !exchangeWindow_ &&
       clock().microseconds() - exchangeStart_ >= kGroupWindowAfterMicroseconds) {
-    exchangeWindow_ = makeTransferProgress();
+    exchangeWindow_ = makeWindowWithoutFigures();
   }
   if (exchangeWindow_ && !longStep) {
     // The window serves its events at its own pace; the wait keeps its step,
@@ -465,8 +519,9 @@ void cCom::drainStream() {
   // Until the unit has been quiet longer than the gap between two frames at
   // the slowest rate offered; a unit that goes on and on is left to the
   // exchange's own time-out.
-  // A stopped stream ends with the unit's prompt to the stop: a pause
-  // before it (a busy machine, a slow hop) is not yet the end.
+  // A stopped stream ends with the unit's prompt to the stop, in whatever form
+  // a reply may end (">", ")" or "Robo"): a pause before it (a busy machine,
+  // a slow hop) is not yet the end.
   const std::int64_t start = clock().microseconds();
   std::int64_t last = start;
   for (;;) {
@@ -476,8 +531,8 @@ void cCom::drainStream() {
       drainedTail_ += port_->readAll();
       last = now;
     }
-    if (drainedTail_.size() > 3) drainedTail_.erase(0, drainedTail_.size() - 3);
-    const bool prompted = drainedTail_ == "\r\n>";
+    if (drainedTail_.size() > 4) drainedTail_.erase(0, drainedTail_.size() - 4);
+    const bool prompted = endsWithPrompt(drainedTail_);
     if ((prompted && now - last >= kQuietMicroseconds) || now - start >= kReplyTimeoutMicroseconds ||
         !port_->isOpen() || exchangeCancelled_ || groupCancelled_) {
       drainedTail_.clear();
@@ -517,8 +572,24 @@ ExchangeGroupResult cCom::runGroup(const ExchangeGroupOptions& options, const st
   groupEnded_ = groupCancelled_ = false;
   // The lights first, then the one message.
   if (depth_ == 1) showLostIfMarked();
-  if (tell && !text.empty()) ui().messageBox(text);
+  if (tell) tellLoss(text);
   return result;
+}
+
+void tellCommandFailure(const std::string& text) {
+  if (cCom* com = Globals::bluetooth()) {
+    com->tellFailure(text);
+  } else {
+    ui().messageBox(text);
+  }
+}
+
+void alertCommandFailure(int type, const std::string& text) {
+  if (cCom* com = Globals::bluetooth()) {
+    com->alertFailure(type, text);
+  } else {
+    Globals::alert(type, text);
+  }
 }
 
 ExchangeGroupResult runExchangeGroup(const ExchangeGroupOptions& options, const std::function<void()>& body) {
@@ -690,9 +761,10 @@ bool cCom::getData(std::int64_t address, std::int64_t length, bool showProgress)
         port_->setLastError(PortError::timeout);
         errorflag = true;
         done = true;
-        // Not a byte came back: the line may be out of range.  A unit that
+        // Not a byte came back, or the reply began and then nothing more came
+        // for the whole time-out: the line is out of range.  A unit that
         // answers something else is still there.
-        ending = seen.empty() ? Ending::silent : Ending::failed;
+        ending = seen.empty() || replyProgress(seen, marker) > 0 ? Ending::silent : Ending::failed;
       }
     }
     if (done) {
@@ -864,8 +936,7 @@ std::string cCom::readProm(std::int64_t address, std::int64_t count) {
     std::string two = comtext::hex((address + i) & 0xFF);
     if (two.size() < 2) two.insert(0, "0");
     if (!cmd("E" + two)) {
-      // A line found gone or silent has had its one message.
-      if (!lineLost()) ui().messageBox(LocalizationStrings::errStr3());
+      tellFailure(LocalizationStrings::errStr3());
       return "?";
     }
     const std::string payload = reply();
@@ -891,6 +962,12 @@ TransferProgressFactory setTransferProgressFactory(TransferProgressFactory facto
   auto previous = std::move(progressFactory());
   progressFactory() = std::move(factory);
   return previous;
+}
+
+std::unique_ptr<TransferProgress> cCom::makeWindowWithoutFigures() {
+  auto window = makeTransferProgress();
+  window->showNoFigures();
+  return window;
 }
 
 std::unique_ptr<TransferProgress> makeTransferProgress() {

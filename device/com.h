@@ -12,14 +12,19 @@
 // link-busy guard refuses any exchange begun while another one waits.
 //
 // Every exchange applies the lost-line rule itself: one that finds the line
-// gone marks the link lost, and when the outermost exchange or group ends the
-// link is shown lost as the stream poller shows it (cMaster::linkLost).
-// Later exchanges on a link marked lost fail at once, without a message.
+// gone or silent marks the link lost and tells it, once, and when the
+// outermost exchange or group ends the link tells its owner through the
+// handler it was given (the connect sequence gives it the master unit's, which
+// shows the link lost as the stream poller does).  Later exchanges on a link
+// marked lost fail at once, without a message.  The link owns "told once": a
+// command's own failure messages go through tellFailure / alertFailure, which
+// stay silent when the link has told the lost line the failure came from.
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "device/serialport.h"
 
@@ -102,14 +107,38 @@ class cCom {
 
   // Stops a running stream without a reply wait: writes the command, waits
   // until it has left and throws away what has arrived.  The stream's bytes
-  // still on their way are drained before the next exchange.
+  // still on their way are drained before the next exchange: until the unit's
+  // prompt to the stop (any reply marker: ">", ")" or "Robo") has come and the
+  // unit has then been quiet a while, one reply time-out at most.
   void sendAndDrain(const std::string& command);
+
+  // The stream poller found a connected link's stream silent for longer than
+  // the reply time-out: the line is lost exactly as when a reply goes
+  // unanswered.  The link's own words ("Communication time out.") are told
+  // once, under the told-once rule, the link is marked lost (later exchanges
+  // fail at once) and its owner is told through the lost-line handler, so the
+  // panel shows "No Connection" with Connect enabled.  Nothing on a link that
+  // is not connected or already found lost.
+  void streamFellSilent();
+
+  // Who is told when the line is found lost (the port gone, or the unit
+  // silent) while the link is connected: called once the outermost exchange,
+  // group or LinkLostCheck has ended, after what the command itself showed.
+  void setLineLostHandler(std::function<void()> handler) { lineLostHandler_ = std::move(handler); }
+
+  // A command's own failure message, in a message box (tellFailure) or an
+  // alert of the given type (alertFailure): told unless the lost line this
+  // failure came from has had its message (one message per lost line, until
+  // the next connect).  Over a line found lost and not yet told it is the one
+  // message of that loss.  Any progress window of the link closes first.
+  void tellFailure(const std::string& text);
+  void alertFailure(int type, const std::string& text);
 
   // True while an exchange or block transfer waits.
   bool busy() const { return busy_; }
   // The port closed or reported that the device is gone (a pulled adapter, a
-  // dropped Bluetooth link), or the unit fell silent in a group of reads:
-  // nothing more will come over it.
+  // dropped Bluetooth link), or the unit fell silent (a reply, a block read or
+  // the stream went unanswered): nothing more will come over it.
   bool lineLost() const;
   // An exchange since the last connect found the line gone or silent (and
   // told it, unless its caller tells the failure).
@@ -172,6 +201,13 @@ class cCom {
   void enter();
   void leave();
   void showLostIfMarked();
+  // Tells a lost line, once per command.
+  void tellLoss(const std::string& text);
+  // The progress windows close before any message box: a box over a window
+  // would leave its Cancel dead under it.
+  void closeWindows();
+  // A window that moves no bytes shows no byte count and no percentage.
+  static std::unique_ptr<TransferProgress> makeWindowWithoutFigures();
 
   std::unique_ptr<SerialPort> port_;
   bool busy_ = false;
@@ -180,6 +216,10 @@ class cCom {
   bool lostFound_ = false;
   bool silentMark_ = false;
   std::string lostText_;
+  // The lost line has had its one message: the callers' failure messages
+  // stay silent while it stays lost (until the next connect).
+  bool lossTold_ = false;
+  std::function<void()> lineLostHandler_;
   int depth_ = 0;  // exchanges and groups in progress
   // The group of exchanges in progress.
   int groupDepth_ = 0;
@@ -204,8 +244,8 @@ class cCom {
 };
 
 // Made at the start of a device command: whichever of its exchanges found the
-// line gone, the link is shown lost when the command ends, after whatever the
-// command's own steps showed.
+// line gone, the link's owner is told when the command ends, after whatever
+// the command's own steps showed.
 class LinkLostCheck {
  public:
   LinkLostCheck();
@@ -217,6 +257,11 @@ class LinkLostCheck {
  private:
   cCom* com_;
 };
+
+// tellFailure / alertFailure on the control panel's link; without one the
+// message is told as it is.
+void tellCommandFailure(const std::string& text);
+void alertCommandFailure(int type, const std::string& text);
 
 // runGroup on the control panel's link; without a link the body runs alone.
 ExchangeGroupResult runExchangeGroup(const ExchangeGroupOptions& options, const std::function<void()>& body);

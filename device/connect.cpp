@@ -53,6 +53,11 @@ void initconnection(std::int64_t mode) {
   scope.busyCursor();
   cCom& com = link();
   if (!prefs) throw MissingObject();
+  // The link tells the master unit of a line it finds lost; the master unit
+  // shows it lost as the stream poller does.
+  com.setLineLostHandler([] {
+    if (master) master->linkLostIfGone();
+  });
   if (!com.initPort(prefs->pPortname)) {
     p.setMasterLink(error, LocalizationStrings::BTErr6());
     return;

@@ -394,15 +394,19 @@ void cMaster::switchLaser(bool on) {
   LinkLostCheck lineCheck(com);
   const bool wasStreaming = streaming;
   if (currentPoller) currentPoller->setTimerRunning(false);
+  bool switched = false;
   if (wasStreaming) {
     com.sendAndDrain(on ? "SF0" : "SD0");
+    switched = !com.lineLost();
   } else {
     // With the stream paused the unit answers the switch: waiting for it
-    // finds a line that has gone or fallen silent.
-    com.cmd(on ? "SF0" : "SD0");
+    // finds a line that has gone or fallen silent.  A switch the unit did
+    // not confirm (cancelled in its window, unanswered) leaves the laser, the
+    // button and the next press as they were.
+    switched = com.cmd(on ? "SF0" : "SD0");
   }
   streaming = false;
-  if (com.lineLost()) return;
+  if (!switched) return;
   ui().playSound(on ? "laseronsnd" : "laseroffsnd");
   panel().setLaserPressed(on);
   laserpowered = on;

@@ -62,8 +62,9 @@ class cMaster {
   // off) with the connect button enabled again.  The recorded steps stay.
   virtual void linkLost();
   // After an exchange failed: when it found the line gone (the port closed or
-  // failed) while the link counted as connected, shows the link lost as
-  // linkLost does and returns true.  Called last, so its lights stand.
+  // failed, the unit silent) while the link counted as connected, shows the
+  // link lost as linkLost does and returns true.  Called last, so its lights
+  // stand.  The connect sequence gives it to the link as its lost-line handler.
   bool linkLostIfGone();
   // True when afterwards both the master and the sensor light show 2.
   virtual bool powerON();

@@ -251,8 +251,7 @@ bool cSensor::readADC() {
   });
   if (!result.complete) return false;
   if (!measured) {
-    // A lost line was told by the exchange that found it.
-    if (!com.lineLost()) Globals::alert(1, LocalizationStrings::errStr3());
+    com.alertFailure(1, LocalizationStrings::errStr3());
     return false;
   }
   if (!Globals::LiveData) throw MissingObject();
@@ -269,11 +268,10 @@ void cSensor::zeroCalOffsets() {
   lrcorrection = apcorrection = axcorrection = 0;
   skew = 0;
   cCom& com = Globals::link();
-  // A line found gone or silent has had its one message.
-  if (!com.cmd("S") && !com.lossFound()) ui().messageBox("failure to power up analog system");
+  if (!com.cmd("S")) com.tellFailure("failure to power up analog system");
   Globals::wait(50);
-  if (!com.cmd("T") && !com.lossFound()) ui().messageBox("failure setting Temp compensation");
-  if (!readCalOffsets() && !com.lossFound()) ui().messageBox("failure reading offsets");
+  if (!com.cmd("T")) com.tellFailure("failure setting Temp compensation");
+  if (!readCalOffsets()) com.tellFailure("failure reading offsets");
 }
 
 void cSensor::zeroTempCompensation() {

@@ -17,6 +17,11 @@ class TransferProgress {
   virtual void setCaption(const std::string& /*text*/) {}
   // The bar's value, 0 to 100, shown at once.
   virtual void setValue(int /*percent*/) {}
+  // A wait that moves no bytes (a single exchange, a group of them): no byte
+  // count and no percentage, the bar only says that the program works.  A
+  // later setValue shows the bar's figure again, a later setCaption its
+  // caption.
+  virtual void showNoFigures() {}
   // True once the user has pressed Cancel or Escape.  Asked on every pass of
   // the transfer's wait; the window serves its own events here.
   virtual bool cancelRequested() { return false; }

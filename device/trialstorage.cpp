@@ -105,29 +105,25 @@ bool StoreOnSP(cData& trial) {
   }
 
   cCom& com = Globals::link();
+  // Every failure from here on is told through the link: over a line it
+  // found lost (and told) the store's own message stays silent.
+  auto failed = [&](const std::string& text) {
+    com.tellFailure(text);
+    return false;
+  };
   // A count that cannot be read is never taken as 0: that would store over
   // the first trial.
-  if (!com.cmd("E" + comtext::hex(sensormap::kDirectoryCount))) {
-    // A line found gone or silent has had its one message.
-    if (!com.lineLost()) message(LocalizationStrings::MemErr());
-    return false;
-  }
+  if (!com.cmd("E" + comtext::hex(sensormap::kDirectoryCount))) return failed(LocalizationStrings::MemErr());
   std::int64_t count = countFromReply(com.reply());
-  if (count < 0) {
-    message(LocalizationStrings::MemErr());
-    return false;
-  }
+  if (count < 0) return failed(LocalizationStrings::MemErr());
   if (count == 255) count = 0;  // erased memory: no trials yet
   if (count >= sensormap::kMaxEntries) {
     message(LocalizationStrings::SPLowMemStr());
     return false;
   }
   const std::int64_t start = s.nextAvailableAddress(count);
-  if (start < sensormap::kFirstTrial) {
-    // Unreadable, or a damaged entry pointing into the calibration.
-    message(LocalizationStrings::MemErr());
-    return false;
-  }
+  // Unreadable, or a damaged entry pointing into the calibration.
+  if (start < sensormap::kFirstTrial) return failed(LocalizationStrings::MemErr());
   // The last byte may be 0x1FFFE at most.
   if (start + length > sensormap::kLastAddress) {
     message(LocalizationStrings::SPLowMemStr());
@@ -136,22 +132,18 @@ bool StoreOnSP(cData& trial) {
 
   // A line lost on the way (the device gone) is a lost link, as the stream
   // poller shows it: the lights say so before the one message.
-  auto failed = [&] {
+  auto commandFailed = [&] {
     m.linkLostIfGone();
-    message(LocalizationStrings::CmdErrStr());
-    return false;
+    return failed(LocalizationStrings::CmdErrStr());
   };
-  if (!com.writeDataCmd(trialstorage::bodyHeader(start, length))) return failed();
+  if (!com.writeDataCmd(trialstorage::bodyHeader(start, length))) return commandFailed();
   // A body that ended early (cancel, time-out, refusal, the line lost) ends
   // the store: the sensor may still be taking bytes, so nothing more is sent.
-  if (!com.writeData(text)) return failed();
+  if (!com.writeData(text)) return commandFailed();
   com.port().poll();
   com.port().readAll();
 
-  if (!s.AddFileToDirectory(count, start, length, trial.trialname)) {
-    message(LocalizationStrings::CmdErrStr());
-    return false;
-  }
+  if (!s.AddFileToDirectory(count, start, length, trial.trialname)) return failed(LocalizationStrings::CmdErrStr());
   return true;
 }
 
@@ -171,11 +163,8 @@ bool RetrieveFromSp(cData& trial, std::int64_t start, std::int64_t size) {
   panel().ResetSteps();
 
   cCom& com = Globals::link();
-  if (!com.getData(start, size, true)) {
-    // The lights say the link is gone, as the stream poller shows it.
-    m.linkLostIfGone();
-    return false;
-  }
+  // A line found lost or silent in the read is shown lost by the link.
+  if (!com.getData(start, size, true)) return false;
   // Exactly the stored bytes: a ")" inside the text is part of it.
   const std::string text = com.datareply;
   if (static_cast<std::int64_t>(text.size()) != size) return false;

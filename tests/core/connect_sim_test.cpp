@@ -7,8 +7,10 @@
 
 #include "app/globals.h"
 #include "app/prefs.h"
+#include "device/com.h"
 #include "device/connect.h"
 #include "device/streamer.h"
+#include "device/transferprogress.h"
 #include "devicesim/devicesim.h"
 #include "support/fakeunit.h"
 #include "trial/cdata.h"
@@ -112,7 +114,48 @@ TEST(ConnectWithSimulator, SilentDeviceEndsAtStartError) {
   Globals::initconnection(Globals::askFirst);
   EXPECT_EQ(s.rig.panel.only("master").back(), "master 4 Start Error");
   EXPECT_FALSE(s.rig.port->isOpen());
+  EXPECT_FALSE(s.rig.com.connected);
   EXPECT_FALSE(Globals::connectlockout);
+  // The master light is the connect's report: no box beside it.
+  EXPECT_TRUE(s.rig.ui.messages.empty()) << ::testing::PrintToString(s.rig.ui.messages);
+}
+
+// A unit that prompts with a bare ">" or with "Robo": the first command after
+// a stream waits for that prompt and a quiet spell, not the drain's whole
+// time-out.  Before: only CR LF ">" ended the drain, so the laser switch
+// while paused waited 1.5 s and showed the "Please Wait..." window.
+TEST(ConnectWithSimulator, TheCommandAfterAStreamWaitsOnlyForThePromptInAnyForm) {
+  for (const std::string prompt : {"\r\n>", ">", "Robo"}) {
+    SCOPED_TRACE(::testing::PrintToString(prompt));
+    devicesim::Config config;
+    config.prompt = prompt;
+    SimRig s(config);
+    auto& rig = s.rig;
+    Globals::initconnection(Globals::noConfirm);
+    ASSERT_EQ(rig.panel.master, Globals::good);
+    ASSERT_EQ(rig.panel.sensor, Globals::good);
+    rig.master.startData(true);
+    rig.clock.advance(300'000);
+    ASSERT_GT(s.sim.device().framesSent(), 0);
+    // Paused: the stop goes out, its late frames and the prompt follow.
+    rig.master.stopData(false, false);
+
+    int windows = 0;
+    const TransferProgressFactory previous = setTransferProgressFactory([&] {
+      ++windows;
+      return std::make_unique<TransferProgress>();
+    });
+    const std::int64_t start = rig.clock.microseconds();
+    rig.master.switchLaserON();
+    const std::int64_t took = rig.clock.microseconds() - start;
+    setTransferProgressFactory(previous);
+
+    EXPECT_TRUE(s.sim.device().laser());
+    EXPECT_TRUE(rig.master.laserpowered);
+    EXPECT_EQ(windows, 0) << "the switch held the program long enough for the wait window";
+    EXPECT_LT(took, cCom::kReplyTimeoutMicroseconds) << "virtual microseconds";
+    EXPECT_TRUE(rig.ui.messages.empty()) << ::testing::PrintToString(rig.ui.messages);
+  }
 }
 
 TEST(ConnectWithSimulator, StreamsIntoTheLiveDataThroughTheRealPoller) {

@@ -219,5 +219,57 @@ TEST_F(ConnectTest, SetDataModeDrivesTheRecordingButtons) {
   }
 }
 
+// The stream poller finds the stream of a connected link silent for longer
+// than the reply time-out: a lost line exactly as an unanswered reply is.
+// One message in the link's words, the link shown lost through the handler
+// the connect gave it, Connect working again; a second report, and commands
+// on the line so lost, tell nothing more.
+TEST_F(ConnectTest, AStreamFallenSilentIsALostLineToldOnce) {
+  Globals::initconnection(Globals::noConfirm);
+  ASSERT_EQ(rig.panel.master, Globals::good);
+  rig.master.startData(true);
+  ASSERT_TRUE(rig.master.isStreaming());
+  // The scripted unit sends no frame: the stream is silent.
+  rig.clock.advance(2 * cCom::kReplyTimeoutMicroseconds);
+  rig.panel.log.clear();
+
+  rig.com.streamFellSilent();
+  EXPECT_EQ(rig.ui.messages, Strings{"Communication time out."});
+  EXPECT_EQ(rig.panel.only("master"), Strings{"master 4 No Connection"});
+  EXPECT_EQ(rig.panel.sensor, Globals::off);
+  EXPECT_EQ(rig.panel.data, Globals::off);
+  EXPECT_FALSE(rig.com.connected);
+  EXPECT_FALSE(rig.port->isOpen());
+  EXPECT_FALSE(rig.master.isStreaming());
+  EXPECT_FALSE(rig.poller.running);
+  EXPECT_TRUE(rig.com.lineLost());
+
+  const std::size_t sent = rig.unit.commands.size();
+  rig.com.streamFellSilent();
+  EXPECT_FALSE(rig.com.cmd("B"));
+  rig.com.tellFailure("Error Reading Memory");
+  EXPECT_EQ(rig.ui.messages.size(), 1u) << ::testing::PrintToString(rig.ui.messages);
+  EXPECT_EQ(rig.unit.commands.size(), sent) << "nothing goes out on a lost line";
+
+  // Connect brings the link back, and a new line may be told lost again.
+  Globals::initconnection(Globals::noConfirm);
+  EXPECT_EQ(rig.panel.master, Globals::good);
+  EXPECT_TRUE(rig.com.connected);
+  rig.com.streamFellSilent();
+  EXPECT_EQ(rig.ui.messages.size(), 2u);
+}
+
+// Not connected (never, or powered off): nothing to lose, nothing told.
+TEST_F(ConnectTest, AStreamFallenSilentOnALinkNotConnectedTellsNothing) {
+  rig.com.streamFellSilent();
+  Globals::initconnection(Globals::noConfirm);
+  ASSERT_EQ(rig.panel.master, Globals::good);
+  rig.master.powerOFF();
+  rig.panel.log.clear();
+  rig.com.streamFellSilent();
+  EXPECT_TRUE(rig.ui.messages.empty()) << ::testing::PrintToString(rig.ui.messages);
+  EXPECT_TRUE(rig.panel.only("master").empty());
+}
+
 }  // namespace
 }  // namespace pivora

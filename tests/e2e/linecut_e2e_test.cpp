@@ -8,6 +8,7 @@
 // lost, as the stream poller shows it, with one message at most, and Connect
 // must bring the link back at once.
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -345,8 +346,21 @@ TEST_F(LineCut, AConnectOverASlowLineShowsItsProgressAndCancels) {
 // was told and forgotten (Connect greyed, the next command timing out again),
 // Zero Values held the program through three unanswered reads, a calibration
 // write gave seven boxes, the laser switch while paused and Re-Initialize
-// while streaming never noticed the line.
-enum class Command { zeroPaused, storeCount, storeAfterStop, calibrationWrite, laserPaused, eraseReadBack, reinitStreaming };
+// while streaming never noticed the line; Store silent at the read after its
+// count or at its count write, and Retrieve in its read, gave two messages
+// (Retrieve silent mid-read also left "Pivora Connected" with Connect greyed).
+enum class Command {
+  zeroPaused,
+  storeCount,
+  storeAfterStop,
+  calibrationWrite,
+  laserPaused,
+  eraseReadBack,
+  reinitStreaming,
+  storeEntryRead,
+  storeCountWrite,
+  retrieveRead
+};
 
 struct LineEnd {
   Command command;
@@ -354,9 +368,10 @@ struct LineEnd {
 };
 
 std::string caseName(const ::testing::TestParamInfo<LineEnd>& info) {
-  static const char* const names[] = {"ZeroValuesPaused",    "StoreAtItsCountRead", "StoreAfterTheStop",
-                                      "CalibrationWrite",    "LaserPaused",         "EraseAllsReadBack",
-                                      "ReinitializeStreaming"};
+  static const char* const names[] = {"ZeroValuesPaused",      "StoreAtItsCountRead", "StoreAfterTheStop",
+                                      "CalibrationWrite",      "LaserPaused",         "EraseAllsReadBack",
+                                      "ReinitializeStreaming", "StoreAtItsEntryRead", "StoreAtItsCountWrite",
+                                      "RetrieveInItsRead"};
   return std::string(names[static_cast<int>(info.param.command)]) + (info.param.silent ? "Silent" : "Closed");
 }
 
@@ -443,6 +458,34 @@ TEST_P(LineEndAtCommand, GivesOneMessageAtMostAndShowsTheLinkLost) {
       reinit->trigger();
       break;
     }
+    case Command::storeEntryRead:
+      // With a trial stored the store reads the last directory entry after
+      // the count: the first block read it sends.
+      storeOne();
+      before = told().size();
+      arm("K");
+      EXPECT_FALSE(StoreOnSP(stored));
+      EXPECT_EQ(countInMemory(), 1);
+      break;
+    case Command::storeCountWrite:
+      pauseData();
+      before = told().size();
+      arm("W4F");
+      EXPECT_FALSE(StoreOnSP(stored));
+      EXPECT_EQ(countInMemory(), 0) << "the trial is not listed";
+      break;
+    case Command::retrieveRead:
+      storeOne();
+      before = told().size();
+      // The directory reads the stored trial's head first; the trial itself
+      // is the second read there.  Silent: part of the trial has come.
+      if (GetParam().silent) {
+        relay.silenceInReply("K3E8 ", 1, 64);
+      } else {
+        relay.cutAt("K3E8 ", 1);
+      }
+      EXPECT_EQ(retrieveTrialFromSensor(), nullptr);
+      break;
   }
   const std::vector<std::string> all = told();
   const std::vector<std::string> after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
@@ -462,8 +505,104 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEnd{Command::calibrationWrite, true}, LineEnd{Command::calibrationWrite, false},
                       LineEnd{Command::laserPaused, true}, LineEnd{Command::laserPaused, false},
                       LineEnd{Command::eraseReadBack, true}, LineEnd{Command::eraseReadBack, false},
-                      LineEnd{Command::reinitStreaming, true}, LineEnd{Command::reinitStreaming, false}),
+                      LineEnd{Command::reinitStreaming, true}, LineEnd{Command::reinitStreaming, false},
+                      LineEnd{Command::storeEntryRead, true}, LineEnd{Command::storeEntryRead, false},
+                      LineEnd{Command::storeCountWrite, true}, LineEnd{Command::storeCountWrite, false},
+                      LineEnd{Command::retrieveRead, true}, LineEnd{Command::retrieveRead, false}),
     caseName);
+
+// Cancel in the window of a single exchange: the laser switch while paused,
+// its "SF0" swallowed by a line gone silent.  The window shows no byte count
+// or percentage (it moves no bytes), and Cancel leaves the laser, the button
+// and what the program believes as they were.  Before: the window showed
+// "Bytes" and "0%", and the Laser button stayed pressed for a switch the unit
+// never got, so the next press sent the switch-off.
+TEST_F(LineCut, CancelInTheLaserSwitchsWindowLeavesTheLaserAsItWas) {
+  connect();
+  clickAt(panel.pausebtn());
+  ASSERT_FALSE(objects.master.isStreaming());
+  serveFor(300);
+  const std::size_t before = told().size();
+  relay.silenceAt("SF0");
+  bool cancelled = false;
+  bool figures = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    auto* window = dynamic_cast<comProgressWin*>(QApplication::activeModalWidget());
+    if (window == nullptr || !window->isVisible() || cancelled) return;
+    figures = window->bytes()->isVisible() || window->ProgressBar1()->isTextVisible();
+    cancelled = true;
+    clickAt(window->cancelButton());
+  });
+  cancel.start(50);
+  clickAt(panel.laserbtn());
+  cancel.stop();
+  ASSERT_TRUE(cancelled) << "no window answered during the switch";
+  EXPECT_FALSE(figures) << "a switch moves no bytes";
+  EXPECT_FALSE(panel.laserbtn()->isChecked());
+  EXPECT_FALSE(objects.master.laserpowered);
+  EXPECT_EQ(told().size(), before) << ::testing::PrintToString(told());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // A cancel is no lost line: the link stays as it was.
+  EXPECT_EQ(panel.getMasterLink(), Globals::good);
+  EXPECT_TRUE(panel.Bluetooth()->connected);
+  EXPECT_FALSE(relay.cut());
+}
+
+// A single exchange's window closes before the box of its time-out opens.
+// Before: "Communication time out." came over the still open window, whose
+// Cancel lay dead under the box.
+TEST_F(LineCut, TheWindowOfASilentExchangeClosesBeforeItsMessage) {
+  struct WindowAtMessage : ScriptedUiServices {
+    void messageBox(const std::string& text) override {
+      bool open = false;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<comProgressWin*>(widget) && widget->isVisible()) open = true;
+      }
+      windowOpen.push_back(open);
+      ScriptedUiServices::messageBox(text);
+    }
+    std::vector<bool> windowOpen;
+  };
+  connect();
+  clickAt(panel.pausebtn());
+  ASSERT_FALSE(objects.master.isStreaming());
+  serveFor(300);
+  bool windowShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (dynamic_cast<comProgressWin*>(QApplication::activeModalWidget())) windowShown = true;
+  });
+  watch.start(50);
+  WindowAtMessage boxes;
+  {
+    ScopedUiServices scoped(boxes);
+    relay.silenceAt("SF0");
+    clickAt(panel.laserbtn());
+  }
+  watch.stop();
+  EXPECT_TRUE(windowShown) << "the exchange never showed its window";
+  EXPECT_EQ(boxes.messages(), std::vector<std::string>{LS::BTErr4()});
+  EXPECT_EQ(boxes.windowOpen, std::vector<bool>{false});
+  expectShownLost(true);
+  expectConnectWorksAgain();
+}
+
+// A unit that does not answer "s": the connect's report is the master
+// light's "Start Error", with the port closed and Connect offered again.
+// Before: a "Communication time out." box came with it.
+TEST_F(LineCut, AConnectToAUnitThatDoesNotAnswerShowsStartErrorAndNoBox) {
+  relay.silenceAt("s");
+  Globals::initconnection(Globals::noConfirm);
+  EXPECT_TRUE(relay.silenced()) << "the connect check was never sent";
+  EXPECT_EQ(panel.getMasterLink(), Globals::error);
+  EXPECT_EQ(panel.StatusMaster()->text().toStdString(), LS::StartErrStr());
+  EXPECT_TRUE(told().empty()) << ::testing::PrintToString(told());
+  EXPECT_TRUE(panel.connectbtn()->isEnabled());
+  EXPECT_FALSE(panel.Bluetooth()->connected);
+  EXPECT_FALSE(panel.Bluetooth()->port().isOpen());
+  expectConnectWorksAgain();
+}
 
 // Re-Initialize chosen while the data streams, on a good line: the unit
 // hears the stop, and the power-up meets a stopped, drained stream.  Before:

@@ -88,6 +88,8 @@ DeviceRig::DeviceRig()
       scopedUi_(ui),
       scopedAlerts_(alerts) {
   panel.link = &com;
+  // As the connect sequence does: the master unit shows a line the link finds lost.
+  com.setLineLostHandler([this] { master.linkLostIfGone(); });
   prefs.pPortname = kPortName;
   Globals::master = &master;
   Globals::prefs = &prefs;

@@ -8,6 +8,7 @@
 #include "app/localizationstrings.h"
 #include "app/menuenabling.h"
 #include "app/prefs.h"
+#include "device/com.h"
 #include "device/master.h"
 #include "device/sensor.h"
 #include "device/trialstorage.h"
@@ -40,7 +41,8 @@ cWin* retrieveTrialFromSensor() {
   trial.myFile.clear();
   if (!RetrieveFromSp(trial, sensor.selectedTrial[1], sensor.selectedTrial[2])) {
     discardTrialWindow(w);
-    Globals::alert(1, LS::retrieveDataFailStr());
+    // Over a line the read found lost, its message was the one.
+    alertCommandFailure(1, LS::retrieveDataFailStr());
     return nullptr;
   }
   // The text reader leaves the stance and swing lengths to the opener.

@@ -77,8 +77,9 @@ void comProgressWin::keyPressEvent(QKeyEvent* event) {
 void comProgressWin::reject() { cancelled_ = true; }
 
 TransferProgressWindow::TransferProgressWindow() : window_(std::make_unique<comProgressWin>()) {
+  // Painted when its wait first serves it, right after: by then a window
+  // that moves no bytes has dropped its figures, so they never flash.
   window_->show();
-  serveEvents();
 }
 
 TransferProgressWindow::~TransferProgressWindow() {
@@ -89,14 +90,27 @@ TransferProgressWindow::~TransferProgressWindow() {
 void TransferProgressWindow::setCaption(const std::string& text) {
   const QString caption = qs(text);
   if (window_->bytes()->text() != caption) window_->bytes()->setText(caption);
+  window_->bytes()->show();
 }
 
 void TransferProgressWindow::setValue(int percent) {
   percent = std::clamp(percent, 0, 100);
+  QProgressBar* bar = window_->ProgressBar1();
+  if (bar->maximum() == 0) {
+    bar->setRange(0, 100);
+    bar->setTextVisible(true);
+  }
   if (window_->ProgressBar1()->value() != percent) {
     window_->ProgressBar1()->setValue(percent);
     window_->ProgressBar1()->repaint();
   }
+}
+
+void TransferProgressWindow::showNoFigures() {
+  window_->bytes()->hide();
+  // A busy bar: it moves without a figure.
+  window_->ProgressBar1()->setTextVisible(false);
+  window_->ProgressBar1()->setRange(0, 0);
 }
 
 bool TransferProgressWindow::cancelRequested() {

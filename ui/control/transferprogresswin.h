@@ -48,6 +48,7 @@ class TransferProgressWindow final : public TransferProgress {
   ~TransferProgressWindow() override;
   void setCaption(const std::string& text) override;
   void setValue(int percent) override;
+  void showNoFigures() override;
   bool cancelRequested() override;
   comProgressWin& window() { return *window_; }
 
