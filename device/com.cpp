@@ -341,7 +341,7 @@ void cCom::tellLoss(const std::string& text) {
 }
 
 void cCom::tellFailure(const std::string& text) {
-  if (lossTold_) return;
+  if (lossTold_ || cancelled_) return;
   closeWindows();
   // Over a lost line this is the one message of the loss.
   if (lineLost()) lossTold_ = true;
@@ -349,7 +349,7 @@ void cCom::tellFailure(const std::string& text) {
 }
 
 void cCom::alertFailure(int type, const std::string& text) {
-  if (lossTold_) return;
+  if (lossTold_ || cancelled_) return;
   closeWindows();
   if (lineLost()) lossTold_ = true;
   Globals::alert(type, text);
@@ -378,6 +378,7 @@ LinkLostCheck::~LinkLostCheck() {
 }
 
 bool cCom::startExchange() {
+  cancelled_ = false;
   if (groupDepth_ > 0 && (groupEnded_ || groupCancelled_)) throw ExchangeGroupEnded();
   if (!silentMark_ && !(lostFound_ && !port_->isOpen())) {
     if (groupDepth_ > 0) ++groupExchanges_;
@@ -406,6 +407,7 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
     case Ending::cancelled:
       errorcode = PortError::userCancelled;
       errorstring.clear();
+      cancelled_ = true;
       // Cancelled in the window of a single exchange: it fails, nothing told.
       if (groupDepth_ == 0) return false;
       groupCancelled_ = true;

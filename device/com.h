@@ -131,8 +131,13 @@ class cCom {
   // failure came from has had its message (one message per lost line, until
   // the next connect).  Over a line found lost and not yet told it is the one
   // message of that loss.  Any progress window of the link closes first.
+  // Silent too after an exchange the user cancelled in the link's window: a
+  // cancel is no failure to tell.
   void tellFailure(const std::string& text);
   void alertFailure(int type, const std::string& text);
+  // The last exchange was ended by Cancel in the window of a single exchange
+  // or of its group: the command it belongs to ends there, changing nothing.
+  bool cancelled() const { return cancelled_; }
 
   // True while an exchange or block transfer waits.
   bool busy() const { return busy_; }
@@ -219,6 +224,7 @@ class cCom {
   // The lost line has had its one message: the callers' failure messages
   // stay silent while it stays lost (until the next connect).
   bool lossTold_ = false;
+  bool cancelled_ = false;
   std::function<void()> lineLostHandler_;
   int depth_ = 0;  // exchanges and groups in progress
   // The group of exchanges in progress.

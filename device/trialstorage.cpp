@@ -82,6 +82,8 @@ bool StoreOnSP(cData& trial) {
   p.UIPause();
   p.setDataLink(Globals::busy, LocalizationStrings::DataPausedStr());
   m.stopData(m.laserpowered, true);
+  // Cancelled in the stop's window: the store ends there.
+  if (Globals::link().cancelled()) return false;
   p.ResetSteps();
   // On other sensors the first directory entries overlap the axial slope text.
   if (m.mversion != trialstorage::kStorageVersion || s.sversion != trialstorage::kStorageVersion) {
@@ -160,9 +162,11 @@ bool RetrieveFromSp(cData& trial, std::int64_t start, std::int64_t size) {
   }
   cMaster& m = master();
   m.stopData(m.laserpowered, true);
+  cCom& com = Globals::link();
+  // Cancelled in the stop's window: the read ends there.
+  if (com.cancelled()) return false;
   panel().ResetSteps();
 
-  cCom& com = Globals::link();
   // A line found lost or silent in the read is shown lost by the link.
   if (!com.getData(start, size, true)) return false;
   // Exactly the stored bytes: a ")" inside the text is part of it.

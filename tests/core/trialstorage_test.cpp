@@ -375,6 +375,42 @@ TEST(StoreOnSensor, FailuresLeaveCalibrationAndDirectoryIntact) {
   }
 }
 
+// Cancel in the wait window of one of the store's single exchanges (the
+// stop, the count read) ends the store there: no name asked after a
+// cancelled stop, nothing written, no message, the link as it was.  Before:
+// a cancelled stop went on to the name and the count read, and a cancelled
+// count read said "Error Reading Memory".
+TEST(StoreOnSensor, CancelInAnExchangesWindowEndsTheStoreQuietly) {
+  struct Case {
+    const char* silent;
+    std::size_t namesAsked;
+  };
+  for (const Case c : {Case{"SD0", 0}, Case{"E4F", 1}}) {
+    SCOPED_TRACE(c.silent);
+    DeviceRig rig;
+    ScriptedPrompt prompt;
+    ScopedTrialStoragePrompt scopedPrompt(prompt);
+    prompt.names.push_back(kName);
+    Globals::initconnection(Globals::noConfirm);
+    ASSERT_EQ(rig.panel.master, Globals::good);
+    int cancelAfter = 0;
+    const TransferProgressFactory previous =
+        setTransferProgressFactory([&] { return std::make_unique<CancellingProgress>(cancelAfter); });
+    rig.unit.silent.insert(c.silent);
+    rig.unit.commands.clear();
+    cData trial;
+    fillTrial(trial, 3, 20);
+    EXPECT_FALSE(StoreOnSP(trial));
+    setTransferProgressFactory(previous);
+    EXPECT_EQ(prompt.presets.size(), c.namesAsked);
+    EXPECT_EQ(rig.unit.commands.back(), c.silent) << "nothing is sent after the cancelled exchange";
+    EXPECT_TRUE(rig.ui.messages.empty()) << ::testing::PrintToString(rig.ui.messages);
+    EXPECT_TRUE(rig.alerts.messages().empty());
+    EXPECT_TRUE(rig.com.connected) << "a cancel is no lost line";
+    EXPECT_EQ(rig.panel.master, Globals::good);
+  }
+}
+
 TEST(StoreOnSensor, RetryBeforeTheSensorAbandonedTheBodyIsRefused) {
   devicesim::Config config;
   config.faults.silentAfterBodyBytes = 50;

@@ -28,6 +28,8 @@ cWin* retrieveTrialFromSensor() {
   panel.UIPause();
   panel.setDataLink(Globals::busy, LS::pauseStr());
   master.stopData(master.laserpowered, true);
+  // Cancelled in the stop's window: Retrieve ends there.
+  if (Globals::bluetooth() && Globals::bluetooth()->cancelled()) return nullptr;
   panel.ResetSteps();
   if (sensor.sversion != trialstorage::kStorageVersion) {
     Globals::alert(1, "This version of Tolvek does not support file storage.");
