@@ -122,12 +122,14 @@ void BM_TenMinuteRecording_Poller(benchmark::State& state) {
   DefaultSensorValues sensor;
   ScopedDeviceValues devices(&master, &sensor);
   const auto frames = tenMinuteWalk();
-  // Fifteen frames arrive in every 100 ms tick.
+  // Fifteen frames a second: one and two in turn at the poller's 100 ms ticks.
   std::vector<std::string> ticks;
-  for (std::size_t i = 0; i < frames.size(); i += 15) {
+  for (std::size_t i = 0; i < frames.size();) {
+    const std::size_t take = ticks.size() % 2 == 0 ? 1 : 2;
     std::string bytes;
-    for (std::size_t j = i; j < std::min(i + 15, frames.size()); ++j) bytes.append(frames[j].begin(), frames[j].end());
+    for (std::size_t j = i; j < std::min(i + take, frames.size()); ++j) bytes.append(frames[j].begin(), frames[j].end());
     ticks.push_back(std::move(bytes));
+    i += take;
   }
   VirtualClock clock;
   ScopedClock scopedClock(clock);
