@@ -1,16 +1,25 @@
 // Decoding, scaling and segmenting stream packets: a ten-minute recording at
 // 150 samples per second is 9,000 packets.  Reports the real-time ratio
 // (recorded seconds per second of processing) and the heap allocations per
-// packet, which must stay 0.
+// packet, which must stay 0.  The same recording through the stream poller,
+// in its 100 ms ticks on the virtual clock, gives the poller's share.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <string>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "app/clock.h"
+#include "app/controlpanel.h"
 #include "app/globals.h"
+#include "device/com.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
 #include "trial/streampacket.h"
@@ -101,6 +110,80 @@ void BM_TenMinuteRecording(benchmark::State& state) {
   state.counters["steps_per_run"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TenMinuteRecording)->Unit(benchmark::kMillisecond);
+
+// The port's far end and the panel the poller reports to.
+struct BenchPanel final : ControlPanel {
+  cCom* link = nullptr;
+  cCom* Bluetooth() override { return link; }
+};
+
+void BM_TenMinuteRecording_Poller(benchmark::State& state) {
+  Master150 master;
+  DefaultSensorValues sensor;
+  ScopedDeviceValues devices(&master, &sensor);
+  const auto frames = tenMinuteWalk();
+  // Fifteen frames a second: one and two in turn at the poller's 100 ms ticks.
+  std::vector<std::string> ticks;
+  for (std::size_t i = 0; i < frames.size();) {
+    const std::size_t take = ticks.size() % 2 == 0 ? 1 : 2;
+    std::string bytes;
+    for (std::size_t j = i; j < std::min(i + take, frames.size()); ++j) bytes.append(frames[j].begin(), frames[j].end());
+    ticks.push_back(std::move(bytes));
+    i += take;
+  }
+  VirtualClock clock;
+  ScopedClock scopedClock(clock);
+  auto owned = std::make_unique<MemoryPort>("/dev/bench");
+  MemoryPort& port = *owned;
+  cCom link(std::move(owned));
+  port.open("/dev/bench", {});
+  link.connected = true;
+  BenchPanel panel;
+  panel.link = &link;
+  ControlPanel* const panelBefore = Globals::ControlWin;
+  const std::int64_t modeBefore = Globals::datamode;
+  Globals::ControlWin = &panel;
+  Globals::datamode = Globals::stepRecording;
+  cData d;
+  Globals::LiveData = &d;
+  d.trackgyro = true;
+  cStreamer poller;
+  long steps = 0;
+  long allocated = 0;
+  long decoded = 0;
+  for (auto _ : state) {
+    d.init();
+    d.packets = 0;
+    poller.setTimerRunning(false);
+    poller.setTimerRunning(true);
+    const long before = allocations.load();
+    for (const std::string& bytes : ticks) {
+      clock.advance(100'000);
+      port.deliver(bytes);
+      poller.Event_Action();
+      if (d.StanceComplete == 6) {
+        steps += 6;
+        d.init();
+      }
+    }
+    allocated += allocations.load() - before;
+    decoded += d.packets;
+    port.flush();
+    benchmark::DoNotOptimize(d.AXval.data());
+  }
+  poller.setTimerRunning(false);
+  Globals::LiveData = nullptr;
+  Globals::ControlWin = panelBefore;
+  Globals::datamode = modeBefore;
+  const double recordedSeconds = 9000.0 * 10 / 150;
+  state.counters["realtime_ratio"] =
+      benchmark::Counter(recordedSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocs_per_packet"] =
+      static_cast<double>(allocated) / (9000.0 * static_cast<double>(state.iterations()));
+  state.counters["decoded_per_run"] = static_cast<double>(decoded) / static_cast<double>(state.iterations());
+  state.counters["steps_per_run"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TenMinuteRecording_Poller)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePacket(benchmark::State& state) {
   auto frames = tenMinuteWalk();

@@ -359,6 +359,9 @@ void cMaster::startData(bool update) {
   if (currentPoller) currentPoller->setUpdate(update);
   cData& live = liveData();
   live.packets = 0;
+  // Every stop and restart of the stream comes through here: what was walked
+  // while it stood is not in the recording.
+  live.streamRestarted();
   goTime = clock().ticks();
   // During continuous recording its file carries on at its end: the stream
   // held before is closed first, so every row lands once and in order.  In

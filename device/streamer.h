@@ -4,6 +4,11 @@
 // (two zero bytes), checks each 52-byte frame's checksum and hands the good
 // ones to the live recording, keeping the control panel's data light current.
 //
+// The stream carries no frame counter, so the poller keeps time: frames the
+// clock says should have come and that never did are lost frames, and a
+// stream that brings nothing for longer than the link's reply time-out is a
+// lost line.
+//
 // Only the master unit switches it (setTimerRunning); tests call Event_Action
 // directly.  The timer is a QTimer, made only when an application object runs
 // an event loop for it.
@@ -13,6 +18,10 @@
 #include "device/master.h"
 
 class QTimer;
+
+namespace pivora {
+class cCom;
+}
 
 namespace pivora {
 
@@ -47,6 +56,20 @@ class cStreamer : public StreamPollerControl {
   // Stream bytes thrown away after the first frame: the recording drops the
   // step they cut.
   void lost(std::size_t bytes);
+  // Frames the clock says never came: the recording drops the step they cut
+  // and the data light turns yellow, as for a frame thrown away.
+  void framesNeverCame(std::int64_t frames);
+  // Looks at what arrived since the last tick against the time that passed.
+  // False when the stream fell silent (the line is then shown lost).
+  bool keepTime(cCom& link, std::size_t waiting, std::int64_t now);
+  // Bytes taken from the front of the port's buffer; frames missing in a gap
+  // are told once the bytes from before the gap are taken.
+  void taken(std::size_t bytes);
+  void tellMissingFrames();
+  // Microseconds between frames at the rate the connect set; 0 when unknown.
+  std::int64_t framePeriod() const;
+  // The stream brought no byte for longer than a reply may take.
+  void streamSilent(cCom& link);
 
   bool update_ = true;
   bool running_ = false;
@@ -56,6 +79,21 @@ class cStreamer : public StreamPollerControl {
   std::size_t carried_ = 0;
   std::uint64_t stops_ = 0;
   std::unique_ptr<QTimer> timer_;
+
+  // Time keeping, restarted with every stream.  Times are the clock's
+  // microseconds at the poller's ticks: it sees arrivals no finer than that.
+  bool timing_ = false;            // the first tick of the stream has set the times
+  std::int64_t lastLook_ = 0;      // the last tick
+  std::int64_t lastByte_ = 0;      // the last tick that found bytes arriving
+  std::int64_t lastFrame_ = 0;     // the last tick that found a whole frame arriving
+  // When the newest frame arrived, as far as the ticks tell.
+  bool phaseKnown_ = false;
+  std::int64_t newestEarliest_ = 0;
+  std::int64_t newestLatest_ = 0;
+  std::size_t leftWaiting_ = 0;    // bytes left in the port after the last tick
+  std::size_t partFrame_ = 0;      // bytes arrived beyond the last whole frame
+  std::int64_t missing_ = 0;       // frames found missing, not told yet
+  std::size_t beforeGap_ = 0;      // bytes waiting from before the gap of missing_
 };
 
 }  // namespace pivora

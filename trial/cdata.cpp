@@ -283,6 +283,12 @@ void cData::framesLost(std::int64_t lostFrames) {
       writeLostSpoolRow();
     }
   }
+  dropStepInProgress();
+}
+
+void cData::streamRestarted() { dropStepInProgress(); }
+
+void cData::dropStepInProgress() {
   if (StanceComplete > kMaxSteps - 1) return;  // the recording holds all its steps
   // The complete steps keep their rows.  A stance not yet complete goes (the
   // one in progress, or the one whose swing was under way), and so does the

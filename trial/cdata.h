@@ -196,6 +196,11 @@ class cData {
   // recording the spool file gets `lostFrames` frames' worth of rows marked
   // lost, so its rows keep their time.
   void framesLost(std::int64_t lostFrames);
+  // The stream was stopped and is starting again (Play after Pause, a window
+  // or dialog that paused it, the laser switch): the patient walked on
+  // meanwhile, so the step in progress is dropped as after lost frames and
+  // the next stance starts at the next heel strike.  Complete steps stay.
+  void streamRestarted();
 
   // ---- Zeroing ----
   void zeroCorrections();
@@ -274,6 +279,8 @@ class cData {
   void grabStanceData(std::int64_t first, std::int64_t last);
   void grabSwingData(std::int64_t first, std::int64_t last);
   void flushStance();
+  // What lost frames and a restart do to the segmentation.
+  void dropStepInProgress();
   void zeroLR();
   void zeroAP();
   void zeroAx();

@@ -1,35 +1,42 @@
 // The simulated unit's walk through the stream poller while frames go
 // missing: the poller held while the unit walks on (a busy machine), the unit
-// stopped and then sending what it owes at once (a radio hiccup), frames with
-// a wrong checksum, a lost byte or stray bytes.  The poller throws such bytes
-// away; no step the recording keeps may be stitched across them.
+// stopped and then sending what it owes at once (a radio hiccup), whole
+// frames that never arrive (a radio link out of range for a moment), frames
+// bunched by the line, frames with a wrong checksum, a lost byte or stray
+// bytes, and a stream that falls silent.  No step the recording keeps may be
+// stitched across frames thrown away or never received.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "app/prefs.h"
 #include "device/com.h"
+#include "device/master.h"
 #include "device/memoryport.h"
 #include "device/streamer.h"
 #include "devicesim/devicesim.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 #include "support/trialfakes.h"
 
 namespace pivora {
 namespace {
 
-// Every step of the simulated patient: its stance and the swing stored with it.
-constexpr std::int64_t kWalkedStance = 73;
-constexpr std::int64_t kWalkedSwing = 40;
-
 struct LinkedPanel : ControlPanel {
   cCom* link = nullptr;
+  int yellow = 0;
   cCom* Bluetooth() override { return link; }
+  void setDataIndicator(std::int64_t colour, std::int64_t) override { yellow += colour == 3; }
 };
 
-enum class Stall { none, pollerHeld, unitStopped };
+enum class Stall { none, pollerHeld, unitStopped, framesLost };
 
 struct GapCase {
   const char* name;
@@ -54,6 +61,12 @@ devicesim::Faults strayBytesEvery(int n) {
   f.garbageEvery = n;
   return f;
 }
+devicesim::Faults bunched(int frames) {
+  devicesim::Faults f;
+  f.burst = true;
+  f.burstFrames = frames;
+  return f;
+}
 
 std::string stepLengths(const cData& live) {
   std::ostringstream text;
@@ -63,7 +76,141 @@ std::string stepLengths(const cData& live) {
   return text.str();
 }
 
+// Takes whole frames out of the unit's stream while told to, as a radio link
+// does whose unit drops what does not fit its send buffer: a frame passes
+// whole or not at all.
+struct FrameLoss {
+  bool losing = false;
+  bool dropping = false;
+  std::size_t offset = 0;
+  std::int64_t lost = 0;
+  std::int64_t passed = 0;
+  std::int64_t passedBefore = -1;  // frames passed before the first was lost
+  std::string pass(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+      if (offset == 0) {
+        dropping = losing;
+        if (dropping && passedBefore < 0) passedBefore = passed;
+        ++(dropping ? lost : passed);
+      }
+      offset = (offset + 1) % cStreamer::kFrameSize;
+      if (!dropping) out.push_back(c);
+    }
+    return out;
+  }
+};
+
+// The simulated unit streaming into the real poller over an in-memory port,
+// one poller tick every 100 ms of virtual time.
+class Walk {
+ public:
+  explicit Walk(int rateCode = 6, devicesim::Faults faults = {}) : clock_(), scopedClock_(clock_) {
+    scope_.master.streaming = true;
+    scope_.master.time = 1.0 / (rateCode == 7 ? 150 : rateCode == 5 ? 50 : 100);
+    scope_.sensor.lrSlope = 0.05;  // the simulated sensor's calibration
+    scope_.sensor.apSlope = 0.05;
+    scope_.sensor.axSlope = 0.15;
+    auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+    port_ = owned.get();
+    link_ = std::make_unique<cCom>(std::move(owned));
+    port_->open("/dev/sim0", {});
+    link_->connected = true;
+    panel_.link = link_.get();
+    Globals::ControlWin = &panel_;
+    Globals::datamode = Globals::stepRecording;
+    live().doFirstCorrection = true;
+
+    devicesim::Config config;
+    config.faults = faults;
+    unit_ = std::make_unique<devicesim::Device>(config);
+    unit_->opened(0);
+    unit_->output = [](std::string_view) {};
+    unit_->receive("R" + std::to_string(rateCode) + "\r");
+    // Its reply goes before the stream, which then starts with a whole frame.
+    unit_->advance(0);
+    unit_->advance(10'000);
+    unit_->output = [this](std::string_view bytes) { port_->deliver(loss.pass(bytes)); };
+    unit_->receive("G\r");
+    poller_.setTimerRunning(true);
+  }
+  ~Walk() { Globals::ControlWin = &scope_.panel; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  // One tick of 100 ms; the unit stopped sends nothing (and then what it
+  // owes), the poller held does not look.
+  void tick(bool unitStopped = false, bool pollerHeld = false) {
+    now_ += 100'000;
+    clock_.advance(now_ - clock_.microseconds());
+    if (!unitStopped) unit_->advance(now_);
+    if (!pollerHeld && poller_.timerRunning()) poller_.Event_Action();
+  }
+  void walkUntilSixSteps(const GapCase& c) {
+    while (now_ <= 60'000'000 && live().StanceComplete < cData::kMaxSteps) {
+      const bool stalled = c.stall != Stall::none && now_ >= c.atMs * 1000 && now_ < (c.atMs + c.forMs) * 1000;
+      loss.losing = stalled && c.stall == Stall::framesLost;
+      tick(stalled && c.stall == Stall::unitStopped, stalled && c.stall == Stall::pollerHeld);
+    }
+  }
+
+  cData& live() { return scope_.live(); }
+  TrialScope& scope() { return scope_; }
+  LinkedPanel& panel() { return panel_; }
+  cStreamer& poller() { return poller_; }
+  cCom& link() { return *link_; }
+  devicesim::Device& unit() { return *unit_; }
+  std::int64_t now() const { return now_; }
+
+  FrameLoss loss;
+
+ private:
+  TrialScope scope_;
+  VirtualClock clock_;
+  ScopedClock scopedClock_;
+  MemoryPort* port_ = nullptr;
+  std::unique_ptr<cCom> link_;
+  LinkedPanel panel_;
+  cStreamer poller_;
+  std::unique_ptr<devicesim::Device> unit_;
+  std::int64_t now_ = 0;
+};
+
+struct Step {
+  std::int64_t stance;
+  std::int64_t swing;
+};
+
+// What the unit walks: every step of an undisturbed recording at that rate.
+Step walkedStep(int rateCode) {
+  Walk walk(rateCode);
+  walk.walkUntilSixSteps({"undisturbed", Stall::none, 0, 0, {}});
+  const cData& live = walk.live();
+  EXPECT_EQ(live.StanceComplete, cData::kMaxSteps);
+  for (std::size_t k = 2; k <= 5; ++k) {
+    EXPECT_EQ(live.STANCEindex[k], live.STANCEindex[1]) << stepLengths(live);
+    EXPECT_EQ(live.SWINGindex[k], live.SWINGindex[1]) << stepLengths(live);
+  }
+  return {live.STANCEindex[1], live.SWINGindex[1]};
+}
+
+void expectOnlyWalkedSteps(Walk& walk, Step walked) {
+  cData& live = walk.live();
+  ASSERT_EQ(live.StanceComplete, cData::kMaxSteps) << stepLengths(live);
+  EXPECT_TRUE(walk.scope().alerts().empty());
+  live.initincludelist();
+  for (std::int64_t k = 1; k <= cData::kMaxSteps; ++k) {
+    if (!live.StepActive(k)) continue;
+    const auto u = static_cast<std::size_t>(k);
+    EXPECT_EQ(live.STANCEindex[u], walked.stance) << "step " << k << ";" << stepLengths(live);
+    EXPECT_EQ(live.SWINGindex[u], walked.swing) << "step " << k << ";" << stepLengths(live);
+  }
+}
+
 TEST(StreamGap, NoKeptStepSpansLostFrames) {
+  const Step walked = walkedStep(6);
+  EXPECT_EQ(walked.stance, 73);
+  EXPECT_EQ(walked.swing, 40);
   std::vector<GapCase> cases = {{"undisturbed", Stall::none, 0, 0, {}}};
   // Stalls of several lengths, begun at every phase of a gait cycle.
   for (std::int64_t forMs : {400, 700, 1000, 1300}) {
@@ -80,50 +227,272 @@ TEST(StreamGap, NoKeptStepSpansLostFrames) {
   for (const GapCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.atMs) + " ms for " + std::to_string(c.forMs) +
                  " ms");
-    TrialScope scope;
-    scope.master.streaming = true;
-    scope.sensor.lrSlope = 0.05;  // the simulated sensor's calibration
-    scope.sensor.apSlope = 0.05;
-    scope.sensor.axSlope = 0.15;
-    VirtualClock clock;
-    ScopedClock scopedClock(clock);
-    auto owned = std::make_unique<MemoryPort>("/dev/sim0");
-    MemoryPort& port = *owned;
-    cCom link(std::move(owned));
-    port.open("/dev/sim0", {});
-    LinkedPanel panel;
-    panel.link = &link;
-    Globals::ControlWin = &panel;
-    Globals::datamode = Globals::stepRecording;
-    cData& live = scope.live();
-    live.doFirstCorrection = true;
-    cStreamer poller;
-    poller.setTimerRunning(true);
+    Walk walk(6, c.faults);
+    walk.walkUntilSixSteps(c);
+    expectOnlyWalkedSteps(walk, walked);
+  }
+}
 
-    devicesim::Config config;
-    config.faults = c.faults;
-    devicesim::Device unit(config);
-    unit.output = [&](std::string_view bytes) { port.deliver(bytes); };
-    unit.opened(0);
-    unit.receive("G\r");
+// Whole frames that never arrive: no checksum fails, no backlog forms, only
+// the clock tells.
+TEST(StreamGap, NoKeptStepSpansFramesThatNeverArrived) {
+  for (int rateCode : {5, 6, 7}) {
+    const Step walked = walkedStep(rateCode);
+    for (std::int64_t forMs : {500, 700, 1000, 1500}) {
+      // Begun in a stance, at its end, in a swing, at a heel strike.
+      for (std::int64_t atMs = 2400; atMs < 3600; atMs += 150) {
+        SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", frames lost at " + std::to_string(atMs) +
+                     " ms for " + std::to_string(forMs) + " ms");
+        Walk walk(rateCode);
+        walk.walkUntilSixSteps({"frames lost", Stall::framesLost, atMs, forMs, {}});
+        EXPECT_GT(walk.loss.lost, 0);
+        expectOnlyWalkedSteps(walk, walked);
+        EXPECT_GT(walk.panel().yellow, 0) << "the data light shows the loss";
+        EXPECT_TRUE(walk.poller().timerRunning());
+      }
+    }
+  }
+}
+
+// Frames that come late but all come lose nothing the clock could count: a
+// burst after a stall, frames bunched two or three at a time by the line, a
+// program that was held (its backlog is thrown away by the backlog rule, and
+// told as such).  Every step kept is one the unit walked, and a continuous
+// recording has exactly as many rows as the unit sent samples.
+TEST(StreamGap, FramesThatAllArriveLoseNothing) {
+  struct Case {
+    const char* name;
+    Stall stall;
+    std::int64_t forMs;
+    devicesim::Faults faults;
+  };
+  const std::vector<Case> cases = {
+      {"two at a time", Stall::none, 0, bunched(2)},
+      {"three at a time", Stall::none, 0, bunched(3)},
+      {"a burst after the unit stood 1.4 s", Stall::unitStopped, 1400, {}},
+      {"a burst after the unit stood 0.5 s", Stall::unitStopped, 500, {}},
+      {"the poller held 1.2 s", Stall::pollerHeld, 1200, {}},
+      {"the poller held 0.4 s", Stall::pollerHeld, 400, {}},
+  };
+  for (int rateCode : {5, 6, 7}) {
+    const Step walked = walkedStep(rateCode);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", rate code " + std::to_string(rateCode));
+      testsupport::TempFolder folder;
+      Walk walk(rateCode, c.faults);
+      cData& live = walk.live();
+      live.spoolfile = folder.file("continuous.txt");
+      ASSERT_TRUE(live.openSpoolForAppend());
+      Globals::datamode = Globals::continuous;
+      walk.walkUntilSixSteps({c.name, c.stall, 2600, c.forMs, {}});
+      expectOnlyWalkedSteps(walk, walked);
+      if (c.stall == Stall::none) {
+        EXPECT_EQ(walk.panel().yellow, 0) << "no frame counted lost";
+      }
+      const std::int64_t sent = walk.unit().framesSent();
+      live.closeSpool();
+      std::ifstream in(live.spoolfile);
+      std::int64_t rows = 0;
+      for (std::string line; std::getline(in, line);) ++rows;
+      // Frames bunched or owed may still be on their way.
+      EXPECT_LE(rows, sent * 10) << "no row for a frame that was not lost";
+      EXPECT_GE(rows, (sent - std::max(c.faults.burst ? c.faults.burstFrames : 0, 2)) * 10);
+    }
+  }
+}
+
+// Ten minutes on a good line, the unit's clock a little off the nominal rate
+// either way: no frame is ever counted lost.
+TEST(StreamGap, ALongRecordingOnAGoodLineLosesNothing) {
+  for (double skew : {0.99, 1.0, 1.01}) {
+    SCOPED_TRACE("unit clock " + std::to_string(skew));
+    Walk walk(7);
+    Globals::datamode = Globals::continuous;
     std::int64_t unitTime = 0;
-    for (std::int64_t now = 0; now <= 60'000'000 && live.StanceComplete < cData::kMaxSteps; now += 100'000) {
-      const bool stalled = c.stall != Stall::none && now >= c.atMs * 1000 && now < (c.atMs + c.forMs) * 1000;
-      // A stopped unit sends nothing; once let go it sends what it owes.
-      if (!(stalled && c.stall == Stall::unitStopped)) unitTime = now;
-      unit.advance(unitTime);
-      if (!(stalled && c.stall == Stall::pollerHeld)) poller.Event_Action();
+    for (int t = 0; t < 6000; ++t) {
+      // The unit's own clock runs at `skew` times the program's.
+      unitTime += static_cast<std::int64_t>(100'000 * skew);
+      walk.unit().advance(unitTime);
+      walk.tick(true);
     }
-    ASSERT_EQ(live.StanceComplete, cData::kMaxSteps) << stepLengths(live);
-    EXPECT_TRUE(scope.alerts().empty());
-    live.initincludelist();
-    for (std::int64_t k = 1; k <= cData::kMaxSteps; ++k) {
-      if (!live.StepActive(k)) continue;
-      const auto u = static_cast<std::size_t>(k);
-      EXPECT_EQ(live.STANCEindex[u], kWalkedStance) << "step " << k << ";" << stepLengths(live);
-      EXPECT_EQ(live.SWINGindex[u], kWalkedSwing) << "step " << k << ";" << stepLengths(live);
+    EXPECT_EQ(walk.panel().yellow, 0);
+    EXPECT_GT(walk.live().packets, 8900 * skew);
+  }
+}
+
+// A continuous recording across whole frames lost: one "NAN" row per sample
+// that never came, so every row after the gap keeps its time.
+TEST(StreamGap, AContinuousRecordingMarksFramesThatNeverArrived) {
+  for (int rateCode : {6, 7}) {
+    for (std::int64_t forMs : {500, 1500}) {
+      SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", " + std::to_string(forMs) + " ms lost");
+      testsupport::TempFolder folder;
+      Walk walk(rateCode);
+      cData& live = walk.live();
+      Globals::datamode = Globals::continuous;
+      live.spoolfile = folder.file("continuous.txt");
+      ASSERT_TRUE(live.openSpoolForAppend());
+      for (std::int64_t t = 0; t < 6000; t += 100) {
+        walk.loss.losing = t >= 3000 && t < 3000 + forMs;
+        walk.tick();
+      }
+      // The frames on their way when the recording stops are not yet rows.
+      const std::int64_t sent = walk.unit().framesSent();
+      live.closeSpool();
+      std::ifstream in(live.spoolfile);
+      std::int64_t rows = 0, lostRows = 0, firstLost = -1, lastLost = -1;
+      for (std::string line; std::getline(in, line);) {
+        if (line.rfind("NAN\t", 0) == 0) {
+          if (firstLost < 0) firstLost = rows;
+          lastLost = rows;
+          ++lostRows;
+        }
+        ++rows;
+      }
+      ASSERT_GT(walk.loss.lost, 0);
+      // One frame either way: the poller sees arrivals only at its ticks.
+      EXPECT_NEAR(static_cast<double>(lostRows), static_cast<double>(walk.loss.lost * 10), 10.0);
+      EXPECT_EQ(lastLost - firstLost + 1, lostRows) << "the lost rows stand together";
+      EXPECT_EQ(firstLost, walk.loss.passedBefore * 10) << "the rows before the gap are the frames before it";
+      EXPECT_NEAR(static_cast<double>(rows), static_cast<double>(sent * 10), 20.0) << "the rows keep their time";
     }
-    Globals::ControlWin = &scope.panel;
+  }
+}
+
+// A stream that brings no byte for longer than a reply may take is a lost
+// line, told once; a program that was itself held finds a backlog instead.
+TEST(StreamGap, AStreamThatFallsSilentIsALostLine) {
+  struct Case {
+    const char* name;
+    std::int64_t silentFromMs;  // -1: never
+    std::int64_t heldFromMs;    // the poller held from then for 3 s; -1: never
+    bool lost;
+  };
+  const std::vector<Case> cases = {
+      {"never starts", 0, -1, true},
+      {"falls silent mid-walk", 3000, -1, true},
+      {"the program held 3 s", -1, 3000, false},
+      {"the program held 3 s, then silence", 7000, 3000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScriptedUiScope ui;
+    Walk walk;
+    std::int64_t silentFor = 0;
+    for (std::int64_t t = 0; t < 12'000 && walk.poller().timerRunning(); t += 100) {
+      const bool silent = c.silentFromMs >= 0 && t >= c.silentFromMs;
+      const bool held = c.heldFromMs >= 0 && t >= c.heldFromMs && t < c.heldFromMs + 3000;
+      if (silent) silentFor += 100;
+      walk.tick(silent, held);
+    }
+    if (c.lost) {
+      EXPECT_FALSE(walk.poller().timerRunning());
+      EXPECT_EQ(ui.messages(), std::vector<std::string>{LocalizationStrings::BTErr4()});
+      EXPECT_FALSE(walk.link().connected);
+      EXPECT_FALSE(walk.link().port().isOpen());
+      // Not before the reply time-out, and within half a second after it.
+      EXPECT_GT(silentFor, cCom::kReplyTimeoutMicroseconds / 1000);
+      EXPECT_LE(silentFor, cCom::kReplyTimeoutMicroseconds / 1000 + 500);
+    } else {
+      EXPECT_TRUE(walk.poller().timerRunning());
+      EXPECT_EQ(ui.messages(), std::vector<std::string>{});
+      EXPECT_TRUE(walk.link().connected);
+    }
+  }
+}
+
+// A recording through the master unit's own stream start and stop, the
+// patient walking on while the stream stands, stopped at `atMs` for
+// `pausedMs` (none when 0).  Returns the steps a processed trial keeps.
+struct Kept {
+  std::int64_t steps = 0;
+  std::vector<Step> kept;
+  std::string lengths;
+  bool alerts = false;
+};
+
+Kept recordWithPause(std::int64_t atMs, std::int64_t pausedMs) {
+  struct StreamingPanel : LinkedPanel {
+    void StartStreaming() override { link->SendMessage("G"); }
+  };
+  TrialScope scope;
+  scope.sensor.lrSlope = 0.05;
+  scope.sensor.apSlope = 0.05;
+  scope.sensor.axSlope = 0.15;
+  VirtualClock clock;
+  ScopedClock scopedClock(clock);
+  auto owned = std::make_unique<MemoryPort>("/dev/sim0");
+  MemoryPort& port = *owned;
+  cCom link(std::move(owned));
+  devicesim::Config config;
+  config.walkOnWhileStopped = true;
+  devicesim::InProcessDevice unit(clock, port, config);
+  StreamingPanel panel;
+  panel.link = &link;
+  Globals::ControlWin = &panel;
+  cMaster master;
+  Globals::master = &master;
+  master.sampleTime = 0.01;
+  cStreamer poller;
+  Kept result;
+  EXPECT_TRUE(link.initPort("/dev/sim0"));
+  EXPECT_TRUE(link.connect());
+  EXPECT_TRUE(link.cmd("R6"));
+  cData& live = scope.live();
+  live.doFirstCorrection = true;
+  master.startData(true);
+  live.init();
+  Globals::datamode = Globals::stepRecording;
+  bool paused = false;
+  for (std::int64_t t = 100; t <= 40'000 && live.StanceComplete < cData::kMaxSteps; t += 100) {
+    // A stop drains the stream on the clock: time may be on already.
+    if (t * 1000 > clock.microseconds()) clock.advance(t * 1000 - clock.microseconds());
+    if (!paused && pausedMs > 0 && t >= atMs && t < atMs + pausedMs) {
+      master.stopData(false, false);
+      paused = true;
+    } else if (paused && t >= atMs + pausedMs) {
+      master.startData(true);
+      paused = false;
+    }
+    if (poller.timerRunning()) poller.Event_Action();
+  }
+  result.steps = live.StanceComplete;
+  result.lengths = stepLengths(live);
+  result.alerts = !scope.alerts().empty();
+  live.initincludelist();
+  for (std::int64_t k = 1; k <= cData::kMaxSteps; ++k) {
+    const auto u = static_cast<std::size_t>(k);
+    if (live.StepActive(k)) result.kept.push_back({live.STANCEindex[u], live.SWINGindex[u]});
+  }
+  master.stopData(false, false);
+  Globals::master = nullptr;
+  Globals::ControlWin = &scope.panel;
+  return result;
+}
+
+// The stream stopped and started again mid-walk (Pause and Play, the Setup
+// window opened and cancelled, the preferences, the laser switch) while the
+// patient walks on: the step in progress is not joined to what comes after.
+TEST(StreamGap, AStopAndRestartMidWalkKeepsNoJoinedStep) {
+  const Kept undisturbed = recordWithPause(0, 0);
+  ASSERT_EQ(undisturbed.steps, cData::kMaxSteps) << undisturbed.lengths;
+  ASSERT_FALSE(undisturbed.kept.empty());
+  const Step walked = undisturbed.kept.front();
+  for (const Step& step : undisturbed.kept) {
+    EXPECT_EQ(step.stance, walked.stance) << undisturbed.lengths;
+    EXPECT_EQ(step.swing, walked.swing) << undisturbed.lengths;
+  }
+  for (std::int64_t pausedMs : {300, 1000, 2500}) {
+    for (std::int64_t atMs = 2400; atMs < 3600; atMs += 150) {
+      SCOPED_TRACE("stopped at " + std::to_string(atMs) + " ms for " + std::to_string(pausedMs) + " ms");
+      const Kept run = recordWithPause(atMs, pausedMs);
+      ASSERT_EQ(run.steps, cData::kMaxSteps) << run.lengths;
+      EXPECT_FALSE(run.alerts);
+      for (const Step& step : run.kept) {
+        EXPECT_EQ(step.stance, walked.stance) << run.lengths;
+        EXPECT_EQ(step.swing, walked.swing) << run.lengths;
+      }
+    }
   }
 }
 

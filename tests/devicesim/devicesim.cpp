@@ -114,6 +114,7 @@ void Device::opened(std::int64_t now, bool bannerWaiting) {
   bodyTaken_ = 0;
   body_.clear();
   burst_.clear();
+  walkStartedAt_ = -1;
   now_ = now;
   lastAdvance_ = now;
   credit_ = 0;
@@ -183,7 +184,12 @@ void Device::command(const std::string& line) {
   }
   if (line == "G") {
     streaming_ = true;
-    sample_ = 0;
+    if (walkStartedAt_ < 0) walkStartedAt_ = now_;
+    // The walk follows the clock: the frames the patient walked while the
+    // stream stood are never sent.  Whole frames, so that every frame holds
+    // the walk's samples from the same places as an undisturbed stream's.
+    const auto frameInterval = static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
+    sample_ = config_.walkOnWhileStopped ? (now_ - walkStartedAt_) / frameInterval * 10 : 0;
     nextFrameAt_ = now_ + static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
     return;
   }
@@ -406,7 +412,7 @@ void Device::frameDue(std::int64_t now) {
     std::string frame = nextFrame();
     if (config_.faults.burst) {
       burst_ += frame;
-      if (burst_.size() >= 6 * kFrameSize) {
+      if (burst_.size() >= static_cast<std::size_t>(std::max(config_.faults.burstFrames, 1)) * kFrameSize) {
         queue(burst_);
         burst_.clear();
       }

@@ -35,6 +35,7 @@ struct Faults {
   bool dropEcho = false;         // block reads come without the echo of the command
   int badChecksumEvery = 0;      // every n-th frame carries a wrong checksum
   bool burst = false;            // frames come six at a time (312 bytes at once)
+  int burstFrames = 6;           // how many at a time when they come in bursts
   bool endless = false;          // replies start and never end
   int dropByteEvery = 0;         // every n-th frame loses one byte
   int disconnectAfterFrames = 0; // the link drops after that many frames
@@ -68,6 +69,10 @@ struct Config {
   double temperature = 25.0;    // degrees Celsius
   double bodyWeightKg = 75.0;
   double cadenceSeconds = 1.2;  // one gait cycle
+  // The patient walks on while the stream is stopped, as a real one does:
+  // every stream of a connection goes on from where the walk is by the
+  // clock.  Off, every stream starts at the beginning of a swing.
+  bool walkOnWhileStopped = false;
   // Bytes a second the sensor stores a block write at before it confirms
   // it; 0 confirms at once (a real sensor takes about 510).
   double storeBytesPerSecond = 0;
@@ -189,6 +194,8 @@ class Device {
   std::int64_t nextFrameAt_ = 0;
   std::int64_t frames_ = 0;
   std::int64_t sample_ = 0;
+  // When the first stream of this connection started; -1 before it.
+  std::int64_t walkStartedAt_ = -1;
   std::string burst_;
 };
 

@@ -8,7 +8,8 @@
 // pulled or a Bluetooth link drops, and the program's terminal hangs up.  A
 // watcher may also make the line silent (both ends stay open, nothing passes
 // either way, as a Bluetooth link out of range) or slow (the device's bytes
-// reach the program a fixed time late).
+// reach the program a fixed time late).  It may also take some of the device's
+// bytes out on their way (whole stream frames a radio link never delivered).
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -44,6 +45,9 @@ class PtyRelay {
     virtual Passage fromProgram(const char* data, std::size_t size) = 0;
     // Bytes from the device on their way to the program.
     virtual void fromDevice(const char* /*data*/, std::size_t /*size*/) {}
+    // Which of them reach the program: the watcher may take bytes out,
+    // moving the rest to the front; returns how many remain.
+    virtual std::size_t passFromDevice(char* /*data*/, std::size_t size) { return size; }
     // The program closed its end: whatever was half seen is gone with it.
     virtual void programGone() {}
     // While true nothing passes either way; the ends stay open.
@@ -146,7 +150,8 @@ class PtyRelay {
         const ssize_t n = ::read(device_, buffer, sizeof buffer);
         if (n > 0 && !watcher_.silent()) {
           watcher_.fromDevice(buffer, static_cast<std::size_t>(n));
-          late_.emplace_back(Clock::now() + watcher_.deviceDelay(), std::string(buffer, static_cast<std::size_t>(n)));
+          const std::size_t passing = watcher_.passFromDevice(buffer, static_cast<std::size_t>(n));
+          if (passing > 0) late_.emplace_back(Clock::now() + watcher_.deviceDelay(), std::string(buffer, passing));
         }
       }
       // The device's bytes whose time has come, in their order.

@@ -1,18 +1,26 @@
 // Recordings from the simulated unit on a real pseudo-terminal while frames
 // go missing: the program's thread held, the unit's process stopped and let
 // go (it then sends what it owes at once, as a radio link does after a
-// hiccup), frames with a wrong checksum.  The stream throws such frames
-// away; no step kept in the recording may be stitched across them.
+// hiccup), frames with a wrong checksum, whole frames a radio link never
+// delivers, frames bunched by the line, the stream paused and played again
+// mid-walk, and a stream that falls silent.  No step kept in the recording
+// may be stitched across frames thrown away or never received.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "app/globals.h"
+#include "app/localizationstrings.h"
+#include "device/com.h"
+#include "device/datamode.h"
 #include "device/master.h"
 #include "device/streamer.h"
 #include "support/globals_scope.h"
@@ -21,30 +29,23 @@
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
 #include "ui/control/controlwin.h"
+#include "ui/setup/setupwin.h"
 
 #include "e2e_support.h"
+#include "stream_relay.h"
 
 namespace pivora {
 namespace {
 
 using namespace testsupport;
 using namespace e2e;
+namespace LS = LocalizationStrings;
 
 #ifdef PIVORA_DEVICESIM_EXE
 
 // Every step of the simulated patient: its stance and the swing stored with it.
 constexpr std::int64_t kWalkedStance = 73;
 constexpr std::int64_t kWalkedSwing = 40;
-
-enum class Stall { none, programHeld, unitStopped };
-
-struct GapCase {
-  const char* name;
-  Stall stall;
-  int stallMs;
-  std::int64_t atPacket;  // the stall begins once this many frames were decoded
-  QStringList arguments;
-};
 
 std::string stepLengths(const cData& live) {
   std::ostringstream text;
@@ -55,53 +56,60 @@ std::string stepLengths(const cData& live) {
   return text.str();
 }
 
-TEST(RecordingGapEndToEnd, NoKeptStepSpansLostFrames) {
-  const std::vector<GapCase> cases = {
-      {"program held 0.6 s", Stall::programHeld, 600, 24, {}},
-      {"program held 1.3 s", Stall::programHeld, 1300, 33, {}},
-      {"unit stopped 0.8 s", Stall::unitStopped, 800, 28, {}},
-      {"unit stopped 1.2 s", Stall::unitStopped, 1200, 31, {}},
-      {"every 23rd frame fails its checksum", Stall::none, 0, 0, {"--fault", "bad-checksum=23"}},
-  };
-  for (const GapCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Simulator simulator(c.arguments);
-    ASSERT_FALSE(simulator.port().empty()) << "the simulator printed no terminal path";
-    TempFolder folder;
-    RedirectedFolders folders(folder.path(), simulator.port());
-    GlobalsScope globals;
-    ScriptedUiScope ui;
-    RecordingAlertScope alerts;
-    StartupObjects objects(simulator.port());
-    cData& live = objects.live;
-    cControlWin panel;
-    Globals::ControlWin = &panel;
-    panel.show();
-    connectThroughDialog(panel);
-    ASSERT_TRUE(objects.master.isStreaming());
-    ASSERT_EQ(Globals::datamode, Globals::stepRecording);
+// A press and release of the left button in the middle of the control,
+// delivered by Qt.
+void clickAt(QWidget* widget) {
+  const QPointF centre = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QApplication::sendEvent(widget, &release);
+}
 
-    bool stalled = c.stall == Stall::none;
-    const bool recorded = serveUntil(
+// The program's objects with the panel shown, connected to the simulator
+// program, through a relay that can lose the unit's frames.
+class Recording {
+ public:
+  explicit Recording(const QStringList& arguments = {}) : simulator_(arguments) {
+    if (simulator_.port().empty()) return;
+    relay_ = std::make_unique<StreamRelay>(simulator_.port());
+    folders_ = std::make_unique<RedirectedFolders>(folder_.path(), relay_->path());
+    objects_ = std::make_unique<StartupObjects>(relay_->path());
+    Globals::ControlWin = &panel_;
+    panel_.show();
+  }
+  ~Recording() {
+    if (objects_ && objects_->master.isStreaming()) objects_->master.powerOFF();
+    Globals::ControlWin = nullptr;
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+  // False when the simulator or the relay could not be started.
+  bool ready() const { return relay_ && !relay_->path().empty(); }
+  // Connects through the panel's dialog; what the connect itself tells (the
+  // preferences written) is not counted in told().
+  void connect() {
+    connectThroughDialog(panel_);
+    toldBefore_ = ui_.messages().size() + alerts_.messages().size();
+  }
+
+  // Serves events until the recording holds its six steps.
+  bool recordSixSteps(const std::function<void()>& meanwhile = {}) {
+    return serveUntil(
         [&] {
-          if (!stalled && live.packets >= c.atPacket) {
-            stalled = true;
-            if (c.stall == Stall::programHeld) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(c.stallMs));
-            } else {
-              ::kill(static_cast<pid_t>(simulator.pid()), SIGSTOP);
-              serveFor(c.stallMs);
-              ::kill(static_cast<pid_t>(simulator.pid()), SIGCONT);
-            }
-          }
+          if (meanwhile) meanwhile();
           return Globals::datamode == Globals::live;
         },
         3 * kGenerousMs);
-    ASSERT_TRUE(recorded) << "steps: " << live.StanceComplete << ", frames " << live.packets;
-    EXPECT_TRUE(stalled);
-    ASSERT_EQ(live.StanceComplete, cData::kMaxSteps);
+  }
 
-    // The steps a processed trial keeps: all but the first and the last.
+  // Only steps of the length the unit walked among those a processed trial
+  // keeps (all but the first and the last).
+  void expectOnlyWalkedSteps() {
+    cData& live = objects_->live;
+    ASSERT_EQ(live.StanceComplete, cData::kMaxSteps);
     live.initincludelist();
     for (std::int64_t k = 1; k <= cData::kMaxSteps; ++k) {
       if (!live.StepActive(k)) continue;
@@ -109,10 +117,248 @@ TEST(RecordingGapEndToEnd, NoKeptStepSpansLostFrames) {
       EXPECT_EQ(live.STANCEindex[u], kWalkedStance) << "step " << k << ";" << stepLengths(live);
       EXPECT_EQ(live.SWINGindex[u], kWalkedSwing) << "step " << k << ";" << stepLengths(live);
     }
-    EXPECT_EQ(alerts.messages(), std::vector<std::string>{});
-    objects.master.powerOFF();
-    Globals::ControlWin = nullptr;
   }
+
+  // Every message the user was shown since the last connect: boxes and alerts.
+  std::vector<std::string> told() const {
+    std::vector<std::string> all = ui_.messages();
+    const std::vector<std::string> said = alerts_.messages();
+    all.insert(all.end(), said.begin(), said.end());
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(toldBefore_, all.size())));
+    return all;
+  }
+
+  Simulator& simulator() { return simulator_; }
+  StreamRelay& relay() { return *relay_; }
+  StartupObjects& objects() { return *objects_; }
+  cData& live() { return objects_->live; }
+  cControlWin& panel() { return panel_; }
+  ScriptedUiScope& ui() { return ui_; }
+  TempFolder& folder() { return folder_; }
+
+ private:
+  Simulator simulator_;
+  TempFolder folder_;
+  std::unique_ptr<StreamRelay> relay_;
+  std::unique_ptr<RedirectedFolders> folders_;
+  GlobalsScope globals_;
+  ScriptedUiScope ui_;
+  RecordingAlertScope alerts_;
+  std::unique_ptr<StartupObjects> objects_;
+  cControlWin panel_;
+  std::size_t toldBefore_ = 0;
+};
+
+enum class Stall { none, programHeld, unitStopped, framesLost };
+
+struct GapCase {
+  const char* name;
+  Stall stall;
+  int stallMs;
+  std::int64_t atPacket;  // the stall begins once this many frames were decoded
+  QStringList arguments;
+};
+
+// A stream starts at the beginning of a swing, and a gait cycle is twelve
+// frames: frames 5 to 11 of a cycle are its stance, 0 to 4 its swing.
+TEST(RecordingGapEndToEnd, NoKeptStepSpansLostFrames) {
+  const std::vector<GapCase> cases = {
+      {"program held 0.6 s", Stall::programHeld, 600, 24, {}},
+      {"program held 1.3 s", Stall::programHeld, 1300, 33, {}},
+      {"unit stopped 0.8 s", Stall::unitStopped, 800, 28, {}},
+      {"unit stopped 1.2 s", Stall::unitStopped, 1200, 31, {}},
+      {"every 23rd frame fails its checksum", Stall::none, 0, 0, {"--fault", "bad-checksum=23"}},
+      {"frames two at a time", Stall::none, 0, 0, {"--fault", "burst=2"}},
+      {"frames three at a time", Stall::none, 0, 0, {"--fault", "burst=3"}},
+  };
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording run(c.arguments);
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    ASSERT_EQ(Globals::datamode, Globals::stepRecording);
+
+    bool stalled = c.stall == Stall::none;
+    const bool recorded = run.recordSixSteps([&] {
+      if (!stalled && run.live().packets >= c.atPacket) {
+        stalled = true;
+        if (c.stall == Stall::programHeld) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(c.stallMs));
+        } else {
+          ::kill(static_cast<pid_t>(run.simulator().pid()), SIGSTOP);
+          serveFor(c.stallMs);
+          ::kill(static_cast<pid_t>(run.simulator().pid()), SIGCONT);
+        }
+      }
+    });
+    ASSERT_TRUE(recorded) << "steps: " << run.live().StanceComplete << ", frames " << run.live().packets;
+    EXPECT_TRUE(stalled);
+    run.expectOnlyWalkedSteps();
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
+  }
+}
+
+// Whole frames that never reach the program (a radio link out of range for
+// a moment): no checksum fails and no backlog forms; only the clock tells.
+TEST(RecordingGapEndToEnd, NoKeptStepSpansFramesThatNeverArrived) {
+  const std::vector<GapCase> cases = {
+      {"0.5 s lost in a stance", Stall::framesLost, 500, 30, {}},
+      {"0.7 s lost at a heel strike", Stall::framesLost, 700, 41, {}},
+      {"1.0 s lost in a swing", Stall::framesLost, 1000, 38, {}},
+      {"1.2 s lost late in a stance", Stall::framesLost, 1200, 34, {}},
+      {"1.5 s lost in a stance", Stall::framesLost, 1500, 31, {}},
+  };
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording run;
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    bool lost = false;
+    const bool recorded = run.recordSixSteps([&] {
+      if (!lost && run.live().packets >= c.atPacket) {
+        lost = true;
+        run.relay().loseFramesFor(std::chrono::milliseconds(c.stallMs));
+      }
+    });
+    ASSERT_TRUE(recorded) << "steps: " << run.live().StanceComplete << ", frames " << run.live().packets;
+    EXPECT_GT(run.relay().framesLost(), 0);
+    run.expectOnlyWalkedSteps();
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
+  }
+}
+
+// The stream stopped and started again mid-walk while the patient walks on:
+// the panel's Pause and Play, and the Setup window opened and cancelled.
+// The steps recorded stay and the recording goes on, but the step in
+// progress is never joined to what comes after.
+TEST(RecordingGapEndToEnd, APauseMidWalkKeepsNoJoinedStep) {
+  enum class Way { pausePlay, setupCancel };
+  struct Case {
+    const char* name;
+    Way way;
+    std::int64_t afterPackets;  // frames after the second step was complete
+  };
+  const std::vector<Case> cases = {
+      {"Pause and Play in a swing", Way::pausePlay, 0},
+      {"Pause and Play at a heel strike", Way::pausePlay, 3},
+      {"Pause and Play in a stance", Way::pausePlay, 6},
+      {"Pause and Play late in a stance", Way::pausePlay, 9},
+      {"Setup cancelled in a swing", Way::setupCancel, 1},
+      {"Setup cancelled in a stance", Way::setupCancel, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording run({"--walk-on"});
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.panel().makeSetupHook = [] { return makeSetupWindow(nullptr); };
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    cData& live = run.live();
+    ASSERT_TRUE(serveUntil([&] { return live.StanceComplete >= 2; }, kGenerousMs));
+    const std::int64_t from = live.packets;
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= from + c.afterPackets; }, kGenerousMs));
+    const std::int64_t stepsBefore = live.StanceComplete;
+    if (c.way == Way::pausePlay) {
+      clickAt(run.panel().pausebtn());
+      ASSERT_FALSE(run.objects().master.isStreaming());
+      serveFor(1000);
+      clickAt(run.panel().playbtn());
+    } else {
+      clickAt(run.panel().setupbtn());
+      ASSERT_FALSE(run.objects().master.isStreaming());
+      auto* setup = dynamic_cast<setupWin*>(run.panel().mySetup.data());
+      ASSERT_NE(setup, nullptr);
+      ASSERT_TRUE(serveUntil([&] { return setup->isVisible(); }, kGenerousMs));
+      serveFor(1000);
+      clickAt(setup->cancelbtn);
+    }
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    EXPECT_EQ(live.StanceComplete, stepsBefore) << "the steps already recorded stay";
+    ASSERT_TRUE(run.recordSixSteps()) << "steps: " << live.StanceComplete << ", frames " << live.packets;
+    run.expectOnlyWalkedSteps();
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
+  }
+}
+
+// A continuous recording across whole frames lost for 1.5 s: one "NAN" row
+// for every sample that never came, where it was missing, so the rows after
+// the gap keep their time.
+TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
+  Recording run;
+  ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+  run.connect();
+  ASSERT_TRUE(run.objects().master.isStreaming());
+  cData& live = run.live();
+  ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
+  const std::string file = run.folder().file("continuous.xls");
+  run.ui().saveAnswers.push_back(file);
+  ASSERT_EQ(live.startSpool(), cData::SpoolStart::started);
+  Globals::setdatamode(Globals::continuous);
+  const std::int64_t passedAtStart = run.relay().framesPassed();
+  ASSERT_TRUE(serveUntil([&] { return live.packets >= 30; }, kGenerousMs));
+  const std::int64_t passedBeforeLoss = run.relay().framesPassed();
+  run.relay().loseFramesFor(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(serveUntil([&] { return live.packets >= 60; }, kGenerousMs));
+  clickAt(run.panel().pausebtn());
+  ASSERT_FALSE(run.objects().master.isStreaming());
+  const std::int64_t passed = run.relay().framesPassed() - passedAtStart;
+  const std::int64_t lost = run.relay().framesLost();
+  ASSERT_GE(lost, 14);
+
+  std::ifstream in(file, std::ios::binary);
+  std::int64_t rows = 0, lostRows = 0, firstLost = -1, lastLost = -1;
+  for (std::string line; std::getline(in, line);) {
+    // Sample rows hold four fields; the header's lines hold one.
+    if (std::count(line.begin(), line.end(), '\t') != 3) continue;
+    if (line.rfind("NAN\tNAN\tNAN\tNAN", 0) == 0) {
+      if (firstLost < 0) firstLost = rows;
+      lastLost = rows;
+      ++lostRows;
+    }
+    ++rows;
+  }
+  // Within a frame: the program sees arrivals no finer than its 100 ms look.
+  EXPECT_NEAR(static_cast<double>(lostRows), static_cast<double>(lost * 10), 10.0);
+  EXPECT_EQ(lastLost - firstLost + 1, lostRows) << "the missing rows stand together";
+  EXPECT_NEAR(static_cast<double>(firstLost), static_cast<double>((passedBeforeLoss - passedAtStart) * 10), 20.0)
+      << "where the frames went missing";
+  // The frames on their way at the start and at the pause are a frame or two.
+  EXPECT_NEAR(static_cast<double>(rows), static_cast<double>((passed + lost) * 10), 30.0)
+      << "the rows after the gap keep their time";
+  EXPECT_EQ(run.told(), std::vector<std::string>{});
+}
+
+// The unit's side falls silent while the stream runs (out of range for good,
+// switched off): one message, the link shown lost, and Connect brings it
+// back.
+TEST(RecordingGapEndToEnd, AStreamThatFallsSilentIsALostLine) {
+  Recording run;
+  ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+  run.connect();
+  ASSERT_TRUE(run.objects().master.isStreaming());
+  cControlWin& panel = run.panel();
+  ASSERT_TRUE(serveUntil([&] { return run.live().packets >= 15; }, kGenerousMs));
+  EXPECT_FALSE(panel.connectbtn()->isEnabled());
+  run.relay().fallSilent();
+  ASSERT_TRUE(serveUntil([&] { return panel.getMasterLink() == Globals::error; }, kGenerousMs))
+      << panel.StatusMaster()->text().toStdString();
+  // Nothing more comes of it.
+  serveFor(2000);
+  EXPECT_EQ(run.told(), std::vector<std::string>{LS::BTErr4()});
+  EXPECT_EQ(panel.StatusMaster()->text().toStdString(), LS::ConnectFailStr());
+  EXPECT_EQ(panel.getSensorLink(), Globals::off);
+  EXPECT_TRUE(panel.connectbtn()->isEnabled());
+  EXPECT_FALSE(run.objects().master.isStreaming());
+  EXPECT_FALSE(panel.Bluetooth()->connected);
+
+  // The unit in range again: Connect brings the link back.
+  run.connect();
+  EXPECT_EQ(panel.getMasterLink(), Globals::good) << panel.StatusMaster()->text().toStdString();
+  EXPECT_EQ(panel.getSensorLink(), Globals::good);
+  EXPECT_TRUE(run.objects().master.isStreaming());
+  EXPECT_TRUE(serveUntil([&] { return run.live().packets >= 5; }, kGenerousMs));
 }
 
 #endif

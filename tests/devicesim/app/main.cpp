@@ -31,6 +31,9 @@ const char* kHelp =
     "  --battery N            battery reading, 0 to 127 (default 100)\n"
     "  --temperature C        sensor temperature in degrees Celsius (default 25)\n"
     "  --weight KG            body weight of the walking patient (default 75)\n"
+    "  --walk-on              the patient walks on while the stream is stopped: a\n"
+    "                         stream started again goes on where the walk is by now\n"
+    "                         (default: every stream starts at the beginning of a swing)\n"
     "Memory:\n"
     "  --memory FILE          sensor memory image (raw bytes from address 0, up to 128 KiB)\n"
     "  --erased               erased memory: every byte 255, trial count 255\n"
@@ -48,6 +51,7 @@ const char* kHelp =
     "  --fault drop-echo      block reads come without the echo of the command\n"
     "  --fault bad-checksum=N every N-th stream frame has a wrong checksum\n"
     "  --fault burst          stream frames come six at a time (312 bytes)\n"
+    "  --fault burst=N        stream frames come N at a time\n"
     "  --fault endless        replies start and never end\n"
     "  --fault drop-byte=N    every N-th stream frame loses a byte\n"
     "  --fault disconnect=N   the link drops after N stream frames\n"
@@ -138,7 +142,11 @@ bool applyFault(pivora::devicesim::Faults& faults, const std::string& spec) {
   else if (name == "xducer") faults.xducer = true;
   else if (name == "question") faults.question = true;
   else if (name == "drop-echo") faults.dropEcho = true;
-  else if (name == "burst") faults.burst = true;
+  else if (name == "burst") {
+    faults.burst = true;
+    if (hasN) faults.burstFrames = n;
+    else if (eq != std::string::npos) return false;
+  }
   else if (name == "endless") faults.endless = true;
   else if (name == "bad-checksum" && hasN) faults.badChecksumEvery = n;
   else if (name == "drop-byte" && hasN) faults.dropByteEvery = n;
@@ -185,6 +193,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--store-rate") {
       ok = value(v) && number(v, d) && d >= 0;
       config.storeBytesPerSecond = d;
+    } else if (arg == "--walk-on") {
+      config.walkOnWhileStopped = true;
     } else if (arg == "--erased") {
       config.memory = pivora::devicesim::erasedMemory();
     } else if (arg == "--memory") {
