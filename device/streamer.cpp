@@ -9,8 +9,6 @@
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
-#include "app/localizationstrings.h"
-#include "app/uiservices.h"
 #include "device/com.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
@@ -281,14 +279,13 @@ void cStreamer::framesNeverCame(std::int64_t frames) {
 }
 
 void cStreamer::streamSilent(cCom& link) {
-  // Told once: the stream stops before the message is shown.
+  // The stream stops before the message is shown: no tick runs under it.
   setTimerRunning(false);
-  ui().messageBox(LocalizationStrings::BTErr4());
-  if (Globals::master) {
-    Globals::master->linkLost();
-  } else {
-    link.disconnect();
-  }
+  // The link tells it as a reply that never came, once, and has its owner
+  // show the line lost.
+  link.streamFellSilent();
+  // A link with no owner to show it is closed here, as a failed port is.
+  if (link.connected) linkFailed(link, *this);
 }
 
 void cStreamer::lost(std::size_t bytes) {
