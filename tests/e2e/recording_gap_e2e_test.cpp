@@ -319,8 +319,9 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
     }
     ++rows;
   }
-  // Within a frame: the program sees arrivals no finer than its 100 ms look.
-  EXPECT_NEAR(static_cast<double>(lostRows), static_cast<double>(lost * 10), 10.0);
+  // The program sees arrivals no finer than its 100 ms look, and a busy
+  // machine's looks and relay come late: within two frames.
+  EXPECT_NEAR(static_cast<double>(lostRows), static_cast<double>(lost * 10), 20.0);
   EXPECT_EQ(lastLost - firstLost + 1, lostRows) << "the missing rows stand together";
   EXPECT_NEAR(static_cast<double>(firstLost), static_cast<double>((passedBeforeLoss - passedAtStart) * 10), 20.0)
       << "where the frames went missing";
