@@ -137,22 +137,18 @@ TEST_F(SetupWindowInFrame, CancelEscapeAndTheCloseBoxLeaveWhatIsStored) {
 }
 
 // A weight under 10 kg is refused where it is typed, with a beep and the
-// stored weight shown again, however the field is left; after Save the
-// hidden window keeps what it showed (an offset typed with two decimals
-// too), and that is what the live data holds.
-TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedAndSaveKeepsWhatTheWindowShows) {
-  enum class Finish { tab, returnKey, clickSave };
+// stored weight shown again, when the field is left; after Save the hidden
+// window keeps what it showed (an offset typed with two decimals too), and
+// that is what the live data holds.
+TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedWhereTypedAndSaveKeepsWhatTheWindowShows) {
   struct Case {
     std::int64_t units;
     const char* typed;
-    Finish finish;
     const char* stored;  // the weight as shown
   };
   const Case cases[] = {
-      {Globals::us, "5", Finish::returnKey, "154"},    // 2.3 kg
-      {Globals::us, "21", Finish::clickSave, "154"},   // 9.5 kg
-      {Globals::metric, "9", Finish::tab, "70"},
-      {Globals::metric, "0", Finish::clickSave, "70"},
+      {Globals::metric, "9", "70"},
+      {Globals::us, "21", "154"},  // 9.5 kg
   };
   cData& live = *Globals::LiveData;
   for (const Case& c : cases) {
@@ -167,21 +163,12 @@ TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedAndSaveKeepsWha
     typeInto(w->cAPFld, QString::fromStdString(offset));
     ui_.events.clear();
     typeInto(w->ClientWtFld, c.typed);
-    switch (c.finish) {
-      case Finish::tab:
-        key(Qt::Key_Tab);
-        EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.stored);
-        click(w->acceptbtn);
-        break;
-      case Finish::returnKey:
-        key(Qt::Key_Return);
-        break;
-      case Finish::clickSave:
-        click(w->acceptbtn);
-        break;
-    }
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.stored);
+    click(w->acceptbtn);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ui_.count("beep"), 1);
+    EXPECT_TRUE(ui_.messages().empty());
     EXPECT_EQ(live.bodywt, 70);
     EXPECT_EQ(live.pyrAPOffset, c.units == Globals::us ? 0.55 * 2.54 : 1.25);
     // What the hidden window shows, and shows again, is what is stored.
@@ -190,6 +177,72 @@ TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedAndSaveKeepsWha
     ASSERT_EQ(openSetup(), w.data());
     EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.stored);
     EXPECT_EQ(w->cAPFld->text().toStdString(), offset);
+    delete w.data();
+    settle();
+  }
+}
+
+// Save (the button or Return) with a weight the window refuses: the window
+// stays open on that field, its text shown and selected, one message says
+// why, and nothing is stored, the offset typed beside it neither.  A weight
+// it takes then saves everything; Cancel instead leaves what is stored.
+TEST_F(SetupWindowInFrame, SaveWithARefusedWeightKeepsTheWindowOpenAndStoresNothing) {
+  enum class Finish { returnKey, clickSave };
+  enum class Then { goodWeight, cancel };
+  struct Case {
+    std::int64_t units;
+    const char* typed;
+    Finish finish;
+    Then then;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Globals::metric, "5", Finish::clickSave, Then::goodWeight, "Body Weight must be at least 10 kg."},
+      {Globals::metric, "0", Finish::returnKey, Then::cancel, "Body Weight must be at least 10 kg."},
+      {Globals::us, "5", Finish::returnKey, Then::goodWeight, "Body Weight must be at least 22 lb."},
+      {Globals::us, "21", Finish::clickSave, Then::cancel, "Body Weight must be at least 22 lb."},
+  };
+  cData& live = *Globals::LiveData;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.units == Globals::us ? " lb" : " kg") +
+                 (c.finish == Finish::returnKey ? ", Return" : ", Save clicked"));
+    Globals::prefs->pUnits = c.units;
+    live.bodywt = 70;
+    live.pyrAPOffset = 0;
+    panel_->prosthesissetup = false;
+    QPointer<setupWin> w = openSetup();
+    ASSERT_TRUE(w);
+    typeInto(w->cAPFld, "1.25");
+    ui_.events.clear();
+    typeInto(w->ClientWtFld, c.typed);
+    if (c.finish == Finish::returnKey) {
+      key(Qt::Key_Return);
+    } else {
+      click(w->acceptbtn);
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui_.messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(ui_.count("beep"), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->ClientWtFld);
+    EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.typed);
+    EXPECT_EQ(w->ClientWtFld->selectedText().toStdString(), c.typed);
+    EXPECT_EQ(live.bodywt, 70);
+    EXPECT_EQ(live.pyrAPOffset, 0);
+    ASSERT_FALSE(panel_->prosthesissetup);
+
+    if (c.then == Then::goodWeight) {
+      QTest::keyClicks(QApplication::focusWidget(), "150");  // over the selected text
+      key(Qt::Key_Return);
+      EXPECT_FALSE(w->isVisible());
+      EXPECT_EQ(live.bodywt, c.units == Globals::us ? 150 / 2.2 : 150);
+      EXPECT_EQ(live.pyrAPOffset, c.units == Globals::us ? 1.25 * 2.54 : 1.25);
+    } else {
+      click(w->cancelbtn);
+      EXPECT_FALSE(w->isVisible());
+      EXPECT_EQ(live.bodywt, 70);
+      EXPECT_EQ(live.pyrAPOffset, 0);
+    }
+    EXPECT_EQ(ui_.messages().size(), 1u);
     delete w.data();
     settle();
   }
