@@ -54,8 +54,8 @@ bool isWritableFolder(const std::string& path) {
 }
 
 bool isWritableFile(const std::string& path) {
-  if (!isSaveableTarget(pathOf(path))) return false;
   const fs::path file = savedPlace(pathOf(path));
+  if (file.empty()) return false;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
     const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");

@@ -16,8 +16,7 @@ bool isWritableFolder(const std::string& path);
 // write permission for anyone, also for the superuser, like the read-only
 // attribute elsewhere) and the process may write it; a file that does not
 // exist yet counts as writeable when its folder does.  Through a symbolic
-// link the file it points to is asked about; a target that is not a regular
-// file (isSaveableTarget) never counts as writeable.
+// link the file it points to is asked about.
 bool isWritableFile(const std::string& path);
 
 // The file a save to `target` writes: a symbolic link (or a chain of them) is

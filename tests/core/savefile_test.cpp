@@ -344,7 +344,6 @@ TEST_F(SafeSave, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     for (const fs::path& target : targets) {
       SCOPED_TRACE(target.string());
       EXPECT_FALSE(platform::isSaveableTarget(target));
-      EXPECT_FALSE(platform::isWritableFile(target.string()));
       EXPECT_FALSE(w.save(target));
       EXPECT_EQ(namesIn(out_), before);
       EXPECT_TRUE(fs::is_fifo(pipe));

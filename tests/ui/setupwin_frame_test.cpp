@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +18,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/uiservices.h"
 #include "support/title_bar.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
@@ -246,6 +250,45 @@ TEST_F(SetupWindowInFrame, SaveWithARefusedWeightKeepsTheWindowOpenAndStoresNoth
     delete w.data();
     settle();
   }
+}
+
+// The refusal told in the real message box: while it is up the field has
+// lost the focus, yet keeps what was typed; Return closes the box and the
+// field has the focus back with its text selected, ready to be typed over.
+TEST_F(SetupWindowInFrame, TheRefusalsMessageBoxLeavesTheTypedWeightToBeTypedOver) {
+  cData& live = *Globals::LiveData;
+  QPointer<setupWin> w = openSetup();
+  ASSERT_TRUE(w);
+  typeInto(w->ClientWtFld, "5");
+  std::vector<std::string> boxes;
+  std::vector<std::string> shownWhileUp;
+  {
+    QtUiServices real;
+    ScopedUiServices scope(real);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QWidget* focus = QApplication::focusWidget();
+      if (!box || !box->isVisible() || !focus || !box->isAncestorOf(focus) || boxes.size() > 0) return;
+      boxes.push_back(box->text().toStdString());
+      shownWhileUp.push_back(w->ClientWtFld->text().toStdString());
+      QMetaObject::invokeMethod(focus, [focus] { QTest::keyClick(focus, Qt::Key_Return); }, Qt::QueuedConnection);
+    });
+    answer.start(20);
+    click(w->acceptbtn);
+  }
+  settle();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Body Weight must be at least 10 kg."});
+  EXPECT_EQ(shownWhileUp, std::vector<std::string>{"5"});
+  ASSERT_TRUE(w->isVisible());
+  // The frame is active again once the box has gone.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->ClientWtFld; }, 5000));
+  EXPECT_EQ(w->ClientWtFld->selectedText().toStdString(), "5");
+  EXPECT_EQ(live.bodywt, 70);
+  QTest::keyClicks(QApplication::focusWidget(), "82");
+  key(Qt::Key_Return);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(live.bodywt, 82);
 }
 
 // The units switched in the preferences while the setup window is open:

@@ -94,13 +94,14 @@ constexpr int kActivationTries = 10;
 // manager focused the window the user clicked in (the control panel, a
 // window of its own) later than that, the server ignores the request and the
 // keyboard stays behind.  Asked again once newer events have come in, it is
-// granted.  Any change of the active window ends it: the request was granted,
-// or the user went on elsewhere and keeps what he chose.
+// granted.  Any change of the active window or of the focus ends it: the
+// request was granted, or the user went on elsewhere and keeps what he chose.
 class ActivationRetry final : public QObject {
  public:
   ActivationRetry(QWidget* window, QWidget* root, QWidget* from)
       : QObject(window), window_(window), root_(root), from_(from) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { end(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { end(); });
     connect(&timer_, &QTimer::timeout, this, [this] { retry(); });
     timer_.start(kActivationRetryMs);
   }
@@ -126,8 +127,9 @@ class ActivationRetry final : public QObject {
   int tries_ = 0;
 };
 
-// Brings root forward and gives `target` the focus.
-void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason) {
+// Brings root forward and gives `target` the focus; a window that opens
+// (`opening`) insists on it.
+void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason, bool opening = false) {
   for (QWidget* w = root; w != nullptr; w = w->parentWidget()) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
       if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
@@ -139,7 +141,7 @@ void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason) {
   QWidget* from = QApplication::activeWindow();
   window->raise();
   window->activateWindow();
-  if (from != window && QApplication::activeWindow() != window) new ActivationRetry(window, root, from);
+  if (opening && from != window && QApplication::activeWindow() != window) new ActivationRetry(window, root, from);
 }
 
 }  // namespace
@@ -166,7 +168,7 @@ bool takeFocusOnOpen(QWidget* root, QWidget* start) {
     if (target) break;
     if (auto* button = qobject_cast<QPushButton*>(w); button && button->isDefault()) target = button;
   }
-  focusInFront(root, target ? target : stops.front(), Qt::OtherFocusReason);
+  focusInFront(root, target ? target : stops.front(), Qt::OtherFocusReason, true);
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include "trial/cdata.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/backdropcanvas.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
@@ -611,7 +612,9 @@ bool setupWin::refusedOnSave() {
   explainingRefusal_ = true;
   ui().messageBox(refusedText(refused.front(), field->text().toStdString(), form_.values().units));
   explainingRefusal_ = false;
-  field->setFocus(Qt::OtherFocusReason);
+  // The box gave the keyboard back to whatever the system chose: the field
+  // takes it, with the frame, ready to be typed over.
+  takeFocusOnOpen(this, field);
   field->selectAll();
   return true;
 }
