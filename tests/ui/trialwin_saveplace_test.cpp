@@ -331,8 +331,9 @@ TEST_F(SavePlace, CtrlSThroughALinkWritesTheFileItPointsToAndLeavesTheLink) {
 }
 
 // A pipe, a folder or a device chosen in the save dialog (or reached through
-// a link) is never replaced by the trial: one message, and nothing changes
-// on disk; the trial stays unsaved.
+// a link) is never replaced by the trial, nor by its text export: one
+// message that names the file as chosen, and nothing changes on disk; the
+// trial stays unsaved.
 TEST_F(SavePlace, CtrlSOntoAFileThatIsNotARegularFileIsRefusedWithOneMessage) {
   const fs::path own = mine_ / "Visit.PVB";
   ASSERT_NO_FATAL_FAILURE(patientFile(own, "A-1"));
@@ -353,7 +354,12 @@ TEST_F(SavePlace, CtrlSOntoAFileThatIsNotARegularFileIsRefusedWithOneMessage) {
     ui_.events.clear();
     ui_.saveAnswers = {(other_ / name).string()};
     key(Qt::Key_S);
-    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Error saving data to file."});
+    const std::vector<std::string> named{"Error saving data to file.\n" + (other_ / name).string()};
+    EXPECT_EQ(alerts_.messages(), named);
+    alerts_.shown.clear();
+    ui_.saveAnswers = {(other_ / name).string()};
+    choose("fileExport");
+    EXPECT_EQ(alerts_.messages(), named);
     EXPECT_TRUE(ui_.messages().empty()) << ui_.messages().front();
     EXPECT_EQ(namesIn(other_), before);
     EXPECT_TRUE(fs::is_fifo(pipe));

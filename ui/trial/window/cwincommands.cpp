@@ -130,7 +130,7 @@ bool cWin::_fileExport_Action() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
                                            {PivoraFiles::textdatafile()->filter()}, folderForNewFile());
   if (!chosen.empty())
-    writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9());
+    writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9(), chosen);
   return true;
 }
 
@@ -233,7 +233,7 @@ bool cWin::saveTrial() {
           return false;
         }
       },
-      LS::errStr9());
+      LS::errStr9(), chosen);
   if (!saved) return false;
   wrote(doc_.trial().myFile);
   if (onWritten) onWritten(doc_.trial().myFile);
