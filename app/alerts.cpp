@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
+#include "platform/files.h"
 
 namespace pivora {
 
@@ -82,17 +83,33 @@ class CountingAlertView final : public AlertView {
   AlertView& next_;
 };
 
-}  // namespace
-
-bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText) {
+// `write`, and when it failed without telling why, the text `told` gives then.
+bool writeTellingOnce(const std::function<bool()>& write, const std::function<std::string()>& told) {
   CountingAlertView counting(alertView());
   bool written = false;
   {
     const ScopedAlertView watch(counting);
     written = write();
   }
-  if (!written && counting.shown == 0) Globals::alert(1, failureText);
+  if (!written && counting.shown == 0) Globals::alert(1, told());
   return written;
+}
+
+}  // namespace
+
+bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText) {
+  return writeTellingOnce(write, [&] { return failureText; });
+}
+
+bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText,
+                             const std::filesystem::path& target) {
+  return writeTellingOnce(write, [&] { return saveFailureText(failureText, target); });
+}
+
+std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target) {
+  if (platform::isSaveableTarget(target)) return failureText;
+  const std::u8string shown = target.u8string();
+  return failureText + "\n" + std::string(shown.begin(), shown.end());
 }
 
 namespace Globals {

@@ -11,6 +11,7 @@
 // Types: 1 cone (cannot be done / failed), 2 baby (a caught failure),
 // 3 smallclock1, 4 waytogo (batch reports; alert only); any other value
 // keeps the small clock the window is built with.
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,14 @@ class ScopedAlertView {
 // shows its own alert, and only a failure it did not tell (the file could not
 // be written) gets `failureText` as alert type 1.  Returns what `write` returned.
 bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText);
+// The same for a save to `target`, told with saveFailureText.
+bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText,
+                             const std::filesystem::path& target);
+// `failureText` of a save to `target` that failed.  A target no save may
+// replace (a folder, a device, a pipe, or a link to one) is named after it on
+// a line of its own, as chosen: the user sees which file was refused, where
+// the text alone reads like a full disk.
+std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target);
 
 // A use of an object that is not there (the "object not defined" kind of
 // failure).  Throw it where a needed object is missing; the catch boundary

@@ -54,7 +54,8 @@ bool isWritableFolder(const std::string& path) {
 }
 
 bool isWritableFile(const std::string& path) {
-  const fs::path file = pathOf(path);
+  const fs::path file = savedPlace(pathOf(path));
+  if (file.empty()) return false;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
     const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -95,7 +96,34 @@ fs::path folderOf(const fs::path& target) {
   return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
+// As many links in a row as the system itself follows before it gives up.
+constexpr int kMostLinks = 40;
+
 }  // namespace
+
+fs::path savedPlace(const fs::path& target) {
+  fs::path place = target;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(place, ec);
+    if (ec || !fs::is_symlink(status)) return place;
+    const fs::path to = fs::read_symlink(place, ec);
+    if (ec || to.empty()) return {};
+    // A relative link names its file from the link's own folder.
+    place = to.is_absolute() ? to : folderOf(place) / to;
+  }
+  return {};
+}
+
+bool isSaveableTarget(const fs::path& target) {
+  if (target.empty() || !target.has_filename()) return false;
+  const fs::path place = savedPlace(target);
+  if (place.empty() || !place.has_filename()) return false;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(place, ec);
+  if (ec) return status.type() == fs::file_type::not_found;
+  return status.type() == fs::file_type::not_found || fs::is_regular_file(status);
+}
 
 SaveFile::SaveFile(fs::path target) : target_(std::move(target)) {}
 
@@ -120,11 +148,10 @@ bool writeFileAtomically(const std::string& utf8Path, std::string_view contents)
 
 bool SaveFile::open() {
   if (handle_ || failed_) return false;
-  if (target_.empty() || !target_.has_filename()) return fail();
-  std::error_code ec;
-  if (fs::is_directory(target_, ec)) return fail();
-  const fs::path folder = folderOf(target_);
-  const std::wstring pattern = temporaryNameTemplate(target_.filename().native(), 255);
+  if (!isSaveableTarget(target_)) return fail();
+  place_ = savedPlace(target_);
+  const fs::path folder = folderOf(place_);
+  const std::wstring pattern = temporaryNameTemplate(place_.filename().native(), 255);
   const std::size_t x = pattern.size() - kTempEnd.size() + 1;
   static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
@@ -167,7 +194,8 @@ bool SaveFile::finish() {
 
 bool SaveFile::commit() {
   if (!finish()) return false;
-  if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!isSaveableTarget(place_)) return fail();
+  if (!MoveFileExW(temp_.c_str(), place_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail();
   temp_.clear();
   return true;
@@ -185,14 +213,13 @@ void SaveFile::discard() {
 
 bool SaveFile::open() {
   if (fd_ >= 0 || failed_) return false;
-  if (target_.empty() || !target_.has_filename()) return fail();
-  std::error_code ec;
-  if (fs::is_directory(target_, ec)) return fail();
-  const fs::path folder = folderOf(target_);
+  if (!isSaveableTarget(target_)) return fail();
+  place_ = savedPlace(target_);
+  const fs::path folder = folderOf(place_);
   const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   std::string temp =
-      (folder / temporaryNameTemplate(target_.filename().native(), nameMax > 0 ? static_cast<std::size_t>(nameMax)
-                                                                                : std::size_t{NAME_MAX}))
+      (folder / temporaryNameTemplate(place_.filename().native(), nameMax > 0 ? static_cast<std::size_t>(nameMax)
+                                                                               : std::size_t{NAME_MAX}))
           .native();
   const int fd = ::mkstemps(temp.data(), 4);
   if (fd < 0) return fail();
@@ -202,7 +229,7 @@ bool SaveFile::open() {
   // ordinary mode of a new file.
   struct stat old {};
   mode_t mode;
-  if (::stat(target_.c_str(), &old) == 0) {
+  if (::stat(place_.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -237,7 +264,10 @@ bool SaveFile::finish() {
 
 bool SaveFile::commit() {
   if (!finish()) return false;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail();
+  // Looked at again just before: a device or pipe put there meanwhile is
+  // never replaced by the file.
+  if (!isSaveableTarget(place_)) return fail();
+  if (::rename(temp_.c_str(), place_.c_str()) != 0) return fail();
   temp_.clear();
   return true;
 }

@@ -15,17 +15,34 @@ bool isWritableFolder(const std::string& path);
 // An existing file counts as writeable when it is not marked read-only (no
 // write permission for anyone, also for the superuser, like the read-only
 // attribute elsewhere) and the process may write it; a file that does not
-// exist yet counts as writeable when its folder does.
+// exist yet counts as writeable when its folder does.  Through a symbolic
+// link the file it points to is asked about.
 bool isWritableFile(const std::string& path);
+
+// The file a save to `target` writes: a symbolic link (or a chain of them) is
+// followed to the file it names, which need not exist yet, so the link stays
+// a link and whoever reads the file it points to sees the save.  A relative
+// link counts from the link's folder.  Empty for a chain of links that does
+// not end (a loop) or cannot be read.
+std::filesystem::path savedPlace(const std::filesystem::path& target);
+// Whether a save may put a file at `target`: the file it names through its
+// links is a regular file or does not exist yet.  A folder, a device, a pipe
+// or a socket is never replaced by a file.
+bool isSaveableTarget(const std::filesystem::path& target);
 
 // A file written whole, never half: the bytes go to a new temporary file in
 // the target's folder, which is flushed to disk and renamed over the target
-// by commit().  Until then, and after any failure, whatever was at the target
-// stays as it was, and the temporary file is removed (also when the object
-// goes without a commit).  The replaced file's permissions carry over; a new
-// file gets the ordinary permissions of a new file.  A file marked read-only
-// is replaced like any other: callers that must not do that ask
-// isWritableFile first.
+// by commit().  Until then, and after any failure, whatever was at the
+// target stays as it was, and the temporary file is removed (also when the
+// object goes without a commit).  The replaced file's permissions carry
+// over; a new file gets the ordinary permissions of a new file.  A file
+// marked read-only is replaced like any other: callers that must not do that
+// ask isWritableFile first.
+//
+// A target reached through a symbolic link is the file the link points to
+// (savedPlace): the temporary file lies beside that file and replaces it, and
+// the link stays.  A target that is not a regular file (isSaveableTarget) is
+// refused, and nothing is made or replaced.
 //
 // The temporary name is "." + the target's name + "." + six random
 // characters + ".tmp", with the target's name cut short (at a character
@@ -38,8 +55,8 @@ class SaveFile {
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
 
-  // Makes the temporary file.  False when the target is a folder, its
-  // folder is missing or takes no new file.
+  // Makes the temporary file.  False when the target is not a regular file
+  // (a folder, a device, a pipe), its folder is missing or takes no new file.
   bool open();
   // Appends bytes; they reach the operating system before it returns.  False
   // (and every later call false) once anything failed.
@@ -62,6 +79,7 @@ class SaveFile {
   bool fail();
 
   std::filesystem::path target_;
+  std::filesystem::path place_;  // target_ with its links followed
   std::filesystem::path temp_;
 #ifdef _WIN32
   void* handle_ = nullptr;

@@ -168,7 +168,7 @@ BatchOutcome runBatchAnalysis(const std::vector<fs::path>& files, const fs::path
   // Written beside the output and put in its place only when complete.
   platform::SaveFile sheet(output);
   if (!sheet.open() || !sheet.write(batchHeaderLines(generated))) {
-    ui().messageBox(LS::BatchCreateErrorStr());
+    ui().messageBox(saveFailureText(LS::BatchCreateErrorStr(), output));
     return BatchOutcome::outputFailed;
   }
   const auto total = static_cast<std::size_t>(
@@ -201,7 +201,7 @@ BatchOutcome runBatchAnalysis(const std::vector<fs::path>& files, const fs::path
     if (progress) progress(done, total);
   }
   if (!sheet.commit()) {
-    ui().messageBox(LS::BatchCreateErrorStr());
+    ui().messageBox(saveFailureText(LS::BatchCreateErrorStr(), output));
     return BatchOutcome::outputFailed;
   }
   Globals::alert(4, LS::BatchCompleteStr());

@@ -197,12 +197,12 @@ TEST_F(BatchCore, RefusedOutputsChangeNothing) {
   fs::create_symlink(in_ / "1 six.PVB", out_ / "link.XLS");
   struct Case {
     fs::path output;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {in_ / "1 six.PVB", "The analysis cannot replace one of the batch's trial files."},
       {out_ / "link.XLS", "The analysis cannot replace one of the batch's trial files."},
-      {out_ / "folder.XLS", "Error creating file."},
+      {out_ / "folder.XLS", "Error creating file.\n" + (out_ / "folder.XLS").string()},
       {out_ / "missing" / "s.XLS", "Error creating file."},
   };
   const auto before = folderBytes(in_);

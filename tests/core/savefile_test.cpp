@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/localizationstrings_batch.h"
 #include "platform/files.h"
 #include "report/batch.h"
 #include "support/batchfiles.h"
@@ -206,6 +209,152 @@ TEST_F(SafeSave, AnUnfinishedSaveLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_FALSE(platform::writeFileAtomically(out_ / "missing" / "f", "x"));
   EXPECT_TRUE(fs::is_directory(out_));
   EXPECT_EQ(outNames(), std::vector<std::string>{file.filename().string()});
+}
+
+// Every kind of whole-file save, as the program's writers call it.
+struct Writer {
+  const char* name;
+  std::function<bool(const fs::path&)> save;
+};
+std::vector<Writer> everyWriter(const fs::path& input) {
+  return {
+      {"trial", [](const fs::path& f) { return testsupport::sixStepTrial()->SaveBinary5(f); }},
+      {"export", [](const fs::path& f) { return testsupport::sixStepTrial()->SaveText4(f); }},
+      {"one buffer (preferences, PDF, pictures)",
+       [](const fs::path& f) { return platform::writeFileAtomically(f, "new contents"); }},
+      {"a set (OPIE files)",
+       [](const fs::path& f) {
+         platform::SaveFile file(f);
+         return file.open() && file.write("new contents") && file.finish() && file.commit();
+       }},
+      {"batch spreadsheet", [input](const fs::path& f) { return report::writeBatchAnalysis(input, f, kGenerated); }},
+  };
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// mine/Visit1.PVB is a link to shared/Visit1.PVB: a save through it writes
+// the shared file (beside it, then renamed) and leaves the link, so whoever
+// reads the shared copy sees the save.  Relative links, chains of links and a
+// link to a file not made yet all end at the file they name.
+TEST_F(SafeSave, ASaveThroughALinkWritesTheFileItPointsToAndLeavesTheLink) {
+  testsupport::workedStepTrial()->SaveBinary5(in_ / "w.PVB");
+  const fs::path mine = out_ / "mine";
+  const fs::path shared = out_ / "shared";
+  struct Link {
+    const char* what;
+    std::function<fs::path()> make;  // the path the user saves to
+    bool targetExists;
+  };
+  const Link links[] = {
+      {"absolute link",
+       [&] {
+         fs::create_symlink(shared / "Visit1.PVB", mine / "Visit1.PVB");
+         return mine / "Visit1.PVB";
+       },
+       true},
+      {"relative link",
+       [&] {
+         fs::create_symlink(fs::path("..") / "shared" / "Visit1.PVB", mine / "Visit1.PVB");
+         return mine / "Visit1.PVB";
+       },
+       true},
+      {"link to a link",
+       [&] {
+         fs::create_symlink("Visit1.PVB", shared / "Latest.PVB");
+         fs::create_symlink(shared / "Latest.PVB", mine / "Visit1.PVB");
+         return mine / "Visit1.PVB";
+       },
+       true},
+      {"link to a file not made yet",
+       [&] {
+         fs::create_symlink(shared / "Visit1.PVB", mine / "Visit1.PVB");
+         return mine / "Visit1.PVB";
+       },
+       false},
+  };
+  for (const Writer& w : everyWriter(in_)) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(w.save(in_ / "reference"));
+    const std::string expected = fileBytes(in_ / "reference");
+    fs::remove(in_ / "reference");
+    for (const Link& l : links) {
+      SCOPED_TRACE(l.what);
+      fs::remove_all(mine);
+      fs::remove_all(shared);
+      fs::create_directory(mine);
+      fs::create_directory(shared);
+      if (l.targetExists) {
+        writeBytes(shared / "Visit1.PVB", "old trial");
+        fs::permissions(shared / "Visit1.PVB", fs::perms(0640));
+      }
+      const fs::path through = l.make();
+      const std::vector<std::string> mineBefore = namesIn(mine);
+      const std::vector<std::string> sharedBefore = l.targetExists ? namesIn(shared) : [&] {
+        auto names = namesIn(shared);
+        names.push_back("Visit1.PVB");
+        std::sort(names.begin(), names.end());
+        return names;
+      }();
+
+      EXPECT_TRUE(w.save(through));
+      EXPECT_TRUE(fs::is_symlink(mine / "Visit1.PVB")) << "the link became a plain file";
+      ASSERT_TRUE(fs::is_regular_file(shared / "Visit1.PVB"));
+      EXPECT_FALSE(fs::is_symlink(shared / "Visit1.PVB"));
+      EXPECT_EQ(fileBytes(shared / "Visit1.PVB"), expected);
+      if (l.targetExists) {
+        EXPECT_EQ(fs::status(shared / "Visit1.PVB").permissions() & fs::perms::all, fs::perms(0640));
+      }
+      // No temporary file is left in either folder, and nothing else is made.
+      EXPECT_EQ(namesIn(mine), mineBefore);
+      EXPECT_EQ(namesIn(shared), sharedBefore);
+    }
+  }
+  // Only the batch run's own word that it is done.
+  for (const std::string& message : alerts_.messages()) EXPECT_EQ(message, LocalizationStrings::BatchCompleteStr());
+}
+
+// A device, a pipe, a folder or a socket is never replaced by a file, named
+// directly or through a link, and a loop of links saves nothing: each save
+// fails without making anything.
+TEST_F(SafeSave, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+  testsupport::workedStepTrial()->SaveBinary5(in_ / "w.PVB");
+  const fs::path pipe = out_ / "pipe.PVB";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path folder = out_ / "folder.PVB";
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/null", out_ / "null.PVB");
+  fs::create_symlink(pipe, out_ / "to pipe.PVB");
+  fs::create_symlink(folder, out_ / "to folder.PVB");
+  fs::create_symlink(out_ / "loop b.PVB", out_ / "loop a.PVB");
+  fs::create_symlink(out_ / "loop a.PVB", out_ / "loop b.PVB");
+  // (Never a device named directly: a save that got past the refusal would
+  // replace the machine's own device.)
+  const std::vector<fs::path> targets = {
+      pipe, folder, out_ / "null.PVB", out_ / "to pipe.PVB", out_ / "to folder.PVB", out_ / "loop a.PVB",
+  };
+  const std::vector<std::string> before = namesIn(out_);
+  for (const Writer& w : everyWriter(in_)) {
+    SCOPED_TRACE(w.name);
+    for (const fs::path& target : targets) {
+      SCOPED_TRACE(target.string());
+      EXPECT_FALSE(platform::isSaveableTarget(target));
+      EXPECT_FALSE(w.save(target));
+      EXPECT_EQ(namesIn(out_), before);
+      EXPECT_TRUE(fs::is_fifo(pipe));
+      EXPECT_TRUE(fs::is_directory(folder));
+      EXPECT_TRUE(fs::is_empty(folder));
+      EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
+  }
+  // The writers below the windows are silent; the batch run says its own words.
+  EXPECT_TRUE(alerts_.shown.empty());
+  for (const std::string& message : ui_.messages()) EXPECT_EQ(message, "Error creating file.");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "ui/app/alertwin.h"
 #include "ui/app/eulawin.h"
+#include "support/layoutcheck.h"
 #include "support/screenshots.h"
 #include "ui/common/resources.h"
 
@@ -94,6 +95,32 @@ TEST(AlertWindow, GrowsFromItsDesignedSizeUntilTheWholeMessageShows) {
     EXPECT_LE(text->geometry().bottom(), window.PushButton1->geometry().top());
     EXPECT_TRUE(testsupport::saveScreenshot(&window, QString("alert-%1.png").arg(c.what).replace(' ', '_')));
   }
+}
+
+// A file name of 200 characters without a blank is one word wider than any
+// screen: the alert wraps it inside the screen instead of cutting it at the
+// edge, and every character of the message still shows.
+TEST(AlertWindow, ALongUnbreakableNameWrapsInsideTheScreen) {
+  QString name;
+  while (name.size() < 200) name += QString::fromUtf8("Überprüfung_nach_Schaftwechsel_");
+  name.truncate(196);
+  name += ".PVB";
+  const QString message = "The file /srv/patients/" + name + " could not be written.";
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  alertWin window;
+  window.setMessage(message.toStdString());
+  window.show();
+  QApplication::processEvents();
+  EXPECT_LE(window.width(), screen.width());
+  EXPECT_LE(window.height(), screen.height());
+  QLabel* text = window.alertfld;
+  EXPECT_LE(text->geometry().right(), window.width());
+  EXPECT_LE(text->heightForWidth(text->width()), text->height());
+  // Nothing of the text is left out or changed that a reader would see.
+  EXPECT_EQ(QString(text->text()).remove(QChar(0x200B)), message);
+  const std::vector<std::string> problems = testsupport::checkLayout(&window);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_TRUE(testsupport::saveScreenshot(&window, "alert-a_long_unbreakable_name.png"));
 }
 
 TEST(AgreementWindow, LayoutStaysPutOnResize) {

@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 
@@ -330,18 +332,21 @@ TEST_F(BatchWindow, ExportOfNoFilesWritesTheHeaderOnly) {
 }
 
 // A cancelled dialog, an output that names an input, an output that cannot
-// be created: the window stays, Review Files... disabled, the bar at 1.
+// be created (one that is no file is named): the window stays, Review
+// Files... disabled, the bar at 1.
 TEST_F(BatchWindow, ExportEndedEarlyLeavesTheWindowReadyToTryAgain) {
   testsupport::sixStepTrial()->SaveBinary5(in_ / "a.PVB");
   testsupport::sixStepTrial()->SaveBinary5(in_ / "b.PVB");
   fs::create_directory(out_ / "folder.XLS");
+  ASSERT_EQ(::mkfifo((out_ / "pipe.XLS").c_str(), 0600), 0);
   const struct {
     std::string answer;
     std::vector<std::string> messages;
   } cases[] = {
       {"", {}},
       {(in_ / "b.PVB").string(), {"The analysis cannot replace one of the batch's trial files."}},
-      {(out_ / "folder.XLS").string(), {"Error creating file."}},
+      {(out_ / "folder.XLS").string(), {"Error creating file.\n" + (out_ / "folder.XLS").string()}},
+      {(out_ / "pipe.XLS").string(), {"Error creating file.\n" + (out_ / "pipe.XLS").string()}},
       {(out_ / "missing" / "s.XLS").string(), {"Error creating file."}},
   };
   QPointer<Batch> batch = launch(in_);
@@ -586,7 +591,7 @@ TEST_F(BatchReview, AFailedWriteBackIsReportedAndTheReviewGoesOn) {
   fs::remove(at(2));
   fs::create_directory(at(2));
   press(batch_->nextbtn());
-  EXPECT_EQ(alerts_.messages(), (std::vector<std::string>{"Error saving data to file."}));
+  EXPECT_EQ(alerts_.messages(), (std::vector<std::string>{"Error saving data to file.\n" + at(2).string()}));
   EXPECT_EQ(alerts_.shown.back().picture, "cone");
   EXPECT_TRUE(ui_.texts("ask").empty());
   EXPECT_EQ(batch_->currFIle, 3);

@@ -739,6 +739,71 @@ TEST_F(FrameKeys, AWindowThatOpensTakesTheFocus) {
   }
 }
 
+// With no trial window open, the Setup window cancelled and opened again
+// from the panel's button or the menu takes the keyboard each time: typing
+// reaches its first field and Escape cancels it.
+TEST_F(FrameKeys, TheSetupWindowOpenedAgainAfterCancelTakesTheKeyboard) {
+  ASSERT_TRUE(openTrialWindows().empty());
+  const std::string stored = Globals::LiveData->id;
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE(time);
+    // The user was working in the panel.
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel->window(); }));
+    if (time != 2) {
+      panel->setControlTab(0);  // the Live tab, where the button is
+      QTest::mouseClick(panel->setupbtn(), Qt::LeftButton);
+    } else {
+      choose("prosthesisMenu");
+    }
+    QApplication::processEvents();
+    QPointer<setupWin> w = dynamic_cast<setupWin*>(panel->mySetup.data());
+    ASSERT_FALSE(w.isNull());
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusIn(w); }, 5000)) << focusName();
+    EXPECT_EQ(QApplication::focusWidget(), w->idfld) << focusName();
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_A));
+    QTest::keyClicks(QApplication::focusWidget(), "typed");
+    EXPECT_EQ(w->idfld->text().toStdString(), "typed");
+    if (time < 3) {
+      QTest::mouseClick(w->cancelbtn, Qt::LeftButton);
+    } else {
+      press(QKeyCombination(Qt::Key_Escape));
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Globals::LiveData->id, stored);
+  }
+}
+
+// Ctrl+W with the Preferences window in front closes it, as its close box
+// does (nothing saved), and leaves the window behind it.
+TEST_F(FrameKeys, CtrlWClosesThePreferencesWindow) {
+  const std::string first = trialFileNamed(folder_, "first.PVB");
+  ui_.openAnswers = {first};
+  choose("FileOpenRecord");
+  ASSERT_EQ(openTrialWindows().size(), 1u);
+  const double storedBias = Globals::prefs->pAntBias;
+  for (const char* where : {"in a field", "on Save"}) {
+    SCOPED_TRACE(where);
+    choose("PrefMenu");
+    QPointer<prefWin> w = dynamic_cast<prefWin*>(Globals::myPrefWin);
+    ASSERT_FALSE(w.isNull());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    typeOver(w->antbiasfld, "+5");
+    if (std::string(where) == "on Save") focusOn(w->savebtn);
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the Preferences window stays open";
+    EXPECT_EQ(Globals::prefs->pAntBias, storedBias);
+    EXPECT_EQ(openTrialWindows().size(), 1u) << "the trial window behind it was closed";
+    if (!w.isNull()) w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    activateFrame();
+  }
+}
+
 // Ctrl+W closes the window the user sees in front: the trial the panel shows
 // while the focus is in the panel, the batch window when it is in front of a
 // trial window, never the window behind.

@@ -24,6 +24,7 @@
 #include <map>
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/alerts.h"
@@ -610,6 +611,60 @@ TEST_F(ReportPrintTest, APrintToAFullDiskKeepsTheOldFileAndSaysSo) {
   window_->Print();
   EXPECT_TRUE(alerts_.shown.empty()) << alerts_.messages().front();
   EXPECT_EQ(pdfPages(*printTo_), 1);
+}
+
+// Print to File onto a link: the file the link points to gets the page
+// (its draft beside it, then renamed), and the link stays a link.
+TEST_F(ReportPrintTest, APrintToAFileThroughALinkWritesTheFileItPointsTo) {
+  const fs::path mine = fs::path(folder_.path()) / "mine";
+  const fs::path shared = fs::path(folder_.path()) / "shared";
+  fs::create_directories(mine);
+  fs::create_directories(shared);
+  std::ofstream(shared / "report.pdf") << "old report";
+  fs::create_symlink(fs::path("..") / "shared" / "report.pdf", mine / "report.pdf");
+  printTo_ = (mine / "report.pdf").string();
+  window_->Print();
+  EXPECT_TRUE(alerts_.shown.empty()) << alerts_.messages().front();
+  EXPECT_TRUE(fs::is_symlink(mine / "report.pdf")) << "the link became a plain file";
+  EXPECT_EQ(pdfPages((shared / "report.pdf").string()), 1);
+  std::vector<std::string> names;
+  for (const fs::path& folder : {mine, shared})
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"report.pdf", "report.pdf"}));  // no draft left
+}
+
+// Print to File onto a pipe, a folder or a device (directly or through a
+// link) replaces none of them: one warning names the file, and nothing is
+// left beside it.
+TEST_F(ReportPrintTest, APrintOntoAFileThatIsNotARegularFileIsRefused) {
+  const fs::path pipe = fs::path(folder_.path()) / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(folder_.file("folder.pdf"));
+  fs::create_symlink("/dev/null", folder_.file("null.pdf"));
+  fs::create_symlink(pipe, folder_.file("to pipe.pdf"));
+  std::vector<std::string> before;
+  for (const auto& e : fs::directory_iterator(folder_.path())) before.push_back(e.path().filename().string());
+  std::sort(before.begin(), before.end());
+  for (const std::string& file :
+       {pipe.string(), folder_.file("folder.pdf"), folder_.file("null.pdf"), folder_.file("to pipe.pdf")}) {
+    SCOPED_TRACE(file);
+    alerts_.shown.clear();
+    printTo_ = file;
+    window_->Print();
+    EXPECT_EQ(alerts_.messages(),
+              std::vector<std::string>{"Unable to print the report to the file " + file +
+                                       ". No file can be made there (it is not a file); the file keeps what it "
+                                       "held before."});
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(folder_.path())) after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(folder_.file("null.pdf")));
+    EXPECT_TRUE(fs::is_symlink(folder_.file("to pipe.pdf")));
+    EXPECT_TRUE(fs::is_empty(folder_.file("folder.pdf")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  }
 }
 
 TEST_F(ReportPrintTest, PageOfTheWindowDrawsStancePlotsWhileItShowsSwing) {

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +18,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/uiservices.h"
 #include "support/title_bar.h"
+#include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
 #include "ui/setup/prefwin.h"
 #include "ui/setup/setupwin.h"
@@ -137,22 +141,18 @@ TEST_F(SetupWindowInFrame, CancelEscapeAndTheCloseBoxLeaveWhatIsStored) {
 }
 
 // A weight under 10 kg is refused where it is typed, with a beep and the
-// stored weight shown again, however the field is left; after Save the
-// hidden window keeps what it showed (an offset typed with two decimals
-// too), and that is what the live data holds.
-TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedAndSaveKeepsWhatTheWindowShows) {
-  enum class Finish { tab, returnKey, clickSave };
+// stored weight shown again, when the field is left; after Save the hidden
+// window keeps what it showed (an offset typed with two decimals too), and
+// that is what the live data holds.
+TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedWhereTypedAndSaveKeepsWhatTheWindowShows) {
   struct Case {
     std::int64_t units;
     const char* typed;
-    Finish finish;
     const char* stored;  // the weight as shown
   };
   const Case cases[] = {
-      {Globals::us, "5", Finish::returnKey, "154"},    // 2.3 kg
-      {Globals::us, "21", Finish::clickSave, "154"},   // 9.5 kg
-      {Globals::metric, "9", Finish::tab, "70"},
-      {Globals::metric, "0", Finish::clickSave, "70"},
+      {Globals::metric, "9", "70"},
+      {Globals::us, "21", "154"},  // 9.5 kg
   };
   cData& live = *Globals::LiveData;
   for (const Case& c : cases) {
@@ -167,21 +167,12 @@ TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedAndSaveKeepsWha
     typeInto(w->cAPFld, QString::fromStdString(offset));
     ui_.events.clear();
     typeInto(w->ClientWtFld, c.typed);
-    switch (c.finish) {
-      case Finish::tab:
-        key(Qt::Key_Tab);
-        EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.stored);
-        click(w->acceptbtn);
-        break;
-      case Finish::returnKey:
-        key(Qt::Key_Return);
-        break;
-      case Finish::clickSave:
-        click(w->acceptbtn);
-        break;
-    }
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.stored);
+    click(w->acceptbtn);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ui_.count("beep"), 1);
+    EXPECT_TRUE(ui_.messages().empty());
     EXPECT_EQ(live.bodywt, 70);
     EXPECT_EQ(live.pyrAPOffset, c.units == Globals::us ? 0.55 * 2.54 : 1.25);
     // What the hidden window shows, and shows again, is what is stored.
@@ -193,6 +184,111 @@ TEST_F(SetupWindowInFrame, AWeightARecordingWouldReplaceIsRefusedAndSaveKeepsWha
     delete w.data();
     settle();
   }
+}
+
+// Save (the button or Return) with a weight the window refuses: the window
+// stays open on that field, its text shown and selected, one message says
+// why, and nothing is stored, the offset typed beside it neither.  A weight
+// it takes then saves everything; Cancel instead leaves what is stored.
+TEST_F(SetupWindowInFrame, SaveWithARefusedWeightKeepsTheWindowOpenAndStoresNothing) {
+  enum class Finish { returnKey, clickSave };
+  enum class Then { goodWeight, cancel };
+  struct Case {
+    std::int64_t units;
+    const char* typed;
+    Finish finish;
+    Then then;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Globals::metric, "5", Finish::clickSave, Then::goodWeight, "Body Weight must be at least 10 kg."},
+      {Globals::metric, "0", Finish::returnKey, Then::cancel, "Body Weight must be at least 10 kg."},
+      {Globals::us, "5", Finish::returnKey, Then::goodWeight, "Body Weight must be at least 22 lb."},
+      {Globals::us, "21", Finish::clickSave, Then::cancel, "Body Weight must be at least 22 lb."},
+  };
+  cData& live = *Globals::LiveData;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.units == Globals::us ? " lb" : " kg") +
+                 (c.finish == Finish::returnKey ? ", Return" : ", Save clicked"));
+    Globals::prefs->pUnits = c.units;
+    live.bodywt = 70;
+    live.pyrAPOffset = 0;
+    panel_->prosthesissetup = false;
+    QPointer<setupWin> w = openSetup();
+    ASSERT_TRUE(w);
+    typeInto(w->cAPFld, "1.25");
+    ui_.events.clear();
+    typeInto(w->ClientWtFld, c.typed);
+    if (c.finish == Finish::returnKey) {
+      key(Qt::Key_Return);
+    } else {
+      click(w->acceptbtn);
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui_.messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(ui_.count("beep"), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->ClientWtFld);
+    EXPECT_EQ(w->ClientWtFld->text().toStdString(), c.typed);
+    EXPECT_EQ(w->ClientWtFld->selectedText().toStdString(), c.typed);
+    EXPECT_EQ(live.bodywt, 70);
+    EXPECT_EQ(live.pyrAPOffset, 0);
+    ASSERT_FALSE(panel_->prosthesissetup);
+
+    if (c.then == Then::goodWeight) {
+      QTest::keyClicks(QApplication::focusWidget(), "150");  // over the selected text
+      key(Qt::Key_Return);
+      EXPECT_FALSE(w->isVisible());
+      EXPECT_EQ(live.bodywt, c.units == Globals::us ? 150 / 2.2 : 150);
+      EXPECT_EQ(live.pyrAPOffset, c.units == Globals::us ? 1.25 * 2.54 : 1.25);
+    } else {
+      click(w->cancelbtn);
+      EXPECT_FALSE(w->isVisible());
+      EXPECT_EQ(live.bodywt, 70);
+      EXPECT_EQ(live.pyrAPOffset, 0);
+    }
+    EXPECT_EQ(ui_.messages().size(), 1u);
+    delete w.data();
+    settle();
+  }
+}
+
+// The refusal told in the real message box: while it is up the field has
+// lost the focus, yet keeps what was typed; Return closes the box and the
+// field has the focus back with its text selected, ready to be typed over.
+TEST_F(SetupWindowInFrame, TheRefusalsMessageBoxLeavesTheTypedWeightToBeTypedOver) {
+  cData& live = *Globals::LiveData;
+  QPointer<setupWin> w = openSetup();
+  ASSERT_TRUE(w);
+  typeInto(w->ClientWtFld, "5");
+  std::vector<std::string> boxes;
+  std::vector<std::string> shownWhileUp;
+  {
+    QtUiServices real;
+    ScopedUiServices scope(real);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QWidget* focus = QApplication::focusWidget();
+      if (!box || !box->isVisible() || !focus || !box->isAncestorOf(focus) || boxes.size() > 0) return;
+      boxes.push_back(box->text().toStdString());
+      shownWhileUp.push_back(w->ClientWtFld->text().toStdString());
+      QMetaObject::invokeMethod(focus, [focus] { QTest::keyClick(focus, Qt::Key_Return); }, Qt::QueuedConnection);
+    });
+    answer.start(20);
+    click(w->acceptbtn);
+  }
+  settle();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Body Weight must be at least 10 kg."});
+  EXPECT_EQ(shownWhileUp, std::vector<std::string>{"5"});
+  ASSERT_TRUE(w->isVisible());
+  // The frame is active again once the box has gone.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->ClientWtFld; }, 5000));
+  EXPECT_EQ(w->ClientWtFld->selectedText().toStdString(), "5");
+  EXPECT_EQ(live.bodywt, 70);
+  QTest::keyClicks(QApplication::focusWidget(), "82");
+  key(Qt::Key_Return);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(live.bodywt, 82);
 }
 
 // The units switched in the preferences while the setup window is open:

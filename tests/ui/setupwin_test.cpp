@@ -324,12 +324,20 @@ TEST_F(SetupLifecycleTest, TheSetupButtonWhileStreamingRestartsTheStreamOnSaveAn
   EXPECT_TRUE(window()->isVisible());
   EXPECT_NE(sent().find("SD0"), std::string::npos);
   EXPECT_FALSE(master.isStreaming());
+  const QString filled = window()->ClientWtFld->text();
   window()->ClientWtFld->setText("5");
+  window()->acceptbtn_Action();
+  // The typed 5 kg is refused: the window stays open on it and the stream
+  // stays stopped until a Save that stores.
+  EXPECT_TRUE(window()->isVisible());
+  EXPECT_EQ(sent(), "");
+  EXPECT_FALSE(master.isStreaming());
+  window()->ClientWtFld->setText(filled);
   window()->acceptbtn_Action();
   EXPECT_FALSE(window()->isVisible());
   EXPECT_EQ(sent(), "G\r");
-  // The typed 5 kg is refused; the weight never set up is raised by the
-  // restarted steps, and the field shows it.
+  // The weight never set up is raised by the restarted steps, and the field
+  // shows it.
   EXPECT_EQ(live.bodywt, 40);
   EXPECT_EQ(window()->ClientWtFld->text().toStdString(), "40");
   EXPECT_EQ(panel->StatusSetup()->text().toStdString(), LocalizationStrings::ProsthesisDefStr());

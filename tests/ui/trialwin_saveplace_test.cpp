@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -274,6 +277,150 @@ TEST_F(SavePlace, WithoutABinaryFileOfItsOwnTheDialogProposesANewFile) {
     cData back;
     ASSERT_TRUE(back.readBinary(chosen));
     EXPECT_EQ(back.id, "new");
+    TearDown();
+  }
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// mine/Visit1.PVB is a link to the shared copy: Ctrl+S writes the shared file
+// and the link stays a link, so whoever reads the shared copy sees the save.
+TEST_F(SavePlace, CtrlSThroughALinkWritesTheFileItPointsToAndLeavesTheLink) {
+  const fs::path shared = fs::path(folder_.path()) / "shared";
+  fs::create_directories(shared);
+  ASSERT_NO_FATAL_FAILURE(patientFile(shared / "Visit1.PVB", "A-1"));
+  struct Case {
+    const char* what;
+    fs::path pointsTo;
+  };
+  const Case cases[] = {
+      {"absolute link", shared / "Visit1.PVB"},
+      {"relative link", fs::path("..") / "shared" / "Visit1.PVB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path link = mine_ / "Visit1.PVB";
+    fs::remove(link);
+    fs::create_symlink(c.pointsTo, link);
+    const std::vector<std::string> mineBefore = namesIn(mine_);
+    const std::vector<std::string> sharedBefore = namesIn(shared);
+    QPointer<cWin> w = opened(link.string());
+    ASSERT_TRUE(w);
+    clickTab(w, 0);
+    typeInto(w->idfld(), QString("A-1 seen ") + c.what);
+    ui_.saveAnswers = {link.string()};  // Return in the dialog opened on the trial's own file
+    key(Qt::Key_S);
+    EXPECT_EQ(ui_.lastStartFolder, mine_.string());
+    EXPECT_EQ(ui_.lastSuggestedName, "Visit1.PVB");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link became a plain file";
+    EXPECT_EQ(fs::read_symlink(link), c.pointsTo);
+    cData back;
+    ASSERT_TRUE(back.readBinary(shared / "Visit1.PVB"));
+    EXPECT_EQ(back.id, std::string("A-1 seen ") + c.what);
+    EXPECT_FALSE(w->needsSaving());
+    EXPECT_TRUE(alerts_.shown.empty()) << alerts_.messages().front();
+    EXPECT_EQ(namesIn(mine_), mineBefore);
+    EXPECT_EQ(namesIn(shared), sharedBefore);
+    TearDown();
+  }
+}
+
+// A pipe, a folder or a device chosen in the save dialog (or reached through
+// a link) is never replaced by the trial, nor by its text export: one
+// message that names the file as chosen, and nothing changes on disk; the
+// trial stays unsaved.
+TEST_F(SavePlace, CtrlSOntoAFileThatIsNotARegularFileIsRefusedWithOneMessage) {
+  const fs::path own = mine_ / "Visit.PVB";
+  ASSERT_NO_FATAL_FAILURE(patientFile(own, "A-1"));
+  const fs::path pipe = other_ / "pipe.PVB";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(other_ / "folder.PVB");
+  fs::create_symlink(pipe, other_ / "to pipe.PVB");
+  fs::create_symlink("/dev/null", other_ / "null.PVB");
+  const std::vector<std::string> before = namesIn(other_);
+  for (const char* name : {"pipe.PVB", "to pipe.PVB", "null.PVB", "folder.PVB"}) {
+    SCOPED_TRACE(name);
+    QPointer<cWin> w = opened(own.string());
+    ASSERT_TRUE(w);
+    clickTab(w, 0);
+    typeInto(w->idfld(), "A-1 seen");
+    const std::string title = w->title();
+    alerts_.shown.clear();
+    ui_.events.clear();
+    ui_.saveAnswers = {(other_ / name).string()};
+    key(Qt::Key_S);
+    const std::vector<std::string> named{"Error saving data to file.\n" + (other_ / name).string()};
+    EXPECT_EQ(alerts_.messages(), named);
+    alerts_.shown.clear();
+    ui_.saveAnswers = {(other_ / name).string()};
+    choose("fileExport");
+    EXPECT_EQ(alerts_.messages(), named);
+    EXPECT_TRUE(ui_.messages().empty()) << ui_.messages().front();
+    EXPECT_EQ(namesIn(other_), before);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(other_ / "to pipe.PVB"));
+    EXPECT_TRUE(fs::is_symlink(other_ / "null.PVB"));
+    EXPECT_TRUE(fs::is_directory(other_ / "folder.PVB"));
+    EXPECT_TRUE(fs::is_empty(other_ / "folder.PVB"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(w->needsSaving());
+    EXPECT_EQ(w->title(), title);
+    cData back;
+    ASSERT_TRUE(back.readBinary(own));
+    EXPECT_EQ(back.id, "A-1");
+    TearDown();
+  }
+}
+
+// After Process Steps the first save is proposed in the folder the user
+// worked in (the trials opened before), never in the preferences folder
+// beside the transfer file; before any was used, in the documents folder.
+// The next recording is proposed where the first was saved.
+TEST_F(SavePlace, ARecordedTrialsFirstSaveIsProposedWhereTheUserWorks) {
+  const fs::path documents = fs::path(folder_.path()) / "documents";
+  const fs::path preferences = fs::path(folder_.path()) / "preferences";
+  fs::create_directories(documents);
+  fs::create_directories(preferences);
+  testsupport::ScopedEnv docs{"PIVORA_SHARED_DOCUMENTS", documents.string()};
+  testsupport::ScopedEnv prefs{"PIVORA_PREFERENCES", preferences.string()};
+  ASSERT_NO_FATAL_FAILURE(patientFile(mine_ / "Visit.PVB", "A-1"));
+  struct Case {
+    const char* what;
+    bool openFirst;
+    fs::path proposed;
+  };
+  const Case cases[] = {
+      {"after a trial was opened from the patient's folder", true, mine_},
+      {"with no folder used yet", false, documents},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globals::lastDir.clear();
+    if (c.openFirst) {
+      ASSERT_NE(opened((mine_ / "Visit.PVB").string()), nullptr);
+    }
+    for (int recording = 1; recording <= 2; ++recording) {
+      SCOPED_TRACE(recording);
+      cWin* w = processed();
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(fs::exists(preferences / "pivoraxfer.tmp"));
+      w->Show();
+      clickTab(w, 0);
+      typeInto(w->idfld(), "recorded");
+      const fs::path chosen = c.proposed / ("Recording " + std::to_string(recording) + ".PVB");
+      ui_.saveAnswers = {chosen.string()};
+      key(Qt::Key_S);
+      // The second recording: proposed where the first was saved.
+      EXPECT_EQ(ui_.lastStartFolder, c.proposed.string());
+      EXPECT_EQ(ui_.lastSuggestedName, "Untitled Pivora Data.PVB");
+      EXPECT_TRUE(fs::exists(chosen));
+    }
+    EXPECT_EQ(namesIn(preferences), std::vector<std::string>{"pivoraxfer.tmp"});
     TearDown();
   }
 }

@@ -882,6 +882,7 @@ class ProcessTest : public TrialWinTest {
 
 TEST_F(ProcessTest, TurnsTheRecordingIntoAnUnsavedWindow) {
   const double before = trialident::now();
+  Globals::lastDir = "/srv/patients/J12";
   cWin* w = processLiveRecording();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle().toStdString(), "Unsaved J12-3");
@@ -891,7 +892,8 @@ TEST_F(ProcessTest, TurnsTheRecordingIntoAnUnsavedWindow) {
   EXPECT_EQ(panel.tab, 1);
   EXPECT_EQ(panel.resets, 1);
   EXPECT_TRUE(fs::exists(dir.file("pivoraxfer.tmp")));
-  EXPECT_EQ(Globals::lastDir, dir.path());
+  // The transfer file's folder was never the user's choice.
+  EXPECT_EQ(Globals::lastDir, "/srv/patients/J12");
   EXPECT_EQ(ui.texts("sound"), (std::vector<std::string>{"button16"}));
   const cData& t = w->trialData();
   EXPECT_GE(t.trialident, before);

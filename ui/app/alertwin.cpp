@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cstdio>
 
@@ -58,6 +59,43 @@ void alertWin::setMessage(const std::string& message) {
   fitMessage();
 }
 
+namespace {
+
+// A line of text may break anywhere inside it where this character stands;
+// it shows nothing.
+constexpr char16_t kBreakHere = u'\u200B';
+
+// The text with every word wider than `width` given a place to break after
+// each of its characters (a letter and the marks on it stay together), so
+// the label wraps it inside its width rather than cutting it at the edge.
+// Words that fit keep breaking only between words.
+QString breakableWithin(const QString& text, const QFontMetrics& metrics, int width) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    const QString word = text.mid(start, end - start);
+    if (!word.isEmpty() && metrics.horizontalAdvance(word) > width) {
+      QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+      qsizetype from = 0;
+      for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+        out += word.mid(from, to - from);
+        if (to < word.size()) out += QChar(kBreakHere);
+        from = to;
+      }
+    } else {
+      out += word;
+    }
+    while (end < text.size() && text.at(end).isSpace()) out += text.at(end++);
+    start = end;
+  }
+  return out;
+}
+
+}  // namespace
+
 void alertWin::fitMessage() {
   // The designed box is the least size: a longer message widens the window
   // until its longest word fits and the text is no taller than the window is
@@ -74,6 +112,8 @@ void alertWin::fitMessage() {
   for (const QString& word : alertfld->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
     longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 2);
   int width = std::clamp(longestWord, kMessage.width(), widest);
+  // A word longer than the screen is wide (a long file name) wraps inside it.
+  if (longestWord > widest) alertfld->setText(breakableWithin(alertfld->text(), metrics, width));
   int height = alertfld->heightForWidth(width);
   while (width < widest && height + aroundHeight > (width + aroundWidth) * 3 / 4) {
     width = std::min(widest, width + 40);

@@ -19,7 +19,8 @@ class alertWin : public QDialog {
   // the one the window was built with.
   void setPicture(const std::string& pictureName);
   // Shows the message whole: the window grows from its designed size as far
-  // as the message needs, at most to the screen.
+  // as the message needs, at most to the screen; a word wider than that (a
+  // long file name) wraps inside it.
   void setMessage(const std::string& message);
 
   QLabel* alerticon;

@@ -97,6 +97,24 @@ DispatchedTo MenuDispatcher::dispatch(const std::string& itemName) {
   return to;
 }
 
+bool MenuDispatcher::closesWindowInFront(QObject* watched, QEvent* event) {
+  if (!bar_ || event->type() != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  QAction* close = bar_->action("FileClose");
+  if (!widget || !close || close->shortcut().isEmpty()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (QKeySequence(key->keyCombination()) != close->shortcut()) return false;
+  // The frame's shortcuts reach a tool window over it (the batch window) by
+  // themselves; a window of its own with a close box (Preferences) gets the
+  // key instead, and Close Window closes it as its close box does.
+  QWidget* front = windowInFront();
+  if (!front || widget->window() != front || front->windowType() == Qt::Tool ||
+      !front->windowFlags().testFlag(Qt::WindowCloseButtonHint))
+    return false;
+  dispatch("FileClose");
+  return true;
+}
+
 bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event) {
   // Shortcut matching follows this event: bring the states up to date first.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -105,6 +123,7 @@ bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event) {
       runPass();
     }
   }
+  if (closesWindowInFront(watched, event)) return true;
   return QObject::eventFilter(watched, event);
 }
 

@@ -60,6 +60,9 @@ class MenuDispatcher : public QObject {
   // A window of its own (not the frame, the panel or a modal dialog) that is
   // active in front of the frame; null when none.
   QWidget* windowInFront() const;
+  // Close Window's key pressed in a window in front that the frame's
+  // shortcuts do not reach: closes it (true, the key used up).
+  bool closesWindowInFront(QObject* watched, QEvent* event);
 
   QPointer<PivoraMenu> bar_;
   WindowStack* windows_;

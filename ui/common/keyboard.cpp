@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -81,8 +84,52 @@ std::vector<QWidget*> tabStops(const QWidget* root) {
   return stops;
 }
 
-// Brings root forward and gives `target` the focus.
-void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason) {
+// How long to wait before asking again for a window's activation, and how
+// often at most.
+constexpr int kActivationRetryMs = 50;
+constexpr int kActivationTries = 10;
+
+// Asks again for `window`'s activation until the active window changes.  On
+// X11 Qt asks with the time of the last event it received; when the window
+// manager focused the window the user clicked in (the control panel, a
+// window of its own) later than that, the server ignores the request and the
+// keyboard stays behind.  Asked again once newer events have come in, it is
+// granted.  Any change of the active window or of the focus ends it: the
+// request was granted, or the user went on elsewhere and keeps what he chose.
+class ActivationRetry final : public QObject {
+ public:
+  ActivationRetry(QWidget* window, QWidget* root, QWidget* from)
+      : QObject(window), window_(window), root_(root), from_(from) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { end(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { end(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { retry(); });
+    timer_.start(kActivationRetryMs);
+  }
+
+ private:
+  void end() {
+    timer_.stop();
+    disconnect(qApp, nullptr, this, nullptr);
+    deleteLater();
+  }
+  void retry() {
+    QWidget* active = QApplication::activeWindow();
+    if (++tries_ > kActivationTries || !window_ || !root_ || !root_->isVisible() || active == window_ ||
+        active != from_)
+      return end();
+    window_->activateWindow();
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QWidget> root_;
+  QPointer<QWidget> from_;
+  QTimer timer_;
+  int tries_ = 0;
+};
+
+// Brings root forward and gives `target` the focus; a window that opens
+// (`opening`) insists on it.
+void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason, bool opening = false) {
   for (QWidget* w = root; w != nullptr; w = w->parentWidget()) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
       if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
@@ -91,8 +138,10 @@ void focusInFront(QWidget* root, QWidget* target, Qt::FocusReason reason) {
   }
   target->setFocus(reason);
   QWidget* window = root->window();
+  QWidget* from = QApplication::activeWindow();
   window->raise();
   window->activateWindow();
+  if (opening && from != window && QApplication::activeWindow() != window) new ActivationRetry(window, root, from);
 }
 
 }  // namespace
@@ -119,7 +168,7 @@ bool takeFocusOnOpen(QWidget* root, QWidget* start) {
     if (target) break;
     if (auto* button = qobject_cast<QPushButton*>(w); button && button->isDefault()) target = button;
   }
-  focusInFront(root, target ? target : stops.front(), Qt::OtherFocusReason);
+  focusInFront(root, target ? target : stops.front(), Qt::OtherFocusReason, true);
   return true;
 }
 

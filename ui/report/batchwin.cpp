@@ -372,7 +372,7 @@ bool Batch::closeReviewFile() {
       WaitingAlertView waiting(alertView());
       std::optional<ScopedAlertView> scope;
       if (questionFollows) scope.emplace(waiting);
-      writtenBack = writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9());
+      writtenBack = writeTellingFailureOnce([&] { return keptTrial_->SaveBinary5(file); }, LS::errStr9(), file);
     }
   }
   // Changes of the user's that did not reach the file (not replaced, not

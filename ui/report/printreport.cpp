@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QTemporaryFile>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "app/alerts.h"
@@ -102,9 +103,16 @@ void Print(const ReportPage& page, QWidget* parent) {
     printPage(printer, page);
     return;
   }
-  // A print to a file goes into a draft beside it first: the file there is
-  // replaced only by a whole page, never by what a full disk let through.
-  const QFileInfo targetInfo(target);
+  // A device, a pipe or a folder chosen as the file is never replaced by one.
+  const std::filesystem::path chosen = std::filesystem::path(target.toStdU16String());
+  if (!platform::isSaveableTarget(chosen)) {
+    Globals::alert(1, fileNotPrintedMessage(target.toStdString(), kNotAFileReason, true));
+    return;
+  }
+  // A print to a file goes into a draft beside it first (beside the file a
+  // link points to): the file there is replaced only by a whole page, never
+  // by what a full disk let through.
+  const QFileInfo targetInfo(QString::fromStdU16String(platform::savedPlace(chosen).u16string()));
   const bool existed = targetInfo.exists();
   QTemporaryFile draft(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX.tmp");
   if (!draft.open()) {
@@ -133,6 +141,8 @@ void Print(const ReportPage& page, QWidget* parent) {
     Globals::alert(1, fileNotPrintedMessage(target.toStdString(), {}, existed));
   }
 }
+
+const char* const kNotAFileReason = "it is not a file";
 
 std::string fileNotPrintedMessage(const std::string& target, const std::string& reason, bool existed) {
   const std::string cause = reason.empty() ? "The disk may be full" : "No file can be made there (" + reason + ")";

@@ -25,6 +25,8 @@ void Print(const ReportPage& page, QWidget* parent);
 // `reason` says why (empty: the page could not be written whole, as on a
 // full disk).
 std::string fileNotPrintedMessage(const std::string& target, const std::string& reason, bool existed);
+// The reason given for a chosen file that is a device, a pipe or a folder.
+extern const char* const kNotAFileReason;
 
 // The page of a trial window: its trial's date and notes, its stance graphs,
 // the logo, the units preference and the dark bevel colour.

@@ -34,6 +34,7 @@
 #include "trial/cdata.h"
 #include "ui/app/windowmenu.h"
 #include "ui/common/backdropcanvas.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/qpaintergraphics.h"
 #include "ui/control/controlwin.h"
 #include "ui/control/panelindicator.h"
@@ -132,6 +133,26 @@ void setBits(std::int64_t bits, std::initializer_list<QCheckBox*> boxes) {
 }
 
 cControlWin* panelWindow() { return dynamic_cast<cControlWin*>(Globals::ControlWin); }
+
+// Why Save refused a field's text, the field named as the window labels it,
+// in the units the window shows.
+std::string refusedText(SetupFormModel::Field field, const std::string& typed, std::int64_t units) {
+  using Field = SetupFormModel::Field;
+  const bool metric = units == Globals::metric;
+  std::string what;
+  switch (field) {
+    case Field::weight: what = LS::BodyWtStr(); break;
+    case Field::angle: what = LS::AngleToLOPStr(); break;
+    case Field::height: what = LS::SPHtStr(); break;
+    case Field::apOffset: what = LS::APPyrOffsetStr(); break;
+    case Field::lrOffset: what = LS::MLPyrOffsetStr(); break;
+  }
+  if (!setupform::readNumber(typed)) return what + " must be a number.";
+  // A number too small for a recording, which would replace it by its own.
+  if (field == Field::weight)
+    return what + " must be at least " + (metric ? "10 kg" : "22 " + weightUnitLabel(units)) + ".";
+  return what + " must be at least " + (metric ? "0.1 cm" : "0.04 " + lengthUnitLabel(units)) + ".";
+}
 
 // The turned pyramid of the angle field, drawn through the shared drawer.
 class SetupAngleCanvas : public QWidget {
@@ -333,8 +354,15 @@ void setupWin::createControls() {
     form_.edited(form());
     Globals::LiveData->id = form_.trialIdentifier();
   });
+  // A field left with a text the live data cannot take shows what it holds
+  // again.  Return in the field (which does not leave it) and a field left
+  // for Save leave the text to Save, which keeps it and says why it refuses
+  // it.
   for (QLineEdit* number : {ClientWtFld, canglefld, cHtFld, cAPFld, cLRFld})
-    connect(number, &QLineEdit::editingFinished, this, [this] { refuseUnreadable(); });
+    connect(number, &QLineEdit::editingFinished, this, [this, number] {
+      if (explainingRefusal_ || number->hasFocus() || QApplication::focusWidget() == acceptbtn) return;
+      refuseUnreadable();
+    });
   connect(levelpop, &QComboBox::currentIndexChanged, this, [this](int) { levelpop_Change(); });
   connect(cDirBtnUp, &QRadioButton::toggled, this, [this](bool on) {
     if (on) cDirBtnUp_Action();
@@ -562,7 +590,37 @@ void setupWin::mysaveSetup() {
   if (Globals::PivoraLiveWin && liveAngleUpdateHook) liveAngleUpdateHook();
 }
 
+QLineEdit* setupWin::fieldOf(SetupFormModel::Field field) const {
+  switch (field) {
+    case SetupFormModel::Field::weight: return ClientWtFld;
+    case SetupFormModel::Field::angle: return canglefld;
+    case SetupFormModel::Field::height: return cHtFld;
+    case SetupFormModel::Field::apOffset: return cAPFld;
+    case SetupFormModel::Field::lrOffset: return cLRFld;
+  }
+  return ClientWtFld;
+}
+
+bool setupWin::refusedOnSave() {
+  if (!Globals::LiveData) return false;
+  form_.edited(form());
+  const std::vector<SetupFormModel::Field> refused = form_.unreadable();
+  if (refused.empty()) return false;
+  // The window stays open on what the user typed, so the one message can
+  // say what is wrong with it; the field is not put back while it shows.
+  QLineEdit* field = fieldOf(refused.front());
+  explainingRefusal_ = true;
+  ui().messageBox(refusedText(refused.front(), field->text().toStdString(), form_.values().units));
+  explainingRefusal_ = false;
+  // The box gave the keyboard back to whatever the system chose: the field
+  // takes it, with the frame, ready to be typed over.
+  takeFocusOnOpen(this, field);
+  field->selectAll();
+  return true;
+}
+
 void setupWin::acceptbtn_Action() {
+  if (refusedOnSave()) return;
   mysaveSetup();
   hide();
   if (cControlWin* panel = panelWindow()) {

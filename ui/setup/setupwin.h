@@ -150,6 +150,11 @@ class setupWin : public QMdiSubWindow {
   void putBackImmediateFields();
   // Cancel: the live data as it was, the window filled from it.
   void discardEdits();
+  QLineEdit* fieldOf(SetupFormModel::Field field) const;
+  // Save with a number the live data cannot take: the first such field gets
+  // the focus with its text selected, one message says why, and nothing is
+  // stored.  False when every field can be taken.
+  bool refusedOnSave();
 
   // The form as filled and as edited, so untouched fields keep their values
   // and bytes exactly.
@@ -162,6 +167,8 @@ class setupWin : public QMdiSubWindow {
     std::int64_t orientation = 0;
   };
   std::optional<ImmediateFields> kept_;
+  // The refusal's message is up: the field losing the focus to it keeps its text.
+  bool explainingRefusal_ = false;
 };
 
 // The prosthesis setup window, open or hidden, shown in the units the

@@ -30,6 +30,7 @@
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/master.h"
+#include "platform/knownfolders.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
 #include "ui/common/catchboundary.h"
@@ -63,6 +64,12 @@ std::string fileBytes(const fs::path& file) {
 // A path as the file dialogs show it: a name that is not UTF-8 comes back
 // from them with its undecodable bytes replaced.
 std::string asShown(const fs::path& path) { return QString::fromStdString(path.string()).toStdString(); }
+
+// Where a file the trial never had is proposed: the folder used last, or the
+// documents folder before the user chose any.
+std::string folderForNewFile() {
+  return Globals::lastDir.empty() ? platform::sharedDocumentsFolder() : Globals::lastDir;
+}
 
 }  // namespace
 
@@ -121,9 +128,9 @@ bool cWin::_fileclose_Action() {
 
 bool cWin::_fileExport_Action() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
-                                           {PivoraFiles::textdatafile()->filter()}, Globals::lastDir);
+                                           {PivoraFiles::textdatafile()->filter()}, folderForNewFile());
   if (!chosen.empty())
-    writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9());
+    writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9(), chosen);
   return true;
 }
 
@@ -201,7 +208,7 @@ std::string cWin::askFileToSave() const {
   const std::vector<FileFilter> filters{PivoraFiles::binarydatafile()->filter()};
   const fs::path& own = doc_.trial().myFile;
   // A trial never saved starts in the folder used last.
-  if (own.empty()) return ui().saveFile({}, defaultFileName() + ".PVB", filters, Globals::lastDir);
+  if (own.empty()) return ui().saveFile({}, defaultFileName() + ".PVB", filters, folderForNewFile());
   // A trial with a file of its own is saved where it came from: the dialog
   // opens on that file, so Return writes it back (through the check for a
   // file changed on disk), never over a file of the same name in the folder
@@ -226,7 +233,7 @@ bool cWin::saveTrial() {
           return false;
         }
       },
-      LS::errStr9());
+      LS::errStr9(), chosen);
   if (!saved) return false;
   wrote(doc_.trial().myFile);
   if (onWritten) onWritten(doc_.trial().myFile);

@@ -132,7 +132,13 @@ cWin* processLiveRecording() {
   if (Globals::master) live.sampleTime = Globals::master->sampleTime;
   live.initincludelist();
   live.logsymmetry();
-  if (!live.SaveBinary5(transfer)) {
+  // The binary writer takes the folder it writes into as the one used last;
+  // the user never chose the transfer file's folder, and the first save of
+  // the trial must not propose it.
+  const std::string lastDir = Globals::lastDir;
+  const bool written = live.SaveBinary5(transfer);
+  Globals::lastDir = lastDir;
+  if (!written) {
     Globals::alert(1, LS::errstr7());
     return nullptr;
   }
