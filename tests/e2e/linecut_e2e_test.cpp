@@ -61,17 +61,6 @@ class StoragePrompt : public TrialStoragePrompt {
   StoredTrialChoice choice{StoredTrialChoice::read, 0};
 };
 
-// A press and release of the left button in the middle of the control,
-// delivered by Qt.
-void clickAt(QWidget* widget) {
-  const QPointF centre = QRectF(widget->rect()).center();
-  const QPointF global = widget->mapToGlobal(centre);
-  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QApplication::sendEvent(widget, &release);
-}
-
 class LineCut : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -56,17 +56,6 @@ std::string stepLengths(const cData& live) {
   return text.str();
 }
 
-// A press and release of the left button in the middle of the control,
-// delivered by Qt.
-void clickAt(QWidget* widget) {
-  const QPointF centre = QRectF(widget->rect()).center();
-  const QPointF global = widget->mapToGlobal(centre);
-  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QApplication::sendEvent(widget, &release);
-}
-
 // The program's objects with the panel shown, connected to the simulator
 // program, through a relay that can lose the unit's frames.
 class Recording {

@@ -29,17 +29,6 @@ using namespace e2e;
 
 #ifdef PIVORA_DEVICESIM_EXE
 
-// A press and release of the left button in the middle of the control,
-// delivered by Qt.
-void clickAt(QWidget* widget) {
-  const QPointF centre = QRectF(widget->rect()).center();
-  const QPointF global = widget->mapToGlobal(centre);
-  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QApplication::sendEvent(widget, &release);
-}
-
 TEST(TemperatureCompensationEndToEnd, NullWithAGarbledTemperatureWritesNothing) {
   TempFolder folder;
   const QString dump = QString::fromStdString(folder.path()) + "/memory.bin";
