@@ -352,9 +352,12 @@ TEST_F(SafeSave, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
       EXPECT_TRUE(fs::is_character_file("/dev/null"));
     }
   }
-  // The writers below the windows are silent; the batch run says its own words.
+  // The writers below the windows are silent; the batch run says its own
+  // words, naming each target as it was given.
   EXPECT_TRUE(alerts_.shown.empty());
-  for (const std::string& message : ui_.messages()) EXPECT_EQ(message, "Error creating file.");
+  std::vector<std::string> named;
+  for (const fs::path& target : targets) named.push_back("Error creating file.\n" + target.string());
+  EXPECT_EQ(ui_.messages(), named);
 }
 
 }  // namespace
