@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <string>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/clock.h"

@@ -20,10 +20,6 @@
 class QTimer;
 
 namespace pivora {
-class cCom;
-}
-
-namespace pivora {
 
 // The master unit switches it through StreamPollerControl: the first poller
 // made installs itself there unless another is installed already.

@@ -79,11 +79,12 @@ bool StoreOnSP(cData& trial) {
   // header, the body, the directory entry), the link ends shown lost.
   LinkLostCheck lineCheck;
   cSensor& s = sensor();
+  cCom& com = Globals::link();
   p.UIPause();
   p.setDataLink(Globals::busy, LocalizationStrings::DataPausedStr());
   m.stopData(m.laserpowered, true);
   // Cancelled in the stop's window: the store ends there.
-  if (Globals::link().cancelled()) return false;
+  if (com.cancelled()) return false;
   p.ResetSteps();
   // On other sensors the first directory entries overlap the axial slope text.
   if (m.mversion != trialstorage::kStorageVersion || s.sversion != trialstorage::kStorageVersion) {
@@ -106,7 +107,6 @@ bool StoreOnSP(cData& trial) {
     return false;
   }
 
-  cCom& com = Globals::link();
   // Every failure from here on is told through the link: over a line it
   // found lost (and told) the store's own message stays silent.
   auto failed = [&](const std::string& text) {

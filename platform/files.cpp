@@ -148,8 +148,8 @@ bool writeFileAtomically(const std::string& utf8Path, std::string_view contents)
 
 bool SaveFile::open() {
   if (handle_ || failed_) return false;
-  if (!isSaveableTarget(target_)) return fail();
   place_ = savedPlace(target_);
+  if (!isSaveableTarget(place_)) return fail();
   const fs::path folder = folderOf(place_);
   const std::wstring pattern = temporaryNameTemplate(place_.filename().native(), 255);
   const std::size_t x = pattern.size() - kTempEnd.size() + 1;
@@ -213,8 +213,8 @@ void SaveFile::discard() {
 
 bool SaveFile::open() {
   if (fd_ >= 0 || failed_) return false;
-  if (!isSaveableTarget(target_)) return fail();
   place_ = savedPlace(target_);
+  if (!isSaveableTarget(place_)) return fail();
   const fs::path folder = folderOf(place_);
   const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   std::string temp =
