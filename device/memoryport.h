@@ -45,6 +45,8 @@ class MemoryPort final : public SerialPort {
   std::size_t bytesWaiting() const override { return buffer_.size(); }
   std::string lookAhead() const override { return buffer_; }
   std::string read(std::size_t n) override;
+  std::string_view peek() const override { return buffer_; }
+  void discard(std::size_t n) override { buffer_.erase(0, n); }
   std::string readAll() override;
   void flush() override;
   // Written bytes reach the device at once: nothing is left to throw away.

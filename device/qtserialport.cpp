@@ -5,6 +5,7 @@
 #include <QtSerialPort/QSerialPort>
 #include <QtSerialPort/QSerialPortInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -106,12 +107,15 @@ class QtSerialPort final : public SerialPort {
   void poll() override {
     if (!port_.isOpen()) return;
     port_.waitForReadyRead(0);
-    buffer_ += port_.readAll().toStdString();
+    take();
     dropIfGone();
   }
 
   std::size_t bytesWaiting() const override { return buffer_.size(); }
   std::string lookAhead() const override { return buffer_; }
+
+  std::string_view peek() const override { return buffer_; }
+  void discard(std::size_t n) override { buffer_.erase(0, std::min(n, buffer_.size())); }
 
   std::string read(std::size_t n) override {
     n = std::min(n, buffer_.size());
@@ -150,9 +154,20 @@ class QtSerialPort final : public SerialPort {
   // leaves a port that can only fail: close it so callers see it closed.
   void dropIfGone() {
     if (port_.isOpen() && port_.error() == QSerialPort::ResourceError) {
-      buffer_ += port_.readAll().toStdString();
+      take();
       port_.close();
     }
+  }
+
+  // What QSerialPort holds goes straight onto the end of the buffer: a
+  // stream's looks then make no copies of their own.
+  void take() {
+    const qint64 available = port_.bytesAvailable();
+    if (available <= 0) return;
+    const std::size_t before = buffer_.size();
+    buffer_.resize(before + static_cast<std::size_t>(available));
+    const qint64 got = port_.read(buffer_.data() + before, available);
+    buffer_.resize(before + static_cast<std::size_t>(std::max<qint64>(got, 0)));
   }
 
   QSerialPort port_;

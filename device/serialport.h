@@ -67,6 +67,12 @@ class SerialPort {
   virtual std::string lookAhead() const = 0;
   // Takes up to n bytes from the front of the receive buffer.
   virtual std::string read(std::size_t n) = 0;
+  // The received bytes, seen where they lie without copying them: valid
+  // until the next poll, discard, read or flush.
+  virtual std::string_view peek() const = 0;
+  // Takes up to n bytes from the front of the receive buffer and throws them
+  // away, copying nothing: a reader that has looked at them with peek.
+  virtual void discard(std::size_t n) = 0;
   // Takes everything received.
   virtual std::string readAll() = 0;
   // Throws away everything received.  What was written still goes out: a
