@@ -53,7 +53,22 @@ StreamClock::Verdict StreamClock::look(std::int64_t now, std::size_t waiting, st
   if (frames > 0) {
     if (holding_) {
       sinceGap_ += frames;
-      steadyLooks_ = carry(afterGap_, frames, lookedBefore, now, period) ? steadyLooks_ + 1 : 0;
+      // Steady: each look's frames meet the bounds carried on at the frame
+      // rate, and together they are no more than the time since brings (a
+      // give-back's tail comes a little faster).  The bounds are narrowed
+      // only over steady looks: the look that ends a give-back may have
+      // found its newest frame late.
+      steadyFrames_ += frames;
+      const auto brought = static_cast<std::int64_t>(static_cast<double>(now - steadySince_) *
+                                                     (1 + kClockTolerance) / static_cast<double>(period));
+      if (!carry(afterGap_, frames, lookedBefore, now, period) || steadyFrames_ > brought + 1) {
+        afterGap_ = {true, lookedBefore + 1, now};
+        steadyLooks_ = 0;
+        steadySince_ = now;
+        steadyFrames_ = 0;
+      } else if (steadyLooks_++ == 0) {
+        afterGap_ = {true, lookedBefore + 1, now};
+      }
     } else if (newest_.known && now - lastFrame_ > kGapPeriods * period) {
       // Frames again after a gap: those waiting from before it go first, and
       // the count starts from the newest frame known before it.
@@ -63,18 +78,23 @@ StreamClock::Verdict StreamClock::look(std::int64_t now, std::size_t waiting, st
       heldAfter_ = leftWaiting_;
       gapEnded_ = now;
       steadyLooks_ = 0;
-      afterGap_ = {};
-      carry(afterGap_, frames, lookedBefore, now, period);
+      steadySince_ = now;
+      steadyFrames_ = 0;
+      afterGap_ = {true, lookedBefore + 1, now};
     } else {
       carry(newest_, frames, lookedBefore, now, period);
     }
     lastFrame_ = now;
+  } else if (holding_ && steadyLooks_ > 0 && now - lastFrame_ > kGapPeriods * period) {
+    // Steady arrivals stopped again: the frames since the last gap are judged
+    // by the frames known before this one, which is counted on its own.
+    return judge(now, period, true);
   }
   if (!holding_) return {};
-  return judge(now, period);
+  return judge(now, period, false);
 }
 
-StreamClock::Verdict StreamClock::judge(std::int64_t now, std::int64_t period) {
+StreamClock::Verdict StreamClock::judge(std::int64_t now, std::int64_t period, bool anyway) {
   // Between the newest frame before the gap and the newest since, the unit
   // sent sinceGap_ frames and the ones lost.  Frames never arrive before they
   // are sent, so the newest came no sooner than its turn: at most `most` were
@@ -82,15 +102,15 @@ StreamClock::Verdict StreamClock::judge(std::int64_t now, std::int64_t period) {
   const auto p = static_cast<double>(period);
   const double shortest = static_cast<double>(afterGap_.earliest - beforeGap_.latest - kJitterMicroseconds);
   const double longest = static_cast<double>(afterGap_.latest - beforeGap_.earliest + kJitterMicroseconds);
-  const auto fewest = static_cast<std::int64_t>(std::ceil(shortest / (p * (1 + kClockTolerance)))) - sinceGap_;
-  const auto most = static_cast<std::int64_t>(std::floor(longest / (p * (1 - kClockTolerance)))) - sinceGap_;
+  const auto fewest = static_cast<std::int64_t>(std::ceil(shortest / (p / (1 - kClockTolerance)))) - sinceGap_;
+  const auto most = static_cast<std::int64_t>(std::floor(longest / (p / (1 + kClockTolerance)))) - sinceGap_;
   Verdict verdict;
-  if (most > 0 && steadyLooks_ < kSteadyLooks && now - gapEnded_ < kLongestHoldMicroseconds) {
+  if (!anyway && most > 0 && steadyLooks_ < kSteadyLooks && now - gapEnded_ < kLongestHoldMicroseconds) {
     verdict.hold = true;
     return verdict;
   }
-  // Caught up, or steady again (or held for long enough): the fewest frames
-  // the time allows are the frames lost.
+  // Caught up, or steady again (or held for long enough, or cut short by
+  // another gap): the fewest frames the time allows are the frames lost.
   verdict.lost = std::clamp<std::int64_t>(fewest, 0, std::max<std::int64_t>(most, 0));
   verdict.lostAfter = heldAfter_;
   holding_ = false;

@@ -32,12 +32,12 @@ class StreamClock {
   // bunched by the line, not a gap.
   static constexpr std::int64_t kGapPeriods = 2;
   // Looks in a row, each finding frames at the frame rate, that make the
-  // arrivals after a gap steady again.
+  // arrivals after a gap steady again (the first of them starts the count).
   static constexpr int kSteadyLooks = 3;
   // The longest frames are held after a gap before it is judged anyway.
   static constexpr std::int64_t kLongestHoldMicroseconds = 3'000'000;
-  // How far the unit's clock may be off the nominal rate, and how much the
-  // line's latency may vary from one frame to the next.
+  // How far the unit's clock may be off the nominal rate, either way, and how
+  // much the line's latency may vary from one frame to the next.
   static constexpr double kClockTolerance = 0.02;
   static constexpr std::int64_t kJitterMicroseconds = 2'000;
 
@@ -79,7 +79,8 @@ class StreamClock {
   // bounds no longer meet the look's (they then start again from the look).
   static bool carry(Bounds& bounds, std::int64_t frames, std::int64_t lookedBefore, std::int64_t now,
                     std::int64_t period);
-  Verdict judge(std::int64_t now, std::int64_t period);
+  // The gap being counted, judged when the count allows, or now `anyway`.
+  Verdict judge(std::int64_t now, std::int64_t period, bool anyway);
 
   bool timing_ = false;
   std::int64_t lastLook_ = 0;
@@ -97,6 +98,8 @@ class StreamClock {
   std::size_t heldAfter_ = 0;  // bytes waiting from before the gap
   std::int64_t gapEnded_ = 0;  // the look that found frames again
   int steadyLooks_ = 0;
+  std::int64_t steadySince_ = 0;   // the look the steady looks count from
+  std::int64_t steadyFrames_ = 0;  // frames arrived after it
 };
 
 }  // namespace pivora

@@ -1,6 +1,6 @@
-// The stream poller: alignment on the frame start, checksums, the backlog
-// rule, several frames in one tick, the status texts per acquisition mode and
-// a stop that happens inside a tick.
+// The stream poller: alignment on the frame start, checksums, a backlog,
+// several frames in one tick, the status texts per acquisition mode and a
+// stop that happens inside a tick.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "device/transferprogress.h"
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
+#include "support/trialfakes.h"
 #include "trial/cdata.h"
 #include "trial/streampacket.h"
 
@@ -94,7 +95,8 @@ TEST_F(StreamerTest, TakesFramesOnlyFromAnAlignedStart) {
       {"three stray bytes", std::string("\x11\x22\x33") + f + f, 0, 104},
       {"no zero pair: all discarded", std::string(200, '\x7E'), 0, 0},
       {"five frames and 43 bytes", f + f + f + f + f + std::string(43, '\x01'), 5, 43},
-      {"258 bytes behind a good frame: all dropped", f + std::string(258, '\x01'), 0, 0},
+      {"258 bytes behind a good frame: decoded, the bytes behind it read as frames", f + std::string(258, '\x01'), 1,
+       50},
       {"251 bytes behind a good frame: decoded", f + std::string(251, '\x01'), 1, 0},
   };
   for (const auto& c : cases) {
@@ -104,7 +106,7 @@ TEST_F(StreamerTest, TakesFramesOnlyFromAnAlignedStart) {
     arrive(c.bytes);
     streamer_.Event_Action();
     EXPECT_EQ(live_.packets, c.decoded);
-    if (std::string(c.name).rfind("251", 0) == 0) continue;  // the backlog rule reads the rest as frames
+    if (std::string(c.name).rfind("251", 0) == 0) continue;  // the rest read as frames
     EXPECT_EQ(waiting(), c.left);
   }
 }
@@ -145,12 +147,24 @@ TEST_F(StreamerTest, BadChecksumTurnsTheDataLightYellowAndIsDropped) {
   EXPECT_EQ(panel_.dataLink.back(), std::make_pair(std::int64_t{2}, std::string("Recording to disk")));
 }
 
-TEST_F(StreamerTest, BacklogDropsTheFrameAndEverythingBehindIt) {
-  arrive(goodFrame() + goodFrame() + goodFrame() + goodFrame() + goodFrame() + goodFrame() + std::string(2, '\x01'));
+// A backlog (a program that was held) goes into the recording frame by frame;
+// only the live view skips to the newest frames rather than replaying them.
+TEST_F(StreamerTest, ABacklogGoesIntoTheRecordingAndTheLiveViewSkipsToTheNewest) {
+  CountingLiveWindow window;
+  Globals::PivoraLiveWin = &window;
+  live_.packets = 10;  // the live view redraws from the third packet on
+  std::string backlog;
+  for (int i = 0; i < 9; ++i) backlog += goodFrame(static_cast<std::uint8_t>(i));
+  arrive(backlog + std::string(2, '\x01'));
   streamer_.Event_Action();
-  EXPECT_EQ(live_.packets, 0);
-  EXPECT_EQ(waiting(), 0u);
-  EXPECT_EQ(panel_.indicator, (std::vector<std::pair<std::int64_t, std::int64_t>>{{3, 0}}));
+  EXPECT_EQ(live_.packets, 19) << "every frame decoded";
+  EXPECT_EQ(waiting(), 2u);
+  EXPECT_EQ(live_.LRraw[0], 2048 + 8) << "the newest frame last";
+  // Fewer than 252 bytes behind: the newest five frames.
+  EXPECT_EQ(window.redraws, 5);
+  EXPECT_TRUE(panel_.indicator.empty()) << "nothing lost";
+  EXPECT_EQ(panel_.dataLink.size(), 5u);
+  Globals::PivoraLiveWin = nullptr;
 }
 
 TEST_F(StreamerTest, StopsReadingWhenTheStreamStopsInsideTheTick) {
