@@ -20,6 +20,7 @@
 #include "device/com.h"
 #include "device/master.h"
 #include "device/memoryport.h"
+#include "device/streamclock.h"
 #include "device/streamer.h"
 #include "devicesim/devicesim.h"
 #include "support/scripted_ui.h"
@@ -101,11 +102,76 @@ struct FrameLoss {
   }
 };
 
+// Holds the unit's bytes while told to and gives them back late, in their
+// order, as a Bluetooth or USB adapter recovering does: all at once, a few
+// whole frames at a time, or in two halves 60 ms apart.  Loses nothing.
+enum class GiveBack { allAtOnce, onePerPiece, twoPerPiece, threePerPiece, twoHalves };
+
+const char* wayName(GiveBack way) {
+  switch (way) {
+    case GiveBack::allAtOnce: return "all at once";
+    case GiveBack::onePerPiece: return "one frame at a time";
+    case GiveBack::twoPerPiece: return "two frames at a time";
+    case GiveBack::threePerPiece: return "three frames at a time";
+    case GiveBack::twoHalves: return "in two halves";
+  }
+  return "";
+}
+
+struct HeldLine {
+  GiveBack way = GiveBack::allAtOnce;
+  std::int64_t from = -1;   // microseconds
+  std::int64_t until = -1;
+  std::string queue;
+  std::int64_t nextPiece = -1;
+  std::size_t secondHalf = 0;  // bytes of the queue that wait for the second half
+
+  void hold(GiveBack giveBack, std::int64_t fromMicroseconds, std::int64_t untilMicroseconds) {
+    way = giveBack;
+    from = fromMicroseconds;
+    until = untilMicroseconds;
+  }
+
+  std::string pass(std::string_view bytes, std::int64_t now) {
+    if (from < 0 || now < from || (now >= until && queue.empty())) return std::string(bytes);
+    queue.append(bytes);
+    return due(now);
+  }
+  // Pieces of the backlog whose time has come.
+  std::string due(std::int64_t now) {
+    if (from < 0 || now < until || queue.empty()) return {};
+    constexpr std::size_t frame = cStreamer::kFrameSize;
+    if (nextPiece < 0) {
+      nextPiece = until;
+      secondHalf = queue.size() - queue.size() / frame / 2 * frame;
+    }
+    std::size_t give = 0;
+    switch (way) {
+      case GiveBack::allAtOnce: give = queue.size(); break;
+      case GiveBack::twoHalves:
+        give = now >= until + 60'000 ? queue.size() : queue.size() > secondHalf ? queue.size() - secondHalf : 0;
+        break;
+      default: {
+        const std::size_t n = way == GiveBack::onePerPiece ? 1 : way == GiveBack::twoPerPiece ? 2 : 3;
+        while (nextPiece <= now) {
+          give += n * frame;
+          nextPiece += 40'000;
+        }
+      }
+    }
+    give = std::min(give, queue.size());
+    std::string out = queue.substr(0, give);
+    queue.erase(0, give);
+    return out;
+  }
+};
+
 // The simulated unit streaming into the real poller over an in-memory port,
 // one poller tick every 100 ms of virtual time.
 class Walk {
  public:
-  explicit Walk(int rateCode = 6, devicesim::Faults faults = {}) : clock_(), scopedClock_(clock_) {
+  explicit Walk(int rateCode = 6, devicesim::Faults faults = {}, double unitClock = 1.0)
+      : clock_(), scopedClock_(clock_) {
     scope_.master.streaming = true;
     scope_.master.time = 1.0 / (rateCode == 7 ? 150 : rateCode == 5 ? 50 : 100);
     scope_.sensor.lrSlope = 0.05;  // the simulated sensor's calibration
@@ -123,6 +189,7 @@ class Walk {
 
     devicesim::Config config;
     config.faults = faults;
+    config.clockRate = unitClock;
     unit_ = std::make_unique<devicesim::Device>(config);
     unit_->opened(0);
     unit_->output = [](std::string_view) {};
@@ -130,7 +197,7 @@ class Walk {
     // Its reply goes before the stream, which then starts with a whole frame.
     unit_->advance(0);
     unit_->advance(10'000);
-    unit_->output = [this](std::string_view bytes) { port_->deliver(loss.pass(bytes)); };
+    unit_->output = [this](std::string_view bytes) { port_->deliver(held.pass(loss.pass(bytes), sent_)); };
     unit_->receive("G\r");
     poller_.setTimerRunning(true);
   }
@@ -141,9 +208,14 @@ class Walk {
   // One tick of 100 ms; the unit stopped sends nothing (and then what it
   // owes), the poller held does not look.
   void tick(bool unitStopped = false, bool pollerHeld = false) {
+    // The unit and the line go on in steps of 20 ms between the looks.
+    for (int step = 0; step < 5; ++step) {
+      sent_ = now_ + (step + 1) * 20'000;
+      clock_.advance(sent_ - clock_.microseconds());
+      if (!unitStopped) unit_->advance(sent_);
+      port_->deliver(held.due(sent_));
+    }
     now_ += 100'000;
-    clock_.advance(now_ - clock_.microseconds());
-    if (!unitStopped) unit_->advance(now_);
     if (!pollerHeld && poller_.timerRunning()) poller_.Event_Action();
   }
   void walkUntilSixSteps(const GapCase& c) {
@@ -163,6 +235,7 @@ class Walk {
   std::int64_t now() const { return now_; }
 
   FrameLoss loss;
+  HeldLine held;
 
  private:
   TrialScope scope_;
@@ -174,6 +247,7 @@ class Walk {
   cStreamer poller_;
   std::unique_ptr<devicesim::Device> unit_;
   std::int64_t now_ = 0;
+  std::int64_t sent_ = 0;
 };
 
 struct Step {
@@ -355,6 +429,125 @@ TEST(StreamGap, AContinuousRecordingMarksFramesThatNeverArrived) {
       EXPECT_EQ(lastLost - firstLost + 1, lostRows) << "the lost rows stand together";
       EXPECT_EQ(firstLost, walk.loss.passedBefore * 10) << "the rows before the gap are the frames before it";
       EXPECT_NEAR(static_cast<double>(rows), static_cast<double>(sent * 10), 20.0) << "the rows keep their time";
+    }
+  }
+}
+
+struct SpoolRows {
+  std::int64_t rows = 0;
+  std::int64_t lost = 0;
+  std::int64_t firstLost = -1;
+  std::int64_t lastLost = -1;
+};
+
+SpoolRows readSpool(const std::filesystem::path& file) {
+  SpoolRows out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("NAN\t", 0) == 0) {
+      if (out.firstLost < 0) out.firstLost = out.rows;
+      out.lastLost = out.rows;
+      ++out.lost;
+    }
+    ++out.rows;
+  }
+  return out;
+}
+
+// A line that holds the unit's frames for a while and gives them back late,
+// each way, at every rate, the unit's clock 2 % slow, exact or 2 % fast: no
+// frame is counted lost, the continuous file has a row for every sample and
+// no "NAN" row, and no step the unit walked is dropped.
+TEST(StreamGap, FramesHeldByTheLineAndGivenBackLateAreNotLost) {
+  for (int rateCode : {5, 6, 7}) {
+    const Step walked = walkedStep(rateCode);
+    for (double unitClock : {0.98, 1.0, 1.02}) {
+      for (std::int64_t heldMs : {300, 800, 1500}) {
+        for (GiveBack way : {GiveBack::allAtOnce, GiveBack::onePerPiece, GiveBack::twoPerPiece,
+                             GiveBack::threePerPiece, GiveBack::twoHalves}) {
+          SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", unit clock " + std::to_string(unitClock) +
+                       ", held " + std::to_string(heldMs) + " ms and given back " + wayName(way));
+          testsupport::TempFolder folder;
+          Walk walk(rateCode, {}, unitClock);
+          cData& live = walk.live();
+          live.spoolfile = folder.file("continuous.txt");
+          ASSERT_TRUE(live.openSpoolForAppend());
+          Globals::datamode = Globals::continuous;
+          walk.held.hold(way, 2'630'000, 2'630'000 + heldMs * 1000);
+          walk.walkUntilSixSteps({"held", Stall::none, 0, 0, {}});
+          // The frames of a recording that could not yet be told from a
+          // loss when it ends are not decoded.
+          for (int t = 0; t < 40 && walk.poller().timerRunning(); ++t) walk.tick();
+          expectOnlyWalkedSteps(walk, walked);
+          EXPECT_EQ(walk.panel().yellow, 0) << "no frame counted lost";
+          live.closeSpool();
+          const SpoolRows spool = readSpool(live.spoolfile);
+          EXPECT_EQ(spool.lost, 0);
+          EXPECT_EQ(spool.rows, live.packets * 10);
+          EXPECT_GE(live.packets, walk.unit().framesSent() - 2) << "every frame but those on their way decoded";
+        }
+      }
+    }
+  }
+}
+
+// Frames lost for a while after frames held and given back late: the lost
+// ones, and only they, are marked, where they went missing.
+TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
+  for (int rateCode : {5, 6, 7}) {
+    for (std::int64_t lostMs : {300, 700, 1400}) {
+      for (GiveBack way : {GiveBack::allAtOnce, GiveBack::twoPerPiece, GiveBack::twoHalves}) {
+        SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", " + std::to_string(lostMs) +
+                     " ms lost after frames held and given back " + wayName(way));
+        testsupport::TempFolder folder;
+        Walk walk(rateCode);
+        cData& live = walk.live();
+        Globals::datamode = Globals::continuous;
+        live.spoolfile = folder.file("continuous.txt");
+        ASSERT_TRUE(live.openSpoolForAppend());
+        walk.held.hold(way, 1'030'000, 1'830'000);
+        for (std::int64_t t = 0; t < 9000; t += 100) {
+          walk.loss.losing = t >= 3000 && t < 3000 + lostMs;
+          walk.tick();
+        }
+        live.closeSpool();
+        const SpoolRows spool = readSpool(live.spoolfile);
+        ASSERT_GT(walk.loss.lost, 0);
+        const double span = static_cast<double>(lostMs + 400) * 1e-3 * (rateCode == 7 ? 15 : rateCode == 6 ? 10 : 5);
+        // Within a frame, and what the unit's clock may be off over the gap.
+        EXPECT_NEAR(static_cast<double>(spool.lost), static_cast<double>(walk.loss.lost * 10),
+                    10.0 * (1 + StreamClock::kClockTolerance * span));
+        EXPECT_EQ(spool.lastLost - spool.firstLost + 1, spool.lost) << "the lost rows stand together";
+        EXPECT_EQ(spool.firstLost, walk.loss.passedBefore * 10) << "where the frames went missing";
+        EXPECT_NEAR(static_cast<double>(spool.rows), static_cast<double>(walk.unit().framesSent() * 10), 30.0)
+            << "the rows keep their time";
+      }
+    }
+  }
+}
+
+// The program held with a backlog of seconds: every frame waiting goes into
+// the recording, nothing is counted lost and the steps are whole.
+TEST(StreamGap, AProgramHeldWithABacklogDecodesEveryFrame) {
+  for (int rateCode : {5, 6, 7}) {
+    const Step walked = walkedStep(rateCode);
+    for (std::int64_t heldMs : {2000, 4000, 6000}) {
+      SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", the program held " + std::to_string(heldMs) + " ms");
+      testsupport::TempFolder folder;
+      Walk walk(rateCode);
+      cData& live = walk.live();
+      live.spoolfile = folder.file("continuous.txt");
+      ASSERT_TRUE(live.openSpoolForAppend());
+      Globals::datamode = Globals::continuous;
+      walk.walkUntilSixSteps({"held", Stall::pollerHeld, 2400, heldMs, {}});
+      for (int t = 0; t < 40; ++t) walk.tick();
+      expectOnlyWalkedSteps(walk, walked);
+      EXPECT_EQ(walk.panel().yellow, 0);
+      live.closeSpool();
+      const SpoolRows spool = readSpool(live.spoolfile);
+      EXPECT_EQ(spool.lost, 0);
+      EXPECT_GE(live.packets, walk.unit().framesSent() - 2);
+      EXPECT_EQ(spool.rows, live.packets * 10);
     }
   }
 }

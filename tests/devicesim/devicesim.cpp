@@ -188,9 +188,9 @@ void Device::command(const std::string& line) {
     // The walk follows the clock: the frames the patient walked while the
     // stream stood are never sent.  Whole frames, so that every frame holds
     // the walk's samples from the same places as an undisturbed stream's.
-    const auto frameInterval = static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
-    sample_ = config_.walkOnWhileStopped ? (now_ - walkStartedAt_) / frameInterval * 10 : 0;
-    nextFrameAt_ = now_ + static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
+    const auto walkInterval = static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
+    sample_ = config_.walkOnWhileStopped ? (now_ - walkStartedAt_) / walkInterval * 10 : 0;
+    nextFrameAt_ = now_ + frameInterval();
     return;
   }
   if (line == "O") {
@@ -405,8 +405,13 @@ std::string Device::nextFrame() {
   return frame;
 }
 
+std::int64_t Device::frameInterval() const {
+  const double rate = config_.clockRate > 0 ? config_.clockRate : 1.0;
+  return static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_] / rate);
+}
+
 void Device::frameDue(std::int64_t now) {
-  const auto interval = static_cast<std::int64_t>(10e6 / kSamplesPerSecond[rate_]);
+  const std::int64_t interval = frameInterval();
   while (streaming_ && now >= nextFrameAt_) {
     nextFrameAt_ += interval;
     std::string frame = nextFrame();

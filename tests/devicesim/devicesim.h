@@ -69,6 +69,9 @@ struct Config {
   double temperature = 25.0;    // degrees Celsius
   double bodyWeightKg = 75.0;
   double cadenceSeconds = 1.2;  // one gait cycle
+  // The unit's own clock against the clock driving it: 1.02 sends its frames
+  // 2 % fast, 0.98 2 % slow (a crystal is never exact).
+  double clockRate = 1.0;
   // The patient walks on while the stream is stopped, as a real one does:
   // every stream of a connection goes on from where the walk is by the
   // clock.  Off, every stream starts at the beginning of a swing.
@@ -153,6 +156,8 @@ class Device {
   void replyWhenStored(const std::string& reply, std::size_t bytes);
   void releaseStoredReply();
   void frameDue(std::int64_t now);
+  // Microseconds between frames at the rate set, by the unit's own clock.
+  std::int64_t frameInterval() const;
   // Memory-write faults: which fault, if any, strikes the next write.
   enum class WriteFault { none, refuse, corrupt, partial, silent };
   WriteFault nextWriteFault();

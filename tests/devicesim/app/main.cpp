@@ -34,6 +34,8 @@ const char* kHelp =
     "  --walk-on              the patient walks on while the stream is stopped: a\n"
     "                         stream started again goes on where the walk is by now\n"
     "                         (default: every stream starts at the beginning of a swing)\n"
+    "  --clock-skew PERCENT   the unit's clock runs that much fast (2) or slow (-2):\n"
+    "                         its frames come that much more or less often\n"
     "Memory:\n"
     "  --memory FILE          sensor memory image (raw bytes from address 0, up to 128 KiB)\n"
     "  --erased               erased memory: every byte 255, trial count 255\n"
@@ -193,6 +195,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--store-rate") {
       ok = value(v) && number(v, d) && d >= 0;
       config.storeBytesPerSecond = d;
+    } else if (arg == "--clock-skew") {
+      ok = value(v) && number(v, d) && d > -50 && d < 50;
+      config.clockRate = 1 + d / 100;
     } else if (arg == "--walk-on") {
       config.walkOnWhileStopped = true;
     } else if (arg == "--erased") {
