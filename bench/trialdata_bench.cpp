@@ -2,7 +2,8 @@
 // 150 samples per second is 9,000 packets.  Reports the real-time ratio
 // (recorded seconds per second of processing) and the heap allocations per
 // packet, which must stay 0.  The same recording through the stream poller,
-// in its 100 ms ticks on the virtual clock, gives the poller's share.
+// in its 100 ms ticks on the virtual clock, gives the poller's share; the
+// poller allocates nothing per packet either.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

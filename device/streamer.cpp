@@ -188,11 +188,16 @@ void cStreamer::tellFramesNeverCame() {
 }
 
 const std::string& cStreamer::stepsText() {
-  if (Globals::LiveData->StanceComplete != stepsShown_ || stepsText_.empty()) {
-    stepsShown_ = Globals::LiveData->StanceComplete;
+  // The texts are the same for every recording: each is made once.
+  static std::array<std::string, cData::kMaxSteps + 1> texts;
+  const std::int64_t steps = Globals::LiveData->StanceComplete;
+  if (steps < 0 || steps > cData::kMaxSteps) {
     stepsText_ = Globals::LiveData->StepsStr();
+    return stepsText_;
   }
-  return stepsText_;
+  std::string& text = texts[static_cast<std::size_t>(steps)];
+  if (text.empty()) text = Globals::LiveData->StepsStr();
+  return text;
 }
 
 std::int64_t cStreamer::framePeriod() const {

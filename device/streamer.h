@@ -70,7 +70,7 @@ class cStreamer : public StreamPollerControl {
   std::int64_t framePeriod() const;
   // The stream brought no byte for longer than a reply may take.
   void streamSilent(cCom& link);
-  // The step text of the control panel, made again only when it changes.
+  // The step text of the control panel, made once for each count of steps.
   const std::string& stepsText();
 
   bool update_ = true;
@@ -85,7 +85,6 @@ class cStreamer : public StreamPollerControl {
   std::size_t neverCameAfter_ = 0;
   std::array<std::uint8_t, kFrameSize> frame_{};
   std::string stepsText_;
-  std::int64_t stepsShown_ = -1;
 };
 
 }  // namespace pivora

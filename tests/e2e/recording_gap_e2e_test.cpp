@@ -1,9 +1,10 @@
 // Recordings from the simulated unit on a real pseudo-terminal while frames
-// go missing: the program's thread held, the unit's process stopped and let
-// go (it then sends what it owes at once, as a radio link does after a
-// hiccup), frames with a wrong checksum, whole frames a radio link never
-// delivers, frames bunched by the line, the stream paused and played again
-// mid-walk, and a stream that falls silent.  No step kept in the recording
+// go missing or come late: the program's thread held, the unit's process
+// stopped and let go (it then sends what it owes at once, as a radio link
+// does after a hiccup), frames with a wrong checksum, whole frames a radio
+// link never delivers, frames a line holds and gives back late, frames
+// bunched by the line, the stream paused and played again mid-walk, and a
+// stream that falls silent.  No step kept in the recording
 // may be stitched across frames thrown away or never received.
 #include <QApplication>
 #include <QMouseEvent>
@@ -55,6 +56,17 @@ std::string stepLengths(const cData& live) {
   }
   return text.str();
 }
+
+// The control panel, counting the times its data light turned yellow (a
+// frame thrown away or counted lost).
+class CountingPanel : public cControlWin {
+ public:
+  void setDataIndicator(std::int64_t color, std::int64_t mode) override {
+    if (color == 3) ++yellow;
+    cControlWin::setDataIndicator(color, mode);
+  }
+  int yellow = 0;
+};
 
 // The program's objects with the panel shown, connected to the simulator
 // program, through a relay that can lose the unit's frames.
@@ -121,7 +133,7 @@ class Recording {
   StreamRelay& relay() { return *relay_; }
   StartupObjects& objects() { return *objects_; }
   cData& live() { return objects_->live; }
-  cControlWin& panel() { return panel_; }
+  CountingPanel& panel() { return panel_; }
   ScriptedUiScope& ui() { return ui_; }
   TempFolder& folder() { return folder_; }
 
@@ -134,7 +146,7 @@ class Recording {
   ScriptedUiScope ui_;
   RecordingAlertScope alerts_;
   std::unique_ptr<StartupObjects> objects_;
-  cControlWin panel_;
+  CountingPanel panel_;
   std::size_t toldBefore_ = 0;
 };
 
@@ -318,6 +330,105 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   EXPECT_NEAR(static_cast<double>(rows), static_cast<double>((passed + lost) * 10), 30.0)
       << "the rows after the gap keep their time";
   EXPECT_EQ(run.told(), std::vector<std::string>{});
+}
+
+// Counts the rows of a continuous file: sample rows hold four fields, the
+// header's lines one.
+struct ContinuousRows {
+  std::int64_t rows = 0;
+  std::int64_t lost = 0;
+};
+
+ContinuousRows readContinuous(const std::string& file) {
+  ContinuousRows out;
+  std::ifstream in(file, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (std::count(line.begin(), line.end(), '\t') != 3) continue;
+    if (line.rfind("NAN\tNAN\tNAN\tNAN", 0) == 0) ++out.lost;
+    ++out.rows;
+  }
+  // The column titles.
+  --out.rows;
+  return out;
+}
+
+const std::vector<std::pair<const char*, StreamRelay::GiveBack>> kGiveBacks = {
+    {"all at once", StreamRelay::GiveBack::allAtOnce},
+    {"one frame at a time", StreamRelay::GiveBack::onePerPiece},
+    {"two frames at a time", StreamRelay::GiveBack::twoPerPiece},
+    {"three frames at a time", StreamRelay::GiveBack::threePerPiece},
+    {"in two halves", StreamRelay::GiveBack::twoHalves},
+};
+
+// A line that holds the unit's bytes for most of a second and gives them back
+// late, each way: the continuous file has a row for every sample of every
+// frame that passed, and no "NAN" row.
+TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
+  for (const auto& [name, way] : kGiveBacks) {
+    SCOPED_TRACE(name);
+    Recording run;
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    cData& live = run.live();
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
+    const std::string file = run.folder().file("continuous.xls");
+    run.ui().saveAnswers.push_back(file);
+    ASSERT_EQ(live.startSpool(), cData::SpoolStart::started);
+    Globals::setdatamode(Globals::continuous);
+    const std::int64_t packetsAtStart = live.packets;
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= packetsAtStart + 20; }, kGenerousMs));
+    run.relay().holdFor(std::chrono::milliseconds(800), way);
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= packetsAtStart + 50; }, kGenerousMs));
+    clickAt(run.panel().pausebtn());
+    ASSERT_FALSE(run.objects().master.isStreaming());
+    const std::int64_t decoded = live.packets - packetsAtStart;
+
+    const ContinuousRows rows = readContinuous(file);
+    EXPECT_EQ(rows.lost, 0) << "no frame counted lost";
+    EXPECT_EQ(run.panel().yellow, 0);
+    EXPECT_EQ(rows.rows, decoded * 10) << "a row for every sample decoded";
+    EXPECT_EQ(run.relay().framesLost(), 0);
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
+  }
+}
+
+// A step recording over frames given back late keeps the steps the unit
+// walked: nothing is counted lost, so no step in progress is dropped, and
+// the sixth step ends where it ends when nothing is held.
+TEST(RecordingGapEndToEnd, AStepRecordingKeepsEveryStepOverFramesGivenBackLate) {
+  const auto record = [](const StreamRelay::GiveBack* way, std::int64_t& framesAtSixth) {
+    SCOPED_TRACE(way ? "held" : "undisturbed");
+    Recording run;
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    cData& live = run.live();
+    bool held = way == nullptr;
+    framesAtSixth = -1;
+    const bool recorded = run.recordSixSteps([&] {
+      if (!held && live.packets >= 26) {
+        held = true;
+        run.relay().holdFor(std::chrono::milliseconds(700), *way);
+      }
+      if (framesAtSixth < 0 && live.StanceComplete >= cData::kMaxSteps) framesAtSixth = live.packets;
+    });
+    ASSERT_TRUE(recorded) << "steps: " << live.StanceComplete << ", frames " << live.packets;
+    run.expectOnlyWalkedSteps();
+    EXPECT_EQ(run.panel().yellow, 0) << "no step in progress dropped";
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
+  };
+  std::int64_t undisturbed = 0;
+  record(nullptr, undisturbed);
+  ASSERT_GT(undisturbed, 0);
+  for (const auto& [name, way] : kGiveBacks) {
+    SCOPED_TRACE(name);
+    std::int64_t framesAtSixth = 0;
+    record(&way, framesAtSixth);
+    // A step dropped would put the sixth a gait cycle (twelve frames) later;
+    // the frames of a look or two (a busy machine's) may end with it.
+    EXPECT_NEAR(static_cast<double>(framesAtSixth), static_cast<double>(undisturbed), 8.0);
+  }
 }
 
 // The unit's side falls silent while the stream runs (out of range for good,
