@@ -69,9 +69,10 @@ StreamClock::Verdict StreamClock::look(std::int64_t now, std::size_t waiting, st
       } else if (steadyLooks_++ == 0) {
         afterGap_ = {true, lookedBefore + 1, now};
       }
-    } else if (newest_.known && now - lastFrame_ > kGapPeriods * period) {
-      // Frames again after a gap: those waiting from before it go first, and
-      // the count starts from the newest frame known before it.
+    } else if (newest_.known && now - lastFrame_ > kGapPeriods * period && lookedBefore > lastFrame_) {
+      // Frames again after a gap that looks saw: those waiting from before
+      // it go first, and the count starts from the newest frame known before
+      // it.  (A look that is itself late finds what came meanwhile waiting.)
       holding_ = true;
       beforeGap_ = newest_;
       sinceGap_ = frames;
