@@ -36,6 +36,9 @@ bool MemoryPort::open(const std::string& name, const SerialSettings& settings) {
   lastError_ = PortError::none;
   buffer_.clear();
   arrived_.clear();
+  // Room for a stream's looks, so that they do not grow the buffers.
+  buffer_.reserve(kReservedBytes);
+  arrived_.reserve(kReservedBytes);
   if (onOpen) onOpen();
   return true;
 }

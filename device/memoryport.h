@@ -56,6 +56,7 @@ class MemoryPort final : public SerialPort {
   void setLastError(int code) override { lastError_ = code; }
 
  private:
+  static constexpr std::size_t kReservedBytes = 4096;
   std::set<std::string> names_;
   std::string current_;
   SerialSettings settings_;
