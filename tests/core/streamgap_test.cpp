@@ -2,9 +2,10 @@
 // missing: the poller held while the unit walks on (a busy machine), the unit
 // stopped and then sending what it owes at once (a radio hiccup), whole
 // frames that never arrive (a radio link out of range for a moment), frames
-// bunched by the line, frames with a wrong checksum, a lost byte or stray
-// bytes, and a stream that falls silent.  No step the recording keeps may be
-// stitched across frames thrown away or never received.
+// a line holds and gives back late, frames bunched by the line, frames with a
+// wrong checksum, a lost byte or stray bytes, and a stream that falls silent.
+// No step the recording keeps may be stitched across frames thrown away or
+// never received, and no frame that arrived may be counted lost.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -330,9 +331,9 @@ TEST(StreamGap, NoKeptStepSpansFramesThatNeverArrived) {
 
 // Frames that come late but all come lose nothing the clock could count: a
 // burst after a stall, frames bunched two or three at a time by the line, a
-// program that was held (its backlog is thrown away by the backlog rule, and
-// told as such).  Every step kept is one the unit walked, and a continuous
-// recording has exactly as many rows as the unit sent samples.
+// program that was held (its backlog goes into the recording).  Every step
+// kept is one the unit walked, and a continuous recording has exactly as many
+// rows as the unit sent samples.
 TEST(StreamGap, FramesThatAllArriveLoseNothing) {
   struct Case {
     const char* name;
