@@ -171,13 +171,16 @@ TEST_F(SimStreamTest, FaultsShowOnTheDataLight) {
   EXPECT_GE(live_.packets, 25);
 }
 
-TEST_F(SimStreamTest, BurstsOverTheBacklogAreDropped) {
+// Six frames at once put a backlog behind the first: every frame still goes
+// into the recording (a burst after a pause may wait for the next to show it
+// came on time), and none is counted lost.
+TEST_F(SimStreamTest, BurstsOverTheBacklogAreDecoded) {
   devicesim::Config config;
   config.faults.burst = true;
   start(config);
   run(3000);
-  EXPECT_EQ(live_.packets, 0);
-  EXPECT_GT(panel_.yellow, 0);
+  EXPECT_GE(live_.packets, 18);
+  EXPECT_EQ(panel_.yellow, 0);
 }
 
 TEST_F(SimStreamTest, DroppedByteIsResynchronised) {
