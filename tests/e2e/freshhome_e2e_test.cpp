@@ -90,6 +90,7 @@ TEST(FreshHomeEndToEnd, AWalkIsProcessedAndStoredOnAnAccountWithoutItsFolders) {
   EXPECT_TRUE(fs::is_regular_file(config / "pivoraxfer.tmp"));
 
   // Stored on the sensor from the processed window.
+  ui.events.clear();
   cWin::storeHook = [](cWin& w) { StoreOnSP(w.trialData()); };
   processed->_FileStoreData_Action();
   cWin::storeHook = nullptr;

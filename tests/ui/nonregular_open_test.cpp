@@ -28,6 +28,13 @@ namespace fs = std::filesystem;
 namespace LS = LocalizationStrings;
 using testsupport::ScopedEnv;
 
+std::size_t trialWindowsShown() {
+  std::size_t n = 0;
+  for (QWidget* top : QApplication::allWidgets())
+    if (dynamic_cast<cWin*>(top) && top->isVisible()) ++n;
+  return n;
+}
+
 TEST(OpenNotAFile, FileOpenGivesNoWindowAndNeverWaits) {
   struct Case {
     const char* what;
@@ -50,13 +57,13 @@ TEST(OpenNotAFile, FileOpenGivesNoWindowAndNeverWaits) {
     const std::string file = folder.file(c.name);
     ASSERT_TRUE(c.pipe ? testsupport::makeFifo(file) : testsupport::makeSocket(file));
     ui.openAnswers = {file};
-    const auto windows = openTrialWindows().size();
+    const std::size_t windows = trialWindowsShown();
     {
       testsupport::FifoWatchdog watchdog({file});
       EXPECT_EQ(c.open(""), nullptr);
       EXPECT_FALSE(watchdog.fired()) << "the open waited on the pipe";
     }
-    EXPECT_EQ(openTrialWindows().size(), windows);
+    EXPECT_EQ(trialWindowsShown(), windows);
     EXPECT_EQ(alerts.messages(), std::vector<std::string>{c.told});
     EXPECT_EQ(c.pipe ? fs::is_fifo(file) : fs::is_socket(file), true);
   }
@@ -78,6 +85,7 @@ TEST(OpenNotAFile, ThePipeNamedOnTheLaunchLineIsLeftAlone) {
   {
     testsupport::FifoWatchdog watchdog({file});
     App pivora;
+    pivora.Event_Open();
     pivora.Event_OpenDocument(file, "pivora " + file);
     EXPECT_FALSE(watchdog.fired()) << "the start waited on the pipe";
     EXPECT_TRUE(openTrialWindows().empty());

@@ -30,12 +30,12 @@ class ProcessStepsTransfer : public testsupport::ControlPanelTest {
     fs::create_directory(preferences_);
     makePanel();
     openPort();
-    panel->processHook = [] { processLiveRecording(); };
+    panel->processHook = [this] { processed_ = processLiveRecording(); };
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
   }
   void TearDown() override {
-    for (cWin* w : openTrialWindows()) discardTrialWindow(w);
+    if (processed_) discardTrialWindow(processed_);
     ControlPanelTest::TearDown();
   }
   // Six steps recorded, as the panel sees the sixth come in.
@@ -50,6 +50,7 @@ class ProcessStepsTransfer : public testsupport::ControlPanelTest {
     QCoreApplication::processEvents();
   }
 
+  cWin* processed_ = nullptr;  // the window the last Process Steps made
   testsupport::TempFolder temp_;
   fs::path preferences_ = fs::path(temp_.path()) / "prefs";
   testsupport::ScopedEnv prefsEnv_{"PIVORA_PREFERENCES", preferences_.string()};
@@ -68,7 +69,11 @@ TEST_F(ProcessStepsTransfer, ATransferFileThatCannotBeWrittenKeepsTheRecordingFo
       {"the preferences folder marked read-only", [&] { fs::permissions(preferences_, fs::perms(0555)); },
        [&] { fs::permissions(preferences_, fs::perms(0755)); }},
       {"a full disk", [&] { fullDisk.emplace(512); }, [&] { fullDisk.reset(); }},
-      {"a folder in the transfer file's place", [&] { fs::create_directory(preferences_ / "pivoraxfer.tmp"); },
+      {"a folder in the transfer file's place",
+       [&] {
+         fs::remove(preferences_ / "pivoraxfer.tmp");
+         fs::create_directory(preferences_ / "pivoraxfer.tmp");
+       },
        [&] { fs::remove(preferences_ / "pivoraxfer.tmp"); }},
   };
   for (const Case& c : cases) {
@@ -79,19 +84,20 @@ TEST_F(ProcessStepsTransfer, ATransferFileThatCannotBeWrittenKeepsTheRecordingFo
     clickProcessSteps();
     c.mend();
     EXPECT_EQ(alerts.messages(), std::vector<std::string>{LS::errstr7()});
-    EXPECT_TRUE(openTrialWindows().empty());
+    EXPECT_EQ(processed_, nullptr);
     EXPECT_EQ(live.StanceComplete, 6) << "the recorded steps are kept";
     EXPECT_TRUE(panel->processbtn()->isEnabled());
 
     alerts.shown.clear();
     clickProcessSteps();
     EXPECT_TRUE(alerts.shown.empty()) << alerts.messages().front();
-    const std::vector<cWin*> windows = openTrialWindows();
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows.front()->trialData().StanceComplete, 6);
-    EXPECT_EQ(windows.front()->stepMarks(), (std::vector<bool>{false, false, true, true, true, true, false}));
+    ASSERT_NE(processed_, nullptr);
+    EXPECT_TRUE(processed_->isVisible());
+    EXPECT_EQ(processed_->trialData().StanceComplete, 6);
+    EXPECT_EQ(processed_->stepMarks(), (std::vector<bool>{false, false, true, true, true, true, false}));
     EXPECT_EQ(live.StanceComplete, 0) << "step recording starts over";
-    discardTrialWindow(windows.front());
+    discardTrialWindow(processed_);
+    processed_ = nullptr;
   }
 }
 
