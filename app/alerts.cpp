@@ -6,7 +6,6 @@
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
-#include "platform/files.h"
 
 namespace pivora {
 
@@ -107,7 +106,7 @@ bool writeTellingFailureOnce(const std::function<bool()>& write, const std::stri
 }
 
 std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target) {
-  if (platform::isSaveableTarget(target)) return failureText;
+  if (target.empty()) return failureText;
   const std::u8string shown = target.u8string();
   return failureText + "\n" + std::string(shown.begin(), shown.end());
 }

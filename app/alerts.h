@@ -55,10 +55,10 @@ bool writeTellingFailureOnce(const std::function<bool()>& write, const std::stri
 // The same for a save to `target`, told with saveFailureText.
 bool writeTellingFailureOnce(const std::function<bool()>& write, const std::string& failureText,
                              const std::filesystem::path& target);
-// `failureText` of a save to `target` that failed.  A target no save may
-// replace (a folder, a device, a pipe, or a link to one) is named after it on
-// a line of its own, as chosen: the user sees which file was refused, where
-// the text alone reads like a full disk.
+// `failureText` of a save to `target` that failed, with the target named
+// after it on a line of its own, as chosen: the user sees which file was
+// refused (one that is not a file, one marked read-only, one in a folder the
+// user may not write), where the text alone reads like a full disk.
 std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target);
 
 // A use of an object that is not there (the "object not defined" kind of

@@ -1,8 +1,6 @@
 #include "app/opie.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -56,10 +54,10 @@ bool OpieCheck() {
     OPIEEnabled = false;
     return OPIEEnabled;
   }
-  if (std::filesystem::is_directory(path, ec)) return OPIEEnabled;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return OPIEEnabled;
-  const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A folder, a pipe or a device there is no settings file, and is never
+  // waited on.
+  std::string contents;
+  if (!platform::readRegularFile(path, contents)) return OPIEEnabled;
 
   std::size_t start = 0;
   while (start < contents.size()) {
@@ -82,7 +80,8 @@ std::string settingsText() {
 
 void OpieSavePrefs() {
   const std::string path = settingsPath();
-  if (path.empty() || !platform::writeFileAtomically(path, settingsText())) {
+  if (path.empty() || !platform::makeFolder(platform::preferencesFolder()) ||
+      !platform::writeFileAtomically(path, settingsText())) {
     Globals::alert(1, LocalizationStrings::filenotopenstr());
   }
 }

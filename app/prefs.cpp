@@ -229,10 +229,7 @@ std::string cPrefs::fileText() const {
 bool cPrefs::writeprefs() {
   try {
     const std::string folder = folderPath();
-    std::error_code ec;
-    if (!folder.empty() && !std::filesystem::exists(fsPath(folder), ec)) {
-      std::filesystem::create_directories(fsPath(folder), ec);
-    }
+    platform::makeFolder(folder);
     if (!platform::isWritableFolder(folder)) {
       Globals::alert(1, LocalizationStrings::filenotopenstr());
       return false;
@@ -242,7 +239,8 @@ bool cPrefs::writeprefs() {
     // that the run writes nothing over it (one failure, one message; a save
     // the user asked for says it again).
     if (unreadableFile) return false;
-    if (!platform::isWritableFile(path) || !platform::writeFileAtomically(path, fileText())) {
+    // The save refuses a file marked read-only, as every save does.
+    if (!platform::writeFileAtomically(path, fileText())) {
       Globals::alert(1, "Preferences not writeable");
       return false;
     }

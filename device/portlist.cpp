@@ -275,17 +275,18 @@ bool ConnectionListMenu::LoadSavedPortNames() {
     if (file.open(QIODevice::WriteOnly)) file.close();
     return false;
   }
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = file.readAll();
-  file.close();
-  savedPorts = portlist::parseAliasText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // A pipe or device in the file's place is no list of names and is never
+  // waited on.
+  std::string bytes;
+  if (!platform::readRegularFile(std::filesystem::path(QFile::encodeName(path).toStdString()), bytes)) return false;
+  savedPorts = portlist::parseAliasText(bytes);
   return true;
 }
 
 bool ConnectionListMenu::SavePortNames() {
   return caught("write prefs", false, [&] {
     QString folder = QString::fromStdString(portlist::aliasFolder());
-    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    platform::makeFolder(portlist::aliasFolder());
     QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !folderInfo.isWritable()) {
       Globals::alert(1, LocalizationStrings::filenotopenstr());

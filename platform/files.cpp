@@ -12,11 +12,13 @@
 #include <random>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#include <cstdio>
 
 namespace pivora::platform {
 
@@ -53,8 +55,10 @@ bool isWritableFolder(const std::string& path) {
   return hasWritePermission(folder) && processMayWrite(folder);
 }
 
-bool isWritableFile(const std::string& path) {
-  const fs::path file = savedPlace(pathOf(path));
+namespace {
+
+bool writableFileAt(const fs::path& target) {
+  const fs::path file = savedPlace(target);
   if (file.empty()) return false;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
@@ -63,6 +67,72 @@ bool isWritableFile(const std::string& path) {
   }
   if (fs::is_directory(file, ec)) return false;
   return hasWritePermission(file) && processMayWrite(file);
+}
+
+}  // namespace
+
+bool isWritableFile(const std::string& path) { return writableFileAt(pathOf(path)); }
+
+bool makeFolder(const std::string& path) {
+  if (path.empty()) return false;
+  const fs::path folder = pathOf(path);
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
+  return fs::is_directory(folder, ec);
+}
+
+bool readRegularFile(const fs::path& file, std::string& out, std::size_t maxBytes) {
+  out.clear();
+  if (file.empty()) return false;
+#ifdef _WIN32
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  std::FILE* in = _wfopen(file.c_str(), L"rb");
+  if (!in) return false;
+#else
+  // Opened without waiting (a pipe's open waits for a writer), then looked at
+  // through the descriptor itself: only a regular file is read, whatever
+  // replaced the name meanwhile.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (!in) {
+    ::close(fd);
+    return false;
+  }
+#endif
+  // One read of the size the file has; the loop only runs again when the
+  // file grew meanwhile.
+  std::error_code sizeError;
+  const std::uintmax_t expected = fs::file_size(file, sizeError);
+  if (!sizeError && expected > maxBytes) {
+    std::fclose(in);
+    return false;
+  }
+  std::size_t chunk = sizeError ? 4096 : static_cast<std::size_t>(expected) + 1;
+  bool ok = true;
+  for (;;) {
+    const std::size_t before = out.size();
+    out.resize(before + chunk);
+    const std::size_t got = std::fread(out.data() + before, 1, chunk, in);
+    out.resize(before + got);
+    if (out.size() > maxBytes) {
+      ok = false;
+      break;
+    }
+    if (got < chunk) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+    chunk = 65536;
+  }
+  std::fclose(in);
+  return ok;
 }
 
 namespace {
@@ -115,6 +185,19 @@ fs::path savedPlace(const fs::path& target) {
   return {};
 }
 
+namespace {
+
+// The save rule every writer shares (`place` has its links followed): a
+// regular file or none, not marked read-only and writable by the process, in
+// a folder the process may make and rename files in.
+bool mayBeSaved(const fs::path& place) {
+  if (!isSaveableTarget(place) || !writableFileAt(place)) return false;
+  const std::u8string folder = folderOf(place).u8string();
+  return isWritableFolder(std::string(folder.begin(), folder.end()));
+}
+
+}  // namespace
+
 bool isSaveableTarget(const fs::path& target) {
   if (target.empty() || !target.has_filename()) return false;
   const fs::path place = savedPlace(target);
@@ -149,7 +232,7 @@ bool writeFileAtomically(const std::string& utf8Path, std::string_view contents)
 bool SaveFile::open() {
   if (handle_ || failed_) return false;
   place_ = savedPlace(target_);
-  if (!isSaveableTarget(place_)) return fail();
+  if (!mayBeSaved(place_)) return fail();
   const fs::path folder = folderOf(place_);
   const std::wstring pattern = temporaryNameTemplate(place_.filename().native(), 255);
   const std::size_t x = pattern.size() - kTempEnd.size() + 1;
@@ -194,7 +277,7 @@ bool SaveFile::finish() {
 
 bool SaveFile::commit() {
   if (!finish()) return false;
-  if (!isSaveableTarget(place_)) return fail();
+  if (!mayBeSaved(place_)) return fail();
   if (!MoveFileExW(temp_.c_str(), place_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail();
   temp_.clear();
@@ -214,7 +297,7 @@ void SaveFile::discard() {
 bool SaveFile::open() {
   if (fd_ >= 0 || failed_) return false;
   place_ = savedPlace(target_);
-  if (!isSaveableTarget(place_)) return fail();
+  if (!mayBeSaved(place_)) return fail();
   const fs::path folder = folderOf(place_);
   const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   std::string temp =
@@ -264,9 +347,9 @@ bool SaveFile::finish() {
 
 bool SaveFile::commit() {
   if (!finish()) return false;
-  // Looked at again just before: a device or pipe put there meanwhile is
-  // never replaced by the file.
-  if (!isSaveableTarget(place_)) return fail();
+  // Looked at again just before: a device or pipe put there meanwhile, or a
+  // file or folder marked read-only meanwhile, is never replaced by the file.
+  if (!mayBeSaved(place_)) return fail();
   if (::rename(temp_.c_str(), place_.c_str()) != 0) return fail();
   temp_.clear();
   return true;

@@ -1,8 +1,9 @@
 #pragma once
-// File-system questions and the one safe save every writer of a whole file
-// uses (trial files, the transfer file, preferences, settings, port names,
-// exports, pictures, the batch spreadsheet).  Only the continuous-data spool
-// file is written otherwise: it is an append stream.
+// File-system questions, the one read of a whole file and the one safe save
+// every writer of a whole file uses (trial files, the transfer file,
+// preferences, settings, port names, exports, pictures, the batch
+// spreadsheet).  Only the continuous-data spool file is written otherwise: it
+// is an append stream.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,19 @@ bool isWritableFolder(const std::string& path);
 // exist yet counts as writeable when its folder does.  Through a symbolic
 // link the file it points to is asked about.
 bool isWritableFile(const std::string& path);
+
+// Makes the folder, and the folders above it, where they are missing: the
+// program makes every folder it keeps its own files in.  True when `path` is
+// a folder afterwards.
+bool makeFolder(const std::string& path);
+
+// Reads the whole of a regular file (through its links); false when there is
+// none at `file` (nothing, a folder, a pipe, a socket, a device), it cannot
+// be opened or read, or it holds more than maxBytes.  Never waits: a pipe or
+// device is not opened for reading at all, so no writer at its other end is
+// awaited.
+bool readRegularFile(const std::filesystem::path& file, std::string& out,
+                     std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 // The file a save to `target` writes: a symbolic link (or a chain of them) is
 // followed to the file it names, which need not exist yet, so the link stays
@@ -35,9 +49,13 @@ bool isSaveableTarget(const std::filesystem::path& target);
 // by commit().  Until then, and after any failure, whatever was at the
 // target stays as it was, and the temporary file is removed (also when the
 // object goes without a commit).  The replaced file's permissions carry
-// over; a new file gets the ordinary permissions of a new file.  A file
-// marked read-only is replaced like any other: callers that must not do that
-// ask isWritableFile first.
+// over; a new file gets the ordinary permissions of a new file.
+//
+// A save the user may not make is refused alike for every writer, before
+// anything is made and again just before the rename: a file marked
+// read-only or one the process may not write (isWritableFile), and a file in
+// a folder marked read-only or one the process may not write in (where the
+// rename would replace it).
 //
 // A target reached through a symbolic link is the file the link points to
 // (savedPlace): the temporary file lies beside that file and replaces it, and
@@ -56,7 +74,8 @@ class SaveFile {
   SaveFile& operator=(const SaveFile&) = delete;
 
   // Makes the temporary file.  False when the target is not a regular file
-  // (a folder, a device, a pipe), its folder is missing or takes no new file.
+  // (a folder, a device, a pipe), is marked read-only, or its folder is
+  // missing, marked read-only or takes no new file.
   bool open();
   // Appends bytes; they reach the operating system before it returns.  False
   // (and every later call false) once anything failed.

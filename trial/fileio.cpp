@@ -110,44 +110,10 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
 // Files
 
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::size_t maxBytes) {
-  std::error_code ec;
-  if (file.empty() || std::filesystem::is_directory(file, ec)) return false;
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return false;
-  // One read of the size the file has; the loop only runs again when the
-  // file grew meanwhile.
-  std::uintmax_t expected = std::filesystem::file_size(file, ec);
-  out.clear();
-  if (!ec && expected > maxBytes) {
-    std::fclose(in);
-    return false;
-  }
-  std::size_t chunk = ec ? 4096 : static_cast<std::size_t>(expected) + 1;
-  bool ok = true;
-  for (;;) {
-    std::size_t before = out.size();
-    out.resize(before + chunk);
-    std::size_t got = std::fread(out.data() + before, 1, chunk, in);
-    out.resize(before + got);
-    if (out.size() > maxBytes) {
-      ok = false;
-      break;
-    }
-    if (got < chunk) {
-      ok = std::ferror(in) == 0;
-      break;
-    }
-    chunk = 65536;
-  }
-  std::fclose(in);
-  return ok;
+  return platform::readRegularFile(file, out, maxBytes);
 }
 
 bool saveAtomically(const std::filesystem::path& file, std::string_view data) {
-  std::error_code ec;
-  if (file.empty() || !file.has_filename() || std::filesystem::is_directory(file, ec)) return false;
-  // A file marked read-only is refused, though the rename could replace it.
-  if (!platform::isWritableFile(file.string())) return false;
   return platform::writeFileAtomically(file, data);
 }
 

@@ -62,17 +62,19 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 // ---------------------------------------------------------------------------
 // Files
 
-// Reads the whole file; false when it cannot be opened or read, or when it
-// holds more than maxBytes (a limit that keeps a hostile file from
-// exhausting memory).
+// Reads the whole file; false when it is not a regular file (a folder, a
+// pipe, a socket or a device is never opened, so a read never waits), cannot
+// be opened or read, or holds more than maxBytes (a limit that keeps a
+// hostile file from exhausting memory).
 bool readWholeFile(const std::filesystem::path& file, std::string& out,
                    std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 // Saves a trial file (or the transfer file) through the program's one safe
 // save, platform::writeFileAtomically, so a failed save leaves the previous
 // file as it was.  False when the target's folder cannot take the file, the
-// target is a folder or a file marked read-only, or any write fails.  A
-// replaced file keeps its permissions.
+// target is not a regular file or is marked read-only, or any write fails
+// (the one save rule, platform::SaveFile).  A replaced file keeps its
+// permissions.
 bool saveAtomically(const std::filesystem::path& file, std::string_view data);
 
 // ---------------------------------------------------------------------------

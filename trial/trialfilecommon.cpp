@@ -2,6 +2,7 @@
 
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
+#include "platform/files.h"
 #include "platform/knownfolders.h"
 #include "trial/devicevalues.h"
 #include "trial/fileio.h"
@@ -50,7 +51,10 @@ std::string nameWithoutExtension(const std::filesystem::path& file) {
 }
 
 std::filesystem::path transferFile() {
-  return std::filesystem::path(platform::preferencesFolder()) / "pivoraxfer.tmp";
+  // Every use writes the file: its folder is made when a new account has none.
+  const std::string folder = platform::preferencesFolder();
+  platform::makeFolder(folder);
+  return std::filesystem::path(std::u8string(folder.begin(), folder.end())) / "pivoraxfer.tmp";
 }
 
 Fault checkStepCounts(std::int64_t steps, const cData::StepIndex& stance, const cData::StepIndex& swing) {

@@ -27,7 +27,8 @@ void reportSave(Fault fault);
 // The name of a file without its extension, as trials are named after their file.
 std::string nameWithoutExtension(const std::filesystem::path& file);
 
-// The transfer file "pivoraxfer.tmp" in the user's preferences folder.
+// The transfer file "pivoraxfer.tmp" in the user's preferences folder, which
+// is made when it is missing (a new account may have none yet).
 std::filesystem::path transferFile();
 
 // A stored whole number (a count or an enumeration) truncated toward zero.

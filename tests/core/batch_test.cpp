@@ -181,12 +181,14 @@ TEST_F(BatchCore, AFolderWithoutTrialFilesGivesTheThreeHeaderLines) {
   EXPECT_EQ(alertsOfType4(), (std::vector<std::string>{"Batch processing is complete."}));
 }
 
+// (One marked read-only is refused, as by every save.)
 TEST_F(BatchCore, AnExistingOutputIsReplacedKeepingItsPermissions) {
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   writeBytes(out_ / "s.XLS", "old contents");
-  fs::permissions(out_ / "s.XLS", fs::perms::owner_read | fs::perms::group_read);
+  fs::permissions(out_ / "s.XLS", mode);
   ASSERT_TRUE(report::writeBatchAnalysis(in_, out_ / "s.XLS", kGenerated));
   EXPECT_EQ(fileBytes(out_ / "s.XLS"), report::batchHeaderLines(kGenerated));
-  EXPECT_EQ(fs::status(out_ / "s.XLS").permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(fs::status(out_ / "s.XLS").permissions(), mode);
 }
 
 // Outputs that must not or cannot be written: the message, nothing read,
@@ -203,7 +205,7 @@ TEST_F(BatchCore, RefusedOutputsChangeNothing) {
       {in_ / "1 six.PVB", "The analysis cannot replace one of the batch's trial files."},
       {out_ / "link.XLS", "The analysis cannot replace one of the batch's trial files."},
       {out_ / "folder.XLS", "Error creating file.\n" + (out_ / "folder.XLS").string()},
-      {out_ / "missing" / "s.XLS", "Error creating file."},
+      {out_ / "missing" / "s.XLS", "Error creating file.\n" + (out_ / "missing" / "s.XLS").string()},
   };
   const auto before = folderBytes(in_);
   const int fds = openDescriptors();

@@ -32,7 +32,7 @@ class CommaDecimalCLocale {
     std::ofstream(folder_ / "comma") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\n"
                                         "END LC_NUMERIC\n";
     const std::string command = "localedef -c -i '" + (folder_ / "comma").string() + "' '" +
-                                (folder_ / "xx_XX").string() + "' >/dev/null 2>&1";
+                                (folder_ / "xx_XX").string() + "' >'" + (folder_ / "localedef.log").string() + "' 2>&1";
     [[maybe_unused]] const int status = std::system(command.c_str());  // warns of the categories left out
     ::setenv("LOCPATH", folder_.c_str(), 1);
     std::setlocale(LC_NUMERIC, "xx_XX");

@@ -23,6 +23,7 @@
 #include "support/globals_scope.h"
 #include "support/recording_alerts.h"
 #include "support/scripted_ui.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 #include "trial/cdata.h"
 
@@ -319,24 +320,25 @@ TEST_F(SafeSave, ASaveThroughALinkWritesTheFileItPointsToAndLeavesTheLink) {
   for (const std::string& message : alerts_.messages()) EXPECT_EQ(message, LocalizationStrings::BatchCompleteStr());
 }
 
-// A device, a pipe, a folder or a socket is never replaced by a file, named
-// directly or through a link, and a loop of links saves nothing: each save
-// fails without making anything.
+// A pipe, a folder or a socket is never replaced by a file, named directly
+// or through a link, and a loop of links saves nothing: each save fails
+// without making anything.  (All of them made here: a save that got past the
+// refusal must find nothing of the machine's own to replace.)
 TEST_F(SafeSave, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
   testsupport::workedStepTrial()->SaveBinary5(in_ / "w.PVB");
   const fs::path pipe = out_ / "pipe.PVB";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(testsupport::makeFifo(pipe.string()));
   const fs::path folder = out_ / "folder.PVB";
   fs::create_directory(folder);
-  fs::create_symlink("/dev/null", out_ / "null.PVB");
+  const fs::path socket = out_ / "socket.PVB";
+  ASSERT_TRUE(testsupport::makeSocket(socket.string()));
+  fs::create_symlink(socket, out_ / "to socket.PVB");
   fs::create_symlink(pipe, out_ / "to pipe.PVB");
   fs::create_symlink(folder, out_ / "to folder.PVB");
   fs::create_symlink(out_ / "loop b.PVB", out_ / "loop a.PVB");
   fs::create_symlink(out_ / "loop a.PVB", out_ / "loop b.PVB");
-  // (Never a device named directly: a save that got past the refusal would
-  // replace the machine's own device.)
   const std::vector<fs::path> targets = {
-      pipe, folder, out_ / "null.PVB", out_ / "to pipe.PVB", out_ / "to folder.PVB", out_ / "loop a.PVB",
+      pipe, folder, socket, out_ / "to socket.PVB", out_ / "to pipe.PVB", out_ / "to folder.PVB", out_ / "loop a.PVB",
   };
   const std::vector<std::string> before = namesIn(out_);
   for (const Writer& w : everyWriter(in_)) {
@@ -349,7 +351,7 @@ TEST_F(SafeSave, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
       EXPECT_TRUE(fs::is_fifo(pipe));
       EXPECT_TRUE(fs::is_directory(folder));
       EXPECT_TRUE(fs::is_empty(folder));
-      EXPECT_TRUE(fs::is_character_file("/dev/null"));
+      EXPECT_TRUE(fs::is_socket(socket));
     }
   }
   // The writers below the windows are silent; the batch run says its own
@@ -357,6 +359,58 @@ TEST_F(SafeSave, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
   EXPECT_TRUE(alerts_.shown.empty());
   std::vector<std::string> named;
   for (const fs::path& target : targets) named.push_back("Error creating file.\n" + target.string());
+  EXPECT_EQ(ui_.messages(), named);
+}
+
+// One save rule for every writer: a file marked read-only (directly or
+// through a link), and a file in a folder marked read-only, is refused by
+// each alike and stays as it was; the batch spreadsheet names it.  Before,
+// the one-buffer save (OPIE settings, port names, pictures), the OPIE set
+// and the batch spreadsheet replaced a read-only file, and every writer
+// replaced a file in a read-only folder when the process could (as root).
+TEST_F(SafeSave, AFileTheUserMayNotWriteIsRefusedByEveryWriterAlike) {
+  testsupport::workedStepTrial()->SaveBinary5(in_ / "w.PVB");
+  const fs::path open = out_ / "open";
+  const fs::path locked = out_ / "locked";
+  struct Case {
+    const char* what;
+    fs::path target;
+    fs::path file;  // what the target names
+  };
+  const Case cases[] = {
+      {"a file marked read-only", open / "read-only.PVB", open / "read-only.PVB"},
+      {"a link to a file marked read-only", open / "to read-only.PVB", open / "read-only.PVB"},
+      {"a writable file in a folder marked read-only", locked / "Visit.PVB", locked / "Visit.PVB"},
+      {"a new file in a folder marked read-only", locked / "New.PVB", locked / "New.PVB"},
+  };
+  fs::create_directory(open);
+  fs::create_directory(locked);
+  writeBytes(open / "read-only.PVB", "old trial");
+  fs::permissions(open / "read-only.PVB", fs::perms(0444));
+  fs::create_symlink(open / "read-only.PVB", open / "to read-only.PVB");
+  writeBytes(locked / "Visit.PVB", "old trial");
+  fs::permissions(locked / "Visit.PVB", fs::perms(0644));
+  fs::permissions(locked, fs::perms(0555));
+  const std::vector<std::string> openBefore = namesIn(open);
+  const std::vector<std::string> lockedBefore = namesIn(locked);
+  std::vector<std::string> named;
+  for (const Writer& w : everyWriter(in_)) {
+    SCOPED_TRACE(w.name);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_FALSE(w.save(c.target));
+      if (fs::exists(c.file)) {
+        EXPECT_EQ(fileBytes(c.file), "old trial");
+      }
+      EXPECT_EQ(namesIn(open), openBefore);
+      EXPECT_EQ(namesIn(locked), lockedBefore);
+      if (std::string(w.name) == "batch spreadsheet") named.push_back("Error creating file.\n" + c.target.string());
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(open / "to read-only.PVB"));
+  EXPECT_EQ(fs::status(open / "read-only.PVB").permissions(), fs::perms(0444));
+  EXPECT_EQ(fs::status(locked / "Visit.PVB").permissions(), fs::perms(0644));
+  EXPECT_TRUE(alerts_.shown.empty());
   EXPECT_EQ(ui_.messages(), named);
 }
 

@@ -409,7 +409,9 @@ TEST_F(TextTrialFile, TheDeviceCopyIsEmptyWhenTheTransferFileCannotBeWritten) {
   cData first;
   fillKnownTrial(first);
   ASSERT_FALSE(first.CreateDataString().empty());
-  setenv("PIVORA_PREFERENCES", (dir_ / "gone").c_str(), 1);
+  // A file where the preferences folder should be: no folder can be made there.
+  write("blocker", "x");
+  setenv("PIVORA_PREFERENCES", (dir_ / "blocker").c_str(), 1);
   cData second;
   EXPECT_EQ(second.CreateDataString(), "");
 }

@@ -387,6 +387,9 @@ TEST(StoreOnSensor, CancelInAnExchangesWindowEndsTheStoreQuietly) {
   };
   for (const Case c : {Case{"SD0", 0}, Case{"E4F", 1}}) {
     SCOPED_TRACE(c.silent);
+    // The transfer file goes into a preferences folder of the test's own.
+    TempFolder folder;
+    ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
     DeviceRig rig;
     ScriptedPrompt prompt;
     ScopedTrialStoragePrompt scopedPrompt(prompt);

@@ -15,15 +15,23 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
   if (path_.empty()) return;
+  namespace fs = std::filesystem;
   std::error_code ec;
-  // Read-only folders left by a test must not keep the clean-up out.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+  // Read-only folders left by a test must not keep the clean-up out.  A link
+  // is never followed: what it points to (a file outside, a device) is no
+  // part of the folder, and a change of mode would land on it.
+  const auto openUp = [](const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || fs::is_symlink(status)) return;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+  };
+  openUp(path_);
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    openUp(it->path());
   }
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
+  fs::remove_all(path_, ec);
 }
 
 std::string TempFolder::file(const std::string& name) const { return path_ + "/" + name; }
@@ -39,6 +47,15 @@ ScopedEnv::~ScopedEnv() {
   } else {
     ::unsetenv(name_.c_str());
   }
+}
+
+ScopedUnsetEnv::ScopedUnsetEnv(std::string name) : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+  ::unsetenv(name_.c_str());
+}
+
+ScopedUnsetEnv::~ScopedUnsetEnv() {
+  if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
 }
 
 std::string readFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh temporary folder for one test, removed afterwards, and an
-// environment variable set for the lifetime of a scope.
+// A fresh temporary folder for one test, removed afterwards (never following
+// a link out of it), and an environment variable set or removed for the
+// lifetime of a scope.
 #include <optional>
 #include <string>
 
@@ -26,6 +27,19 @@ class ScopedEnv {
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+// An environment variable removed for the lifetime of a scope.
+class ScopedUnsetEnv {
+ public:
+  explicit ScopedUnsetEnv(std::string name);
+  ~ScopedUnsetEnv();
+  ScopedUnsetEnv(const ScopedUnsetEnv&) = delete;
+  ScopedUnsetEnv& operator=(const ScopedUnsetEnv&) = delete;
 
  private:
   std::string name_;

@@ -347,7 +347,7 @@ TEST_F(BatchWindow, ExportEndedEarlyLeavesTheWindowReadyToTryAgain) {
       {(in_ / "b.PVB").string(), {"The analysis cannot replace one of the batch's trial files."}},
       {(out_ / "folder.XLS").string(), {"Error creating file.\n" + (out_ / "folder.XLS").string()}},
       {(out_ / "pipe.XLS").string(), {"Error creating file.\n" + (out_ / "pipe.XLS").string()}},
-      {(out_ / "missing" / "s.XLS").string(), {"Error creating file."}},
+      {(out_ / "missing" / "s.XLS").string(), {"Error creating file.\n" + (out_ / "missing" / "s.XLS").string()}},
   };
   QPointer<Batch> batch = launch(in_);
   ASSERT_TRUE(batch);

@@ -42,6 +42,7 @@
 #include "support/recording_graphics.h"
 #include "support/screenshots.h"
 #include "support/scripted_ui.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 #include "support/trialgraph_fixtures.h"
 #include "trial/cdata.h"
@@ -633,20 +634,21 @@ TEST_F(ReportPrintTest, APrintToAFileThroughALinkWritesTheFileItPointsTo) {
   EXPECT_EQ(names, (std::vector<std::string>{"report.pdf", "report.pdf"}));  // no draft left
 }
 
-// Print to File onto a pipe, a folder or a device (directly or through a
+// Print to File onto a pipe, a folder or a socket (directly or through a
 // link) replaces none of them: one warning names the file, and nothing is
 // left beside it.
 TEST_F(ReportPrintTest, APrintOntoAFileThatIsNotARegularFileIsRefused) {
   const fs::path pipe = fs::path(folder_.path()) / "pipe.pdf";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(testsupport::makeFifo(pipe.string()));
   fs::create_directory(folder_.file("folder.pdf"));
-  fs::create_symlink("/dev/null", folder_.file("null.pdf"));
+  ASSERT_TRUE(testsupport::makeSocket(folder_.file("socket.pdf")));
+  fs::create_symlink(folder_.file("socket.pdf"), folder_.file("to socket.pdf"));
   fs::create_symlink(pipe, folder_.file("to pipe.pdf"));
   std::vector<std::string> before;
   for (const auto& e : fs::directory_iterator(folder_.path())) before.push_back(e.path().filename().string());
   std::sort(before.begin(), before.end());
   for (const std::string& file :
-       {pipe.string(), folder_.file("folder.pdf"), folder_.file("null.pdf"), folder_.file("to pipe.pdf")}) {
+       {pipe.string(), folder_.file("folder.pdf"), folder_.file("to socket.pdf"), folder_.file("to pipe.pdf")}) {
     SCOPED_TRACE(file);
     alerts_.shown.clear();
     printTo_ = file;
@@ -660,10 +662,10 @@ TEST_F(ReportPrintTest, APrintOntoAFileThatIsNotARegularFileIsRefused) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_TRUE(fs::is_symlink(folder_.file("null.pdf")));
+    EXPECT_TRUE(fs::is_symlink(folder_.file("to socket.pdf")));
     EXPECT_TRUE(fs::is_symlink(folder_.file("to pipe.pdf")));
     EXPECT_TRUE(fs::is_empty(folder_.file("folder.pdf")));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_socket(folder_.file("socket.pdf")));
   }
 }
 

@@ -188,7 +188,7 @@ TEST_F(ReviewedTrialWindow, AFileThatCannotBeWrittenNeverTrapsTheReview) {
     if (c.answer) ui_.buttonAnswers = {*c.answer};
     ui_.saveAnswers = {elsewhere.string()};
     press(batch_->nextbtn());
-    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Error saving data to file."});
+    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Error saving data to file.\n" + visit1.string()});
     EXPECT_EQ(ui_.texts("ask"), c.typed ? std::vector<std::string>{saveChangesQuestion("Visit1.PVB")}
                                         : std::vector<std::string>{});
     EXPECT_EQ(batch_->currFIle, c.position);
@@ -412,7 +412,7 @@ TEST_F(ReviewedTrialWindow, AFailedWriteBackIsToldBeforeTheQuestionThatFollows) 
   press(batch_->nextbtn());
   QTest::qWait(200);  // a failure left open behind the question is met too
   watcher.stop();
-  EXPECT_EQ(met, (std::vector<std::string>{"Error saving data to file.", "the question"}));
+  EXPECT_EQ(met, (std::vector<std::string>{"Error saving data to file.\n" + visit1.string(), "the question"}));
   EXPECT_EQ(batch_->currFIle, 1);
   EXPECT_TRUE(reviewed && isOpen(reviewed));
   ASSERT_EQ(::chmod(visit1.c_str(), 0644), 0);

@@ -54,7 +54,8 @@ TEST_F(FailedSaveMessages, ADamagedTrialGivesOneMessagePerCommand) {
   alerts_.shown.clear();
   ui_.saveAnswers = {folder_.file("no/such/folder/x.PVB")};
   choose("FileSaveRecord");
-  EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Error saving data to file."});
+  EXPECT_EQ(alerts_.messages(),
+            std::vector<std::string>{"Error saving data to file.\n" + folder_.file("no/such/folder/x.PVB")});
 }
 
 }  // namespace

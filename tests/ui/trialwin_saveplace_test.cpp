@@ -18,6 +18,7 @@
 
 #include "app/uiservices.h"
 #include "support/batchfiles.h"
+#include "support/special_files.h"
 #include "ui/app/menudispatch.h"
 #include "ui/common/qtuiservices.h"
 #include "ui/control/controlwin.h"
@@ -338,12 +339,13 @@ TEST_F(SavePlace, CtrlSOntoAFileThatIsNotARegularFileIsRefusedWithOneMessage) {
   const fs::path own = mine_ / "Visit.PVB";
   ASSERT_NO_FATAL_FAILURE(patientFile(own, "A-1"));
   const fs::path pipe = other_ / "pipe.PVB";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(testsupport::makeFifo(pipe.string()));
   fs::create_directory(other_ / "folder.PVB");
   fs::create_symlink(pipe, other_ / "to pipe.PVB");
-  fs::create_symlink("/dev/null", other_ / "null.PVB");
+  ASSERT_TRUE(testsupport::makeSocket((other_ / "socket.PVB").string()));
+  fs::create_symlink(other_ / "socket.PVB", other_ / "to socket.PVB");
   const std::vector<std::string> before = namesIn(other_);
-  for (const char* name : {"pipe.PVB", "to pipe.PVB", "null.PVB", "folder.PVB"}) {
+  for (const char* name : {"pipe.PVB", "to pipe.PVB", "to socket.PVB", "folder.PVB"}) {
     SCOPED_TRACE(name);
     QPointer<cWin> w = opened(own.string());
     ASSERT_TRUE(w);
@@ -364,15 +366,59 @@ TEST_F(SavePlace, CtrlSOntoAFileThatIsNotARegularFileIsRefusedWithOneMessage) {
     EXPECT_EQ(namesIn(other_), before);
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_TRUE(fs::is_symlink(other_ / "to pipe.PVB"));
-    EXPECT_TRUE(fs::is_symlink(other_ / "null.PVB"));
+    EXPECT_TRUE(fs::is_symlink(other_ / "to socket.PVB"));
+    EXPECT_TRUE(fs::is_socket(other_ / "socket.PVB"));
     EXPECT_TRUE(fs::is_directory(other_ / "folder.PVB"));
     EXPECT_TRUE(fs::is_empty(other_ / "folder.PVB"));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(w->needsSaving());
     EXPECT_EQ(w->title(), title);
     cData back;
     ASSERT_TRUE(back.readBinary(own));
     EXPECT_EQ(back.id, "A-1");
+    TearDown();
+  }
+}
+
+// A save refused where the file lives (a file marked read-only, a writable
+// file in a folder marked read-only, a new file there) said only "Error
+// saving data to file.": Ctrl+S and Export name the file on a line of its
+// own, and nothing changes on disk; the trial stays unsaved.
+TEST_F(SavePlace, ASaveRefusedWhereTheFileLivesNamesTheFile) {
+  const fs::path own = mine_ / "Visit.PVB";
+  ASSERT_NO_FATAL_FAILURE(patientFile(own, "A-1"));
+  const fs::path locked = other_ / "locked";
+  fs::create_directory(locked);
+  ASSERT_TRUE(testsupport::writeFile((other_ / "read-only.PVB").string(), "kept"));
+  fs::permissions(other_ / "read-only.PVB", fs::perms(0444));
+  ASSERT_TRUE(testsupport::writeFile((locked / "Visit.PVB").string(), "kept"));
+  fs::permissions(locked, fs::perms(0555));
+  const std::vector<std::string> before = namesIn(other_);
+  for (const fs::path& target : {other_ / "read-only.PVB", locked / "Visit.PVB", locked / "New.PVB"}) {
+    SCOPED_TRACE(target.string());
+    QPointer<cWin> w = opened(own.string());
+    ASSERT_TRUE(w);
+    clickTab(w, 0);
+    typeInto(w->idfld(), "A-1 seen");
+    const std::string title = w->title();
+    const std::vector<std::string> named{"Error saving data to file.\n" + target.string()};
+    for (const char* how : {"Ctrl+S", "Export"}) {
+      SCOPED_TRACE(how);
+      alerts_.shown.clear();
+      ui_.events.clear();
+      ui_.saveAnswers = {target.string()};
+      if (std::string(how) == "Ctrl+S") {
+        key(Qt::Key_S);
+      } else {
+        choose("fileExport");
+      }
+      EXPECT_EQ(alerts_.messages(), named);
+    }
+    EXPECT_EQ(namesIn(other_), before);
+    EXPECT_EQ(namesIn(locked), std::vector<std::string>{"Visit.PVB"});
+    EXPECT_EQ(testsupport::readFile((other_ / "read-only.PVB").string()), "kept");
+    EXPECT_EQ(testsupport::readFile((locked / "Visit.PVB").string()), "kept");
+    EXPECT_TRUE(w->needsSaving());
+    EXPECT_EQ(w->title(), title);
     TearDown();
   }
 }

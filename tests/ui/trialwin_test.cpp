@@ -658,7 +658,8 @@ TEST_F(TrialWinTest, SaveAndExportCommands) {
   ui.saveAnswers = {blocked, dir.file("no/such/folder/x.XLS")};
   win->SaveAs();
   win->Export();
-  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"Error saving data to file.", "Error saving data to file."}));
+  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"Error saving data to file.\n" + blocked,
+                                                         "Error saving data to file.\n" + dir.file("no/such/folder/x.XLS")}));
   EXPECT_EQ(alerts.shown[0].picture, Globals::alertPicture(1, true));
   EXPECT_EQ(win->windowTitle().toStdString(), "Smith.Jan");
   EXPECT_EQ(panel.file, "File: Smith.Jan");
@@ -966,12 +967,16 @@ TEST_F(ProcessTest, ASimulatedWalkProcessedOnTheVirtualClock) {
   discardTrialWindow(w);
 }
 
+// A missing preferences folder is made; one that cannot be made (a file in
+// its place) leaves the recording as it was.
 TEST_F(ProcessTest, TransferFileNotWritable) {
-  testsupport::ScopedEnv nowhere{"PIVORA_PREFERENCES", dir.file("missing/folder")};
+  ASSERT_TRUE(testsupport::writeFile(dir.file("blocker"), "x"));
+  testsupport::ScopedEnv nowhere{"PIVORA_PREFERENCES", dir.file("blocker/folder")};
   EXPECT_EQ(processLiveRecording(), nullptr);
   EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"Error trying to create a walking Trial from Live Pivora data."}));
   EXPECT_EQ(panel.resets, 0);
   EXPECT_EQ(panel.file, "before");
+  EXPECT_EQ(live.StanceComplete, 4);
 }
 
 TEST_F(ProcessTest, RecordingTheWriterRefusesLeavesNoWindow) {

@@ -13,6 +13,7 @@
 #include "device/sensor.h"
 #include "platform/knownfolders.h"
 #include "trial/cdata.h"
+#include "trial/fileio.h"
 #include "trial/trialfilecommon.h"
 #include "trial/trialident.h"
 #include "ui/trial/window/cwin.h"
@@ -132,16 +133,27 @@ cWin* processLiveRecording() {
   if (Globals::master) live.sampleTime = Globals::master->sampleTime;
   live.initincludelist();
   live.logsymmetry();
+  // A recording the writer refuses is told by the writer, and halts like
+  // every alert.
+  std::string bytes;
+  std::int64_t rowCount = 0;
+  if (!live.binary5Bytes(bytes, rowCount)) {
+    Globals::alert(1, LS::errstr7());
+    return nullptr;
+  }
+  // A transfer file that cannot be written (a full disk, a folder the user
+  // may not write) loses nothing: the message halts nothing, so the steps
+  // stay recorded and Process Steps stays offered until the cause is mended.
+  if (!fileio::saveAtomically(transfer, bytes)) {
+    Globals::popupmessage(1, LS::errstr7());
+    return nullptr;
+  }
   // The binary writer takes the folder it writes into as the one used last;
   // the user never chose the transfer file's folder, and the first save of
   // the trial must not propose it.
   const std::string lastDir = Globals::lastDir;
-  const bool written = live.SaveBinary5(transfer);
+  live.savedAsBinary5(transfer, rowCount);
   Globals::lastDir = lastDir;
-  if (!written) {
-    Globals::alert(1, LS::errstr7());
-    return nullptr;
-  }
   cWin* w = newTrialWindow();
   if (!w->trialData().readBinary(transfer)) {
     discardTrialWindow(w);
