@@ -725,23 +725,25 @@ TEST_P(LaserAfterALostLine, IsUpAndTheNextPressSwitchesTheLaserOn) {
   connect();
   ASSERT_TRUE(objects.master.isStreaming());
   const bool silent = GetParam() == LaserLoss::silentUnderTheStream;
+  clickAt(panel.laserbtn());
+  ASSERT_TRUE(objects.master.laserpowered);
+  ASSERT_TRUE(panel.laserbtn()->isChecked());
+  // Pause keeps the laser on.
+  clickAt(panel.pausebtn());
+  ASSERT_FALSE(objects.master.isStreaming());
+  serveFor(300);
   switch (GetParam()) {
     case LaserLoss::cutUnderTheStream:
-      // The stream restarted after the switch never comes: the poller finds the port gone.
+      // Play's stream never comes: the poller finds the port gone.
       relay.cutAt("G");
-      clickAt(panel.laserbtn());
+      clickAt(panel.playbtn());
       break;
     case LaserLoss::silentUnderTheStream:
       relay.silenceAt("G");
-      clickAt(panel.laserbtn());
+      clickAt(panel.playbtn());
       break;
     case LaserLoss::cutAtZeroValues:
-      clickAt(panel.laserbtn());
-      ASSERT_TRUE(objects.master.laserpowered);
-      // Pause keeps the laser on; Zero Values then reads the sensor.
-      clickAt(panel.pausebtn());
-      ASSERT_FALSE(objects.master.isStreaming());
-      serveFor(300);
+      // Zero Values with the data paused reads the sensor.
       relay.cutAt("S");
       clickAt(panel.zerobtn());
       break;
