@@ -364,8 +364,13 @@ void cCom::streamFellSilent() {
   errorstring = LocalizationStrings::BTErr4();
   silentMark_ = true;
   lostText_ = errorstring;
+  // The lights first, then the one message: the box must not stand over a
+  // panel that still reads connected.
+  if (depth_ == 1) showLostIfMarked();
   tellLoss(errorstring);
 }
+
+void cCom::showLineLost() { showLostIfMarked(); }
 
 LinkLostCheck::LinkLostCheck() : com_(Globals::bluetooth()) {
   if (com_) com_->enter();
@@ -389,7 +394,7 @@ bool cCom::startExchange() {
   errorflag = true;
   errorcode = PortError::invalidDevice;
   errorstring.clear();
-  if (groupDepth_ > 0 && group_.endAtFirstFailure) {
+  if (groupDepth_ > 0) {
     groupEnded_ = true;
     if (groupText_.empty()) groupText_ = lostText_;
     throw ExchangeGroupEnded();
@@ -418,11 +423,9 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
   }
   // A reply time-out on which the unit said nothing at all is a lost line,
   // in a group or alone: a connected link out of range stays open and
-  // silent, and every later command would time out again.  A group that
-  // shows each step's failure on its own (the power-up) goes on past it, and
-  // a port not connected has no link to lose.
-  const bool endsGroup = groupDepth_ > 0 && group_.endAtFirstFailure;
-  if (ending == Ending::silent && !endsGroup && (groupDepth_ > 0 || !connected)) {
+  // silent, and every later command would time out again.  A port not
+  // connected has no link to lose.
+  if (ending == Ending::silent && !connected) {
     handleError();
     return false;
   }
@@ -441,10 +444,12 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
     lostFound_ = true;
   }
   lostText_ = errorstring;
-  if (!endsGroup) {
+  if (groupDepth_ == 0) {
     if (tellLost) tellLoss(errorstring);
     return false;
   }
+  // The group ends here: its steps after this one would only go into the
+  // same silence, and its end shows the lights and then this one message.
   groupEnded_ = true;
   if (groupText_.empty()) groupText_ = errorstring;
   throw ExchangeGroupEnded();

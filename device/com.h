@@ -32,12 +32,12 @@ namespace pivora {
 
 class TransferProgress;
 
-// How a group of exchanges behaves (runExchangeGroup).
+// How a group of exchanges behaves (runExchangeGroup).  The first exchange
+// that goes unanswered for its reply time-out, or finds the line gone, ends
+// the whole group: nothing more is sent, the link is shown lost and then one
+// message is told.  A unit that answers wrongly ends nothing: the group goes
+// on and its steps report their own failures.
 struct ExchangeGroupOptions {
-  // The first exchange that goes unanswered for its reply time-out, or finds
-  // the line gone, ends the whole group: nothing more is sent, one message is
-  // told and the link is shown lost.
-  bool endAtFirstFailure = true;
   // That one message; empty: the link's own words ("Communication time out.").
   std::string failureText;
   // A group still running after a moment shows its progress with Cancel and
@@ -114,16 +114,25 @@ class cCom {
 
   // The stream poller found a connected link's stream silent for longer than
   // the reply time-out: the line is lost exactly as when a reply goes
-  // unanswered.  The link's own words ("Communication time out.") are told
-  // once, under the told-once rule, the link is marked lost (later exchanges
-  // fail at once) and its owner is told through the lost-line handler, so the
-  // panel shows "No Connection" with Connect enabled.  Nothing on a link that
-  // is not connected or already found lost.
+  // unanswered.  The link is marked lost (later exchanges fail at once), its
+  // owner is told through the lost-line handler, so the panel shows "No
+  // Connection" with Connect enabled, and then the link's own words
+  // ("Communication time out.") are told once, under the told-once rule.
+  // Nothing on a link that is not connected or already found lost.
   void streamFellSilent();
+
+  // The line was found lost where no exchange of the link ends to show it
+  // (the stream poller's port failure), or a command tells the loss's one
+  // message itself and shows the lights first (the store's "Command Error"):
+  // the owner is told now through the lost-line handler.  Nothing while the
+  // link is not connected or its line not lost.
+  void showLineLost();
 
   // Who is told when the line is found lost (the port gone, or the unit
   // silent) while the link is connected: called once the outermost exchange,
-  // group or LinkLostCheck has ended, after what the command itself showed.
+  // group or LinkLostCheck has ended, after what the command itself showed,
+  // or earlier where the link is asked to (showLineLost, streamFellSilent).
+  // The one route by which a lost line shows on the panel.
   void setLineLostHandler(std::function<void()> handler) { lineLostHandler_ = std::move(handler); }
 
   // A command's own failure message, in a message box (tellFailure) or an

@@ -174,11 +174,11 @@ double cMaster::getBatteryLevel() const { return batterylevel; }
 // ---------------------------------------------------------------- power-up
 
 bool cMaster::powerON() {
-    // Some thirty exchanges: over a slow line they take long enough to need
-  // their progress and a Cancel.
+  // Some thirty exchanges: over a slow line they take long enough to need
+  // their progress and a Cancel.  Each step a unit answers wrongly shows its
+  // own failure on the lights; a line gone or silent ends the power-up there,
+  // and the link shows it lost through its owner.
   ExchangeGroupOptions options;
-  // Each step shows its own failure on the lights, as it always did.
-  options.endAtFirstFailure = false;
   options.caption = LocalizationStrings::ConnectingStr();
   options.expectedExchanges = kPowerOnExchanges;
   bool on = false;
@@ -193,9 +193,8 @@ bool cMaster::powerON() {
     return false;
   }
   // A line lost at any of the power-up reads (the calibration among them)
-  // must not leave the link looking connected with Connect greyed.
-  if (!on) linkLostIfGone();
-  return on;
+  // ended the group, which had the link's owner show it lost.
+  return on && run.complete;
 }
 
 bool cMaster::powerONSteps() {
@@ -296,9 +295,9 @@ void cMaster::reset() {
       ~Cursor() { ui().setBusyCursor(false); }
     } cursor;
     if (!com.cmd("I") || !com.cmd("T")) {
-      // A line found gone or silent is shown lost, not as a unit that erred.
+      // A line found gone or silent is shown lost by the link's owner when
+      // its exchange ended, not as a unit that erred.
       if (!com.lineLost()) p.setMasterLink(Globals::error, LocalizationStrings::errStr1());
-      linkLostIfGone();
       return false;
     }
     if (powerON()) p.StartNewTrial();
@@ -332,6 +331,9 @@ void cMaster::linkLost() {
   liveData().closeSpool();
   Globals::setdatamode(Globals::idle);
   ControlPanel& p = panel();
+  // The laser is off with the line: the button is up as the unit is, so the
+  // next press switches it on, as it means.
+  p.setLaserPressed(false);
   p.setDataLink(Globals::off, LocalizationStrings::DataStopStr());
   p.setSensorLink(Globals::off, LocalizationStrings::PyrNotReadyStr());
   p.setMasterLink(Globals::error, LocalizationStrings::ConnectFailStr());

@@ -56,15 +56,16 @@ class cMaster {
   // Clears the live data's integrated pyramid angle; nothing is sent.
   virtual void nullGyro();
   virtual void powerOFF();
-  // The port failed under the stream (device removed, line dropped, read
-  // failure): the stream stops, the port closes, nothing is sent, and the
+  // The line is lost (device removed, line dropped, read failure, the unit
+  // silent): the stream stops, the port closes, nothing is sent, and the
   // lights show the link failed (master red "No Connection", sensor and data
-  // off) with the connect button enabled again.  The recorded steps stay.
+  // off, the Laser button up) with the connect button enabled again.  The
+  // recorded steps stay.
   virtual void linkLost();
-  // After an exchange failed: when it found the line gone (the port closed or
-  // failed, the unit silent) while the link counted as connected, shows the
-  // link lost as linkLost does and returns true.  Called last, so its lights
-  // stand.  The connect sequence gives it to the link as its lost-line handler.
+  // When the line is found gone (the port closed or failed, the unit silent)
+  // while the link counts as connected, shows the link lost as linkLost does
+  // and returns true.  The connect sequence gives it to the link as its
+  // lost-line handler, the one route by which a lost line shows.
   bool linkLostIfGone();
   // True when afterwards both the master and the sensor light show 2.
   virtual bool powerON();

@@ -20,10 +20,11 @@ namespace pivora {
 
 namespace {
 
+// The line is shown lost by the link's owner, as for any exchange that
+// finds it gone; a link with no owner to show it is closed here.
 void linkFailed(cCom& link, cStreamer& poller) {
-  if (Globals::master) {
-    Globals::master->linkLost();
-  } else {
+  link.showLineLost();
+  if (link.connected) {
     poller.setTimerRunning(false);
     link.disconnect();
   }

@@ -133,9 +133,10 @@ bool StoreOnSP(cData& trial) {
   }
 
   // A line lost on the way (the device gone) is a lost link, as the stream
-  // poller shows it: the lights say so before the one message.
+  // poller shows it: the link has its owner show the lights before the one
+  // message.
   auto commandFailed = [&] {
-    m.linkLostIfGone();
+    com.showLineLost();
     return failed(LocalizationStrings::CmdErrStr());
   };
   if (!com.writeDataCmd(trialstorage::bodyHeader(start, length))) return commandFailed();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "device/datamode.h"
 #include "app/globals.h"
 #include "support/fakeunit.h"
@@ -68,9 +70,11 @@ TEST_F(ConnectTest, WholeTranscriptToReady) {
   EXPECT_DOUBLE_EQ(rig.sensor.temp, 23.75);
 }
 
+// A unit that answers a step wrongly (a reply without its marker): that
+// step's light, and the power-up stops there with the port open.
 TEST_F(ConnectTest, EachStepFailingInTurn) {
   struct Case {
-    const char* silent;        // the command left unanswered
+    const char* refused;       // the command answered wrongly
     std::string lastLight;     // the last light set
     std::size_t commandsSent;  // how far the transcript got
     bool portOpen;
@@ -85,9 +89,9 @@ TEST_F(ConnectTest, EachStepFailingInTurn) {
       {"K1E 6", "sensor 4 Calibration Error", 14, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.silent);
+    SCOPED_TRACE(c.refused);
     DeviceRig r;
-    r.unit.silent.insert(c.silent);
+    r.unit.replies[c.refused] = "?\r\n";
     Globals::initconnection(Globals::askFirst);
     ASSERT_FALSE(r.panel.log.empty());
     std::string last;
@@ -102,8 +106,52 @@ TEST_F(ConnectTest, EachStepFailingInTurn) {
   }
 }
 
+// A line that falls silent at any step of the power-up (a unit out of range)
+// is a lost line: nothing more goes into the silence, the panel shows the
+// link lost and then the link's words are the one message.  Before: the
+// power-up went on through its steps into the silence, a silent offset read
+// said "failure reading offsets", a silent identify or battery read went on
+// to the next step, and the stream was started.
+TEST_F(ConnectTest, ALineSilentAtAPowerUpStepEndsTheConnectThereWithOneMessage) {
+  // The panel's log with every message box in its place.
+  struct MessagesInTheLog : testsupport::RecordingUi {
+    explicit MessagesInTheLog(std::vector<std::string>& log) : log(log) {}
+    void messageBox(const std::string& text) override {
+      log.push_back("message " + text);
+      RecordingUi::messageBox(text);
+    }
+    std::vector<std::string>& log;
+  };
+  for (const char* silent : {"U", "S", "B", "R6", "T", "KF 0", "K14 6", "K28 6", "E0", "E3", "E8", "EA"}) {
+    SCOPED_TRACE(silent);
+    DeviceRig r;
+    MessagesInTheLog boxes(r.panel.log);
+    ScopedUiServices scopedBoxes(boxes);
+    r.unit.silent.insert(silent);
+    Globals::initconnection(Globals::askFirst);
+    const auto at = std::find(kFullTranscript.begin(), kFullTranscript.end(), silent);
+    ASSERT_NE(at, kFullTranscript.end());
+    EXPECT_EQ(r.unit.commands, Strings(kFullTranscript.begin(), at + 1));
+    EXPECT_EQ(boxes.messages, Strings{"Communication time out."});
+    // The lights first, then the message.
+    ASSERT_GE(r.panel.log.size(), 2u);
+    EXPECT_EQ(r.panel.log.back(), "message Communication time out.");
+    std::string last;
+    for (const auto& e : r.panel.log)
+      if (e.rfind("master", 0) == 0) last = e;
+    EXPECT_EQ(last, "master 4 No Connection");
+    EXPECT_EQ(r.panel.sensor, Globals::off);
+    EXPECT_FALSE(r.com.connected);
+    EXPECT_FALSE(r.port->isOpen());
+    for (const auto& e : r.panel.log) EXPECT_NE(e, "StartNewTrial");
+    EXPECT_FALSE(Globals::connectlockout);
+    ASSERT_FALSE(boxes.cursorChanges.empty());
+    EXPECT_FALSE(boxes.cursorChanges.back());
+  }
+}
+
 TEST_F(ConnectTest, BatteryReadFailingTwiceStopsBeforeTheRate) {
-  rig.unit.silent.insert("B");
+  rig.unit.replies["B"] = "?\r\n";
   Globals::initconnection(Globals::askFirst);
   EXPECT_EQ(rig.unit.commands, (Strings{"s", "U", "S", "B", "B"}));
   EXPECT_EQ(rig.panel.only("master").back(), "master 4 Battery Check Error");
@@ -181,8 +229,8 @@ TEST_F(ConnectTest, VersionOneMasterAndOlderSensor) {
   EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
 }
 
-TEST_F(ConnectTest, UnansweredIdentifyKeepsVersionAndGoesOn) {
-  rig.unit.silent.insert("U");
+TEST_F(ConnectTest, AnIdentifyAnsweredWronglyKeepsVersionAndGoesOn) {
+  rig.unit.replies["U"] = "?\r\n";
   Globals::initconnection(Globals::askFirst);
   EXPECT_EQ(rig.master.mversion, 0);
   EXPECT_EQ(rig.master.id, "");

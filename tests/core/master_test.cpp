@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -14,7 +16,11 @@
 #include "app/alerts.h"
 #include "app/globals.h"
 #include "device/connect.h"
+#include "device/memoryport.h"
+#include "device/streamer.h"
+#include "device/trialstorage.h"
 #include "support/fakeunit.h"
+#include "trial/cdata.h"
 
 namespace pivora {
 namespace {
@@ -315,6 +321,82 @@ TEST_F(MasterTest, EveryAlertStopsTheStreamAndEndsContinuousRecording) {
   EXPECT_FALSE(rig.master.isStreaming());
   EXPECT_EQ(Globals::datamode, Globals::stepRecording);
   EXPECT_EQ(rig.alerts.messages(), Strings{"Something failed."});
+}
+
+// A lost line shows on the panel by one route: the link tells its owner
+// through the handler it was given.  With a handler that only counts, nothing
+// else shows the link lost: not the power-up, not Re-Initialize, not the
+// store's failed write, not the stream poller's port failure.  Before: each
+// of these showed "No Connection" itself as well.
+TEST(LostLineRoute, ThePanelHearsOfALostLineOnlyThroughTheLinksOwner) {
+  struct NamePrompt : TrialStoragePrompt {
+    std::string askTrialName(const std::string&) override { return "Walk D     12/12/26"; }
+  };
+  // The line goes, as when an adapter is pulled, as the program ends a
+  // command that starts with `prefix`.
+  auto cutAt = [](DeviceRig& r, const std::string& prefix) {
+    auto unit = r.port->onWrite;
+    MemoryPort* port = r.port;
+    r.port->onWrite = [unit, port, prefix, line = std::string()](std::string_view bytes) mutable {
+      for (char c : bytes) {
+        if (c != '\r') {
+          line.push_back(c);
+          continue;
+        }
+        if (line.rfind(prefix, 0) == 0) {
+          port->disconnect();
+          return;
+        }
+        line.clear();
+      }
+      unit(bytes);
+    };
+  };
+  struct Route {
+    const char* name;
+    std::function<void(DeviceRig&)> run;
+  };
+  const Route routes[] = {
+      {"power-up",
+       [&](DeviceRig& r) {
+         cutAt(r, "B");
+         EXPECT_FALSE(r.master.powerON());
+       }},
+      {"Re-Initialize",
+       [&](DeviceRig& r) {
+         cutAt(r, "I");
+         r.master.reset();
+       }},
+      {"store's header write",
+       [&](DeviceRig& r) {
+         NamePrompt prompt;
+         ScopedTrialStoragePrompt scoped(prompt);
+         cutAt(r, "L");
+         cData trial;
+         trial.id = "ROUTE";
+         EXPECT_FALSE(StoreOnSP(trial));
+       }},
+      {"stream poller's port failure",
+       [](DeviceRig& r) {
+         r.master.startData(true);
+         cStreamer poller;
+         r.port->disconnect();
+         poller.Event_Action();
+       }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    DeviceRig r;
+    Globals::initconnection(Globals::noConfirm);
+    ASSERT_EQ(r.panel.master, Globals::good);
+    int told = 0;
+    r.com.setLineLostHandler([&] { ++told; });
+    r.panel.log.clear();
+    route.run(r);
+    EXPECT_GE(told, 1) << "the link's owner was never told";
+    EXPECT_EQ(std::find(r.panel.log.begin(), r.panel.log.end(), "master 4 No Connection"), r.panel.log.end())
+        << "shown lost past the link's owner: " << ::testing::PrintToString(r.panel.log);
+  }
 }
 
 TEST_F(MasterTest, NullGyroClearsTheLiveAngle) {

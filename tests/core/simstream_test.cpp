@@ -223,6 +223,8 @@ class LinkLossTest : public ::testing::Test {
     Globals::ControlWin = &panel_;
     Globals::LiveData = &live_;
     Globals::master = &master_;
+    // As the connect sequence does: the master unit shows a line the link finds lost.
+    com_->setLineLostHandler([this] { master_.linkLostIfGone(); });
     ASSERT_TRUE(com_->initPort("/dev/sim0"));
     ASSERT_TRUE(com_->connect());
     ASSERT_TRUE(com_->cmd("R6"));

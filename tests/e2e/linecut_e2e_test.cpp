@@ -8,7 +8,9 @@
 // lost, as the stream poller shows it, with one message at most, and Connect
 // must bring the link back at once.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -40,6 +42,8 @@
 #include "ui/control/controlwin.h"
 #include "ui/control/transferprogresswin.h"
 #include "ui/diagnostics/sensorwin.h"
+#include "ui/live/measuredialogs.h"
+#include "ui/setup/setupwin.h"
 #include "ui/trial/window/cwin.h"
 
 #include "command_cut_relay.h"
@@ -57,8 +61,29 @@ namespace LS = LocalizationStrings;
 class StoragePrompt : public TrialStoragePrompt {
  public:
   std::string askTrialName(const std::string&) override { return "Walk C     12/12/26"; }
-  StoredTrialChoice pickStoredTrial(const std::vector<StoredTrialRow>&) override { return choice; }
+  StoredTrialChoice pickStoredTrial(const std::vector<StoredTrialRow>&) override {
+    ++listsShown;
+    return choice;
+  }
   StoredTrialChoice choice{StoredTrialChoice::read, 0};
+  int listsShown = 0;
+};
+
+// Message boxes, each with whether the panel already showed the link lost
+// (master red "No Connection", Connect enabled) when it opened.
+class LightsAtMessage : public ScriptedUiServices {
+ public:
+  explicit LightsAtMessage(cControlWin& panel) : panel_(panel) {}
+  void messageBox(const std::string& text) override {
+    shownLost.push_back(panel_.getMasterLink() == Globals::error &&
+                        panel_.StatusMaster()->text().toStdString() == LocalizationStrings::ConnectFailStr() &&
+                        panel_.connectbtn()->isEnabled());
+    ScriptedUiServices::messageBox(text);
+  }
+  std::vector<bool> shownLost;
+
+ private:
+  cControlWin& panel_;
 };
 
 class LineCut : public ::testing::Test {
@@ -683,7 +708,222 @@ TEST_F(LineCut, TheProgressBarOfASlowGroupMoves) {
   }
 }
 
+// The Laser button after a lost line, however the line went with the laser
+// on: up, as the unit is, and after Connect the next press switches the
+// laser on.  Before: it stayed pressed, so the next press, meant as "off",
+// switched the laser on.
+enum class LaserLoss { cutUnderTheStream, silentUnderTheStream, cutAtZeroValues };
+
+std::string laserLossName(const ::testing::TestParamInfo<LaserLoss>& info) {
+  static const char* const names[] = {"CutUnderTheStream", "SilentUnderTheStream", "CutAtZeroValues"};
+  return names[static_cast<int>(info.param)];
+}
+
+class LaserAfterALostLine : public LineCut, public ::testing::WithParamInterface<LaserLoss> {};
+
+TEST_P(LaserAfterALostLine, IsUpAndTheNextPressSwitchesTheLaserOn) {
+  connect();
+  ASSERT_TRUE(objects.master.isStreaming());
+  const bool silent = GetParam() == LaserLoss::silentUnderTheStream;
+  clickAt(panel.laserbtn());
+  ASSERT_TRUE(objects.master.laserpowered);
+  ASSERT_TRUE(panel.laserbtn()->isChecked());
+  // Pause keeps the laser on.
+  clickAt(panel.pausebtn());
+  ASSERT_FALSE(objects.master.isStreaming());
+  serveFor(300);
+  switch (GetParam()) {
+    case LaserLoss::cutUnderTheStream:
+      // Play's stream never comes: the poller finds the port gone.
+      relay.cutAt("G");
+      clickAt(panel.playbtn());
+      break;
+    case LaserLoss::silentUnderTheStream:
+      relay.silenceAt("G");
+      clickAt(panel.playbtn());
+      break;
+    case LaserLoss::cutAtZeroValues:
+      // Zero Values with the data paused reads the sensor.
+      relay.cutAt("S");
+      clickAt(panel.zerobtn());
+      break;
+  }
+  ASSERT_TRUE(serveUntil([&] { return panel.getMasterLink() == Globals::error; }, kGenerousMs))
+      << "the line was never shown lost";
+  expectShownLost(silent);
+  EXPECT_FALSE(objects.master.laserpowered);
+  EXPECT_FALSE(panel.laserbtn()->isChecked()) << "the button stays pressed for a laser that is off";
+  EXPECT_LE(told().size(), 1u) << ::testing::PrintToString(told());
+
+  ScopedEnv direct("PIVORA_EXTRA_PORTS", simulator.port());
+  objects.prefs.pPortname = simulator.port();
+  connectThroughDialog(panel);
+  ASSERT_EQ(panel.getMasterLink(), Globals::good);
+  ASSERT_EQ(panel.getSensorLink(), Globals::good);
+  EXPECT_FALSE(panel.laserbtn()->isChecked());
+  clickAt(panel.laserbtn());
+  EXPECT_TRUE(objects.master.laserpowered) << "the press after Connect switches the laser on";
+  EXPECT_TRUE(panel.laserbtn()->isChecked());
+  objects.master.powerOFF();
+}
+
+INSTANTIATE_TEST_SUITE_P(LineCut, LaserAfterALostLine,
+                         ::testing::Values(LaserLoss::cutUnderTheStream, LaserLoss::silentUnderTheStream,
+                                           LaserLoss::cutAtZeroValues),
+                         laserLossName);
+
+// The weighing (Setup > Measure) over a line lost while it waits for
+// stances, the line cut or silent at the stream it starts: it closes by
+// itself, taking no weight.  Before: it stayed open over the lost line,
+// waiting for a stream that could not come.
+class WeighingOverALostLine : public LineCut, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WeighingOverALostLine, ClosesTakingNoWeight) {
+  const bool silent = GetParam();
+  connect();
+  objects.live.bodywt = 66;
+  QPointer<QWidget> setup;
+  panel.makeSetupHook = [&] {
+    setup = new setupWin;
+    return setup.data();
+  };
+  struct WeighHook {
+    WeighHook() { setupWin::measureWeightHook = [] { measureWeight(nullptr); }; }
+    ~WeighHook() { setupWin::measureWeightHook = nullptr; }
+  } weighHook;
+  clickAt(panel.setupbtn());
+  ASSERT_FALSE(setup.isNull()) << "no Setup window";
+  auto* window = static_cast<setupWin*>(setup.data());
+  ASSERT_TRUE(window->weighbtn->isEnabled());
+  bool opened = false;
+  bool forced = false;
+  QElapsedTimer lostFor;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<weighWin*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    opened = true;
+    if (panel.getMasterLink() != Globals::error) return;
+    if (!lostFor.isValid()) {
+      lostFor.start();
+    } else if (lostFor.elapsed() > kGenerousMs) {
+      forced = true;
+      dialog->reject();
+    }
+  });
+  watch.start(50);
+  if (silent) {
+    relay.silenceAt("G");
+  } else {
+    relay.cutAt("G");
+  }
+  clickAt(window->weighbtn);
+  watch.stop();
+  EXPECT_TRUE(opened) << "the weighing never showed";
+  EXPECT_FALSE(forced) << "the weighing stayed open over the lost line";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(objects.live.bodywt, 66) << "a weight was taken";
+  expectShownLost(silent);
+  EXPECT_EQ(told(), silent ? std::vector<std::string>{LS::BTErr4()} : std::vector<std::string>{});
+  delete setup.data();
+  expectConnectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(LineCut, WeighingOverALostLine, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Silent" : "Closed");
+                         });
+
+// A stream that falls silent: the panel shows the link lost (the lights, and
+// Connect offered) before the one message opens.  Before: "Communication time
+// out." came while the panel still read "Pivora Connected".
+TEST_F(LineCut, AStreamFallenSilentShowsTheLinkLostBeforeItsMessage) {
+  connect();
+  clickAt(panel.pausebtn());
+  ASSERT_FALSE(objects.master.isStreaming());
+  serveFor(300);
+  LightsAtMessage boxes(panel);
+  {
+    ScopedUiServices scoped(boxes);
+    relay.silenceAt("G");
+    clickAt(panel.playbtn());
+    ASSERT_TRUE(objects.master.isStreaming());
+    ASSERT_TRUE(serveUntil([&] { return !boxes.messages().empty(); }, kGenerousMs)) << "no message came";
+  }
+  EXPECT_EQ(boxes.messages(), std::vector<std::string>{LS::BTErr4()});
+  EXPECT_EQ(boxes.shownLost, std::vector<bool>{true});
+  expectShownLost(true);
+  expectConnectWorksAgain();
+}
+
+// A connect whose line falls silent at the offset read: the first exchange
+// that finds the line silent tells it, once, after the lights, and the
+// connect stops there (no stream started into the silence).  Before:
+// "failure reading offsets", the stream started, then "Communication time
+// out." from the silent stream: two boxes for one silent line.
+TEST_F(LineCut, SilentAtTheConnectsOffsetReadGivesOneMessage) {
+  LightsAtMessage boxes(panel);
+  {
+    ScopedUiServices scoped(boxes);
+    relay.silenceAt("E3");
+    Globals::initconnection(Globals::noConfirm);
+    // A stream started into the silence is found silent by the poller.
+    ASSERT_TRUE(serveUntil([&] { return panel.getMasterLink() == Globals::error; }, kGenerousMs));
+  }
+  EXPECT_EQ(boxes.messages(), std::vector<std::string>{LS::BTErr4()});
+  EXPECT_EQ(boxes.shownLost, std::vector<bool>{true});
+  EXPECT_FALSE(objects.master.isStreaming());
+  expectShownLost(true);
+  expectConnectWorksAgain();
+}
+
+// Cancel in the window of one of Retrieve's stops, each waiting for the
+// unit's prompt with the data paused, the line silent there: the stop before
+// the listing, and the one before the trial's read.  Retrieve ends at once:
+// no list after the first, no read and no window after the second, no
+// message, and the link as it was.
+class CancelInRetrievesStop : public LineCut, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelInRetrievesStop, EndsRetrieveQuietly) {
+  const int stop = GetParam();
+  connect();
+  storeOne();
+  clickAt(panel.pausebtn());
+  ASSERT_FALSE(objects.master.isStreaming());
+  serveFor(300);
+  prompt.choice = {StoredTrialChoice::read, 0};
+  const std::size_t before = told().size();
+  relay.silenceAt("SD0", stop);
+  bool cancelled = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    auto* window = dynamic_cast<comProgressWin*>(QApplication::activeModalWidget());
+    if (window == nullptr || !window->isVisible() || cancelled) return;
+    cancelled = true;
+    clickAt(window->cancelButton());
+  });
+  cancel.start(50);
+  cWin* fetched = retrieveTrialFromSensor();
+  cancel.stop();
+  EXPECT_TRUE(relay.silenced()) << "the stop was never sent";
+  ASSERT_TRUE(cancelled) << "no window answered during the stop";
+  EXPECT_EQ(fetched, nullptr);
+  EXPECT_EQ(prompt.listsShown, stop) << "the listing after a cancelled stop";
+  EXPECT_EQ(told().size(), before) << ::testing::PrintToString(told());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // A cancel is no lost line: the link stays as it was.
+  EXPECT_EQ(panel.getMasterLink(), Globals::good);
+  EXPECT_TRUE(panel.Bluetooth()->connected);
+  EXPECT_FALSE(relay.cut());
+}
+
+INSTANTIATE_TEST_SUITE_P(LineCut, CancelInRetrievesStop, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 0 ? "BeforeTheListing" : "BeforeTheRead");
+                         });
+
 #endif
+
 
 }  // namespace
 }  // namespace pivora

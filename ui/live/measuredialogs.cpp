@@ -12,6 +12,7 @@
 #include "app/localizationstrings.h"
 #include "app/prefs.h"
 #include "app/uiservices.h"
+#include "device/com.h"
 #include "device/master.h"
 #include "graphs/livegauges.h"
 #include "trial/cdata.h"
@@ -274,6 +275,12 @@ void weighWin::startWeigh() {
 }
 
 void weighWin::weightimer_Action() {
+  // Over a lost line no stance can come: the dialog closes, taking no weight.
+  const cCom* link = Globals::bluetooth();
+  if (link == nullptr || !link->connected) {
+    reject();
+    return;
+  }
   const cData& data = live();
   const std::int64_t n = data.StanceComplete;
   progress_->setText(qs(LS::usablestr() + " " + std::to_string(n)));

@@ -5,6 +5,7 @@
 // the stream itself with the live window's per-packet drawing off, reads the
 // live data on its own 200 ms timer, and stops the stream when it closes.
 // Done stores the value shown; Cancel, Escape and the close box store nothing.
+// The weighing closes by itself, storing nothing, once the line is lost.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
