@@ -76,6 +76,8 @@ void BM_TrialWindowOpenFillAndFirstPaint(benchmark::State& state) {
       return;
     }
   }
+  std::error_code ec;
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file, ec));
   for (auto _ : state) {
     cWin window;
     window.resize(cWin::kDesignWidth, cWin::kDesignHeight);
