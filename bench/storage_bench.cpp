@@ -116,6 +116,10 @@ void BM_Store_ProgressWindow(benchmark::State& state) {
     Globals::ControlWin = &panel;
     panel.show();
     Globals::initconnection(Globals::noConfirm);
+    const bool connected = panel.getMasterLink() == Globals::good && panel.getSensorLink() == Globals::good;
+    // A slow connect (a busy machine) shows its own progress window: only
+    // the store's is measured.
+    transfers.clear();
     cData recorded;
     fillLongTrial(recorded, "BENCH");
     const std::string file = folder.file("walk.PVB");
@@ -129,6 +133,7 @@ void BM_Store_ProgressWindow(benchmark::State& state) {
     setTransferProgressFactory(nullptr);
     objects.master.powerOFF();
     Globals::ControlWin = nullptr;
+    if (!connected) return state.SkipWithError("the connect to the simulator failed");
     if (transfers.size() != 1) return state.SkipWithError("the body did not go with one progress window");
     state.counters["cpu_percent"] = 100.0 * transfers[0].first / transfers[0].second;
     state.counters["window_s"] = transfers[0].second;

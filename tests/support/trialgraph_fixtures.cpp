@@ -91,4 +91,12 @@ void makeWalkingTrial(cData& t, const WalkingTrialShape& shape) {
   includeSteps(t, {true, true, true, true, true, true, true});
 }
 
+void makeRecordedWalkingTrial(cData& t, const WalkingTrialShape& shape) {
+  makeWalkingTrial(t, shape);
+  for (std::size_t step = 1; step <= 6; ++step) {
+    t.STANCEindex[step] = t.dataIndex[step][0];
+    t.SWINGindex[step] = t.dataIndex[step][1];
+  }
+}
+
 }  // namespace pivora::testsupport

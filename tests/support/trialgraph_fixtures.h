@@ -20,6 +20,11 @@ struct WalkingTrialShape {
 // Fills `t` as a trial read from a file: every step and the average included.
 void makeWalkingTrial(cData& t, const WalkingTrialShape& shape = {});
 
+// Fills `t` as makeWalkingTrial does, with the stance and swing counts a
+// recording leaves as well (STANCEindex, SWINGindex): the counts a version 5
+// file saves, so that the file holds every step's samples.
+void makeRecordedWalkingTrial(cData& t, const WalkingTrialShape& shape = {});
+
 // Sets the include flags of rows 0..6 (the step count must be set first).
 void includeSteps(cData& t, const std::vector<bool>& rows);
 

@@ -226,19 +226,27 @@ TEST_F(PrefWinTest, ARateGoesOutOnlyWhenChangedWrittenAndLinked) {
       std::ofstream(file) << "Metric#0\r\n";
       ::chmod(file.c_str(), 0444);
     }
-    auto* w = new prefWin;
+    QPointer<prefWin> w = new prefWin;
     w->ratepop->setCurrentIndex(c.row);
     w->savebtn_Action();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto rate = std::find(log.begin(), log.end(), "R7");
     EXPECT_EQ(rate != log.end(), c.rateSent) << c.row << " " << c.sensorLink << " " << c.writable;
-    // The new rate reaches the master before step recording restarts with it.
-    EXPECT_EQ(log.back(), "ResetSteps");
-    if (rate != log.end()) {
-      EXPECT_EQ(rate + 1, log.end() - 1);
+    if (c.writable) {
+      // The new rate reaches the master before step recording restarts with it.
+      EXPECT_EQ(log.back(), "ResetSteps");
+      if (rate != log.end()) {
+        EXPECT_EQ(rate + 1, log.end() - 1);
+      }
+      EXPECT_FALSE(w);
+    } else {
+      // Not written: the window stays open.
+      ASSERT_TRUE(w);
+      delete w.data();
     }
   }
-  // The unwritten file: the record keeps the new values, one alert says why.
-  EXPECT_EQ(prefs.pSampleRate, 7);
+  // The unwritten file: the record keeps what it had, one alert says why.
+  EXPECT_EQ(prefs.pSampleRate, 6);
   ASSERT_FALSE(alerts.shown.empty());
   EXPECT_EQ(alerts.shown.back().message, "Preferences not writeable");
   const auto messages = alerts.messages();

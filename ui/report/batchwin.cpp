@@ -16,6 +16,7 @@
 #include "app/localizationstrings.h"
 #include "app/localizationstrings_batch.h"
 #include "app/uiservices.h"
+#include "platform/knownfolders.h"
 #include "report/batch.h"
 #include "ui/common/anchoredlayout.h"
 #include "trial/cdata.h"
@@ -162,11 +163,14 @@ Batch::Batch(QWidget* parent) : QWidget(parent) {
 Batch::~Batch() = default;
 
 Batch* Batch::openForFolder(QWidget* parent) {
-  std::string folder = ui().selectFolder(LS::BatchSelectFolderStr());
-  if (folder.empty()) return nullptr;
   std::error_code ec;
+  std::string start = lastFolder;
+  if (start.empty() || !std::filesystem::is_directory(start, ec)) start = platform::sharedDocumentsFolder();
+  std::string folder = ui().selectFolder(LS::BatchSelectFolderStr(), start);
+  if (folder.empty()) return nullptr;
   const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
   if (!ec) folder = absolute.string();
+  lastFolder = folder;
   QPointer<Batch> batch = new Batch(parent);
   batch->placeBesidePanel();
   const report::BatchFolder scan = report::scanBatchFolder(folder);
@@ -201,6 +205,7 @@ void Batch::placeBesidePanel() {
 }
 
 void Batch::showFolder(const std::string& folder) {
+  folder_ = folder;
   folderpathfld_->setPlainText(qs(folder));
   folderpathfld_->repaint();
 }
@@ -227,7 +232,7 @@ void Batch::WriteAnalysis() {
   ProgressBar1_->repaint();
 
   const std::string output = ui().saveFile(LS::BatchExportStr(), LS::BatchOutputNameStr(),
-                                           {FileFilter{LS::BatchOutputTypeStr(), {"XLS"}}});
+                                           {FileFilter{LS::BatchOutputTypeStr(), {"XLS"}}}, folder_);
   if (output.empty()) return;
 
   std::vector<std::filesystem::path> files;

@@ -54,6 +54,11 @@ class Batch : public QWidget {
   // panel and fills it.  nullptr when the chooser was cancelled or the folder
   // lists nothing (the window is then closed again).
   static Batch* openForFolder(QWidget* parent);
+  // The folder last chosen for a batch in this run, where the next batch
+  // command's chooser starts (the documents folder before the first one):
+  // not wherever the system's dialogs were last, which may be a patient's
+  // OPIE folder.
+  static inline std::string lastFolder;
 
   // Element 0 holds no file; the batch's files sit at 1 to fileCount.
   std::vector<std::filesystem::path> fileList;
@@ -116,6 +121,9 @@ class Batch : public QWidget {
   QPushButton* reviewbtn_ = nullptr;
   QToolButton* prevbtn_ = nullptr;
   QToolButton* nextbtn_ = nullptr;
+
+  // The chosen folder, where the analysis spreadsheet is proposed.
+  std::string folder_;
 
   // The kept trial window and its trial, shared so that a window the user
   // closed still has its trial written back; the trial is kept only when it

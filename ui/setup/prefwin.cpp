@@ -236,9 +236,12 @@ void prefWin::cadenceslider_ValueChanged(int value) {
   if (!loading_) sliderMoved_ = true;
 }
 
-void prefWin::SavePrefs() {
-  if (!Globals::prefs) return;
+bool prefWin::SavePrefs() {
+  if (!Globals::prefs) return true;
   cPrefs& p = *Globals::prefs;
+  // A write that fails takes nothing: the run goes on with what the file
+  // holds, not with values the user was told were not saved.
+  const cPrefs before = p;
   // A pop-up showing no row (a code the file held that no row stands for)
   // keeps the stored code rather than inventing one.
   if (unitpop->currentIndex() >= 0) p.pUnits = UnitsbyListIndex(unitpop->currentIndex());
@@ -253,20 +256,26 @@ void prefWin::SavePrefs() {
   // "None Found." carries no port: the stored one stays for the next connection.
   p.pPortname = ConnectionPop->enabled() ? ConnectionPop->selectedTag() : portAtOpening_;
   p.pEnableAnalyze = analysischeck->isChecked();
-  if (Globals::ControlWin) Globals::ControlWin->setAnalyzeVisible(analysischeck->isChecked());
 
   // One failure, one box: a write that failed has said why; a file that
   // could not be read is named again here, where the user asked to save.
   const std::string failure = p.unreadableFile ? cPrefs::unreadableMessage() : LS::prefNoSaveStr();
-  if (!writeTellingFailureOnce([&p] { return p.writeprefs(); }, failure)) return;
+  if (!writeTellingFailureOnce([&p] { return p.writeprefs(); }, failure)) {
+    p = before;
+    return false;
+  }
+  if (Globals::ControlWin) Globals::ControlWin->setAnalyzeVisible(p.pEnableAnalyze);
   if (p.pSampleRate != oldrate && Globals::ControlWin && Globals::ControlWin->getSensorLink() == 2 &&
       Globals::master)
     Globals::master->setSampleRate();
+  return true;
 }
 
 void prefWin::savebtn_Action() {
+  // Not written: the window stays open on what the user chose, with the one
+  // message, to be saved again once the cause is mended or cancelled.
+  if (!SavePrefs()) return;
   saved_ = true;
-  SavePrefs();
   // Screen and print agree: every trial window, the live window and the
   // prosthesis setup window show the new units at once, streaming or paused.
   showTrialWindowsInCurrentUnits();

@@ -96,7 +96,8 @@ class prefWin : public QWidget, public PrefsWindow {
  private:
   void createControls();
   void loadControls();
-  void SavePrefs();
+  // False when the file was not written; the record is then as it was.
+  bool SavePrefs();
   void editPortName();
 
   // What the fields showed when they were filled: a field the user left alone
