@@ -155,7 +155,11 @@ class XDesktop {
   // Starts the manager; true once it has claimed the screen, false when it
   // exited or took longer than a start may.
   bool startManager(QString& why) {
-    manager_.setProcessEnvironment(environment());
+    // The manager keeps its session and log files in the desktop's own
+    // folder, not in the account's ~/.cache.
+    QProcessEnvironment env = environment();
+    env.insert("XDG_CACHE_HOME", logs_.filePath("cache"));
+    manager_.setProcessEnvironment(env);
     manager_.setStandardOutputFile(logs_.filePath("openbox.log"), QIODevice::Append);
     manager_.setStandardErrorFile(logs_.filePath("openbox.log"), QIODevice::Append);
     manager_.start("openbox", {});
