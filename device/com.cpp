@@ -423,9 +423,9 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
   }
   // A reply time-out on which the unit said nothing at all is a lost line,
   // in a group or alone: a connected link out of range stays open and
-  // silent, and every later command would time out again.  A port not
-  // connected has no link to lose.
-  if (ending == Ending::silent && !connected) {
+  // silent, and every later command would time out again.  A single
+  // exchange on a port not connected has no link to lose.
+  if (ending == Ending::silent && groupDepth_ == 0 && !connected) {
     handleError();
     return false;
   }

@@ -15,7 +15,8 @@
 // gone or silent marks the link lost and tells it, once, and when the
 // outermost exchange or group ends the link tells its owner through the
 // handler it was given (the connect sequence gives it the master unit's, which
-// shows the link lost as the stream poller does).  Later exchanges on a link
+// shows the link lost; the stream poller's findings take the same route).  A
+// group shows the lights before its one message.  Later exchanges on a link
 // marked lost fail at once, without a message.  The link owns "told once": a
 // command's own failure messages go through tellFailure / alertFailure, which
 // stay silent when the link has told the lost line the failure came from.

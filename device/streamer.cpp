@@ -21,13 +21,12 @@ namespace pivora {
 namespace {
 
 // The line is shown lost by the link's owner, as for any exchange that
-// finds it gone; a link with no owner to show it is closed here.
+// finds it gone.  Nothing more can come over it: the poller stops and the
+// link closes, also where there is no owner to see to it.
 void linkFailed(cCom& link, cStreamer& poller) {
   link.showLineLost();
-  if (link.connected) {
-    poller.setTimerRunning(false);
-    link.disconnect();
-  }
+  poller.setTimerRunning(false);
+  link.disconnect();
 }
 
 bool checksumOk(const std::array<std::uint8_t, cStreamer::kFrameSize>& frame) {

@@ -150,6 +150,17 @@ TEST_F(ConnectTest, ALineSilentAtAPowerUpStepEndsTheConnectThereWithOneMessage) 
   }
 }
 
+// An offset read the unit answers wrongly is no lost line: the read's own
+// text, and the connect goes on.
+TEST_F(ConnectTest, AnOffsetReadAnsweredWronglyKeepsItsOwnText) {
+  rig.unit.replies["E3"] = "?\r\n";
+  Globals::initconnection(Globals::askFirst);
+  EXPECT_EQ(rig.ui.messages, Strings{"failure reading offsets"});
+  EXPECT_TRUE(rig.com.connected);
+  EXPECT_EQ(rig.panel.master, Globals::good);
+  EXPECT_TRUE(startedTrial());
+}
+
 TEST_F(ConnectTest, BatteryReadFailingTwiceStopsBeforeTheRate) {
   rig.unit.replies["B"] = "?\r\n";
   Globals::initconnection(Globals::askFirst);

@@ -38,6 +38,11 @@ cMaster& master() {
 
 std::int64_t units() { return Globals::prefs != nullptr ? Globals::prefs->pUnits : Globals::us; }
 
+bool linkConnected() {
+  const cCom* link = Globals::bluetooth();
+  return link != nullptr && link->connected;
+}
+
 void refreshPanel() {
   if (Globals::ControlWin != nullptr) Globals::ControlWin->RTUpdate();
 }
@@ -268,6 +273,7 @@ void weighWin::Event_Open() {
 }
 
 void weighWin::startWeigh() {
+  overLink_ = linkConnected();
   master().startData(false);
   progress_->setText(qs(LS::waitingstepstr()));
   ui().beep();
@@ -275,9 +281,9 @@ void weighWin::startWeigh() {
 }
 
 void weighWin::weightimer_Action() {
-  // Over a lost line no stance can come: the dialog closes, taking no weight.
-  const cCom* link = Globals::bluetooth();
-  if (link == nullptr || !link->connected) {
+  // Over a line lost since the weighing began no stance can come: the
+  // dialog closes, taking no weight.
+  if (overLink_ && !linkConnected()) {
     reject();
     return;
   }

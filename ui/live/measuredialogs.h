@@ -5,7 +5,8 @@
 // the stream itself with the live window's per-packet drawing off, reads the
 // live data on its own 200 ms timer, and stops the stream when it closes.
 // Done stores the value shown; Cancel, Escape and the close box store nothing.
-// The weighing closes by itself, storing nothing, once the line is lost.
+// The weighing closes by itself, storing nothing, once the line it began
+// over is lost.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -102,6 +103,8 @@ class weighWin : public QDialog {
   QLabel* wtfld_;
   QLabel* wtunits_;
   bool hasReading_ = false;
+  // The weighing began over a connected link: its loss closes the dialog.
+  bool overLink_ = false;
   bool opened_ = false;
   bool closed_ = false;
 };
