@@ -101,8 +101,9 @@ StreamClock::Verdict StreamClock::judge(std::int64_t now, std::int64_t period, b
   // are sent, so the newest came no sooner than its turn: at most `most` were
   // lost.  Once arrivals are steady it came on its turn, so at least `fewest`.
   const auto p = static_cast<double>(period);
-  const double shortest = static_cast<double>(afterGap_.earliest - beforeGap_.latest - kJitterMicroseconds);
-  const double longest = static_cast<double>(afterGap_.latest - beforeGap_.earliest + kJitterMicroseconds);
+  const double jitter = kJitterPeriods * p;
+  const double shortest = static_cast<double>(afterGap_.earliest - beforeGap_.latest) - jitter;
+  const double longest = static_cast<double>(afterGap_.latest - beforeGap_.earliest) + jitter;
   const auto fewest = static_cast<std::int64_t>(std::ceil(shortest / (p / (1 - kClockTolerance)))) - sinceGap_;
   const auto most = static_cast<std::int64_t>(std::floor(longest / (p / (1 + kClockTolerance)))) - sinceGap_;
   Verdict verdict;

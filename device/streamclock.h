@@ -37,9 +37,10 @@ class StreamClock {
   // The longest frames are held after a gap before it is judged anyway.
   static constexpr std::int64_t kLongestHoldMicroseconds = 3'000'000;
   // How far the unit's clock may be off the nominal rate, either way, and how
-  // much the line's latency may vary from one frame to the next.
+  // much the line's latency may vary from one frame to the next, in frame
+  // periods (a busy machine delays either end now and then).
   static constexpr double kClockTolerance = 0.02;
-  static constexpr std::int64_t kJitterMicroseconds = 2'000;
+  static constexpr double kJitterPeriods = 0.25;
 
   struct Verdict {
     // The frames waiting wait on: arrivals after a gap are being counted.

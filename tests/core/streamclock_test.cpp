@@ -153,10 +153,13 @@ TEST(StreamClock, FramesThatNeverArriveAreCountedWhereTheyWentMissing) {
                  " ms given back in way " + std::to_string(static_cast<int>(c.way)));
     const Outcome out = run(c);
     ASSERT_GT(out.lost, 1);
-    // The looks see arrivals no finer than 100 ms, and the unit's clock may
-    // be 2 % off over the gap: within a frame and that much.
+    // The looks see arrivals no finer than 100 ms, the line's latency may
+    // vary and the unit's clock may be 2 % off over the gap: within a frame
+    // and that much.
+    const double spanFrames =
+        static_cast<double>(std::max(c.lostForMs, c.heldForMs) + 400) * c.samplesPerSecond / 10000;
     EXPECT_NEAR(static_cast<double>(out.counted), static_cast<double>(out.lost),
-                1.0 + StreamClock::kClockTolerance * static_cast<double>(c.lostForMs + 400) * c.samplesPerSecond / 10000);
+                1.0 + StreamClock::kJitterPeriods + StreamClock::kClockTolerance * spanFrames);
     // Frames lost among frames held are told where the line stopped
     // delivering: which of them were lost no arrival can tell.
     const bool lostWhileHeld = c.heldFromMs >= 0 && c.heldFromMs + c.heldForMs > c.lostFromMs;

@@ -515,9 +515,10 @@ TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
         const SpoolRows spool = readSpool(live.spoolfile);
         ASSERT_GT(walk.loss.lost, 0);
         const double span = static_cast<double>(lostMs + 400) * 1e-3 * (rateCode == 7 ? 15 : rateCode == 6 ? 10 : 5);
-        // Within a frame, and what the unit's clock may be off over the gap.
+        // Within a frame, and what the line's latency and the unit's clock
+        // may be off over the gap.
         EXPECT_NEAR(static_cast<double>(spool.lost), static_cast<double>(walk.loss.lost * 10),
-                    10.0 * (1 + StreamClock::kClockTolerance * span));
+                    10.0 * (1 + StreamClock::kJitterPeriods + StreamClock::kClockTolerance * span));
         EXPECT_EQ(spool.lastLost - spool.firstLost + 1, spool.lost) << "the lost rows stand together";
         EXPECT_EQ(spool.firstLost, walk.loss.passedBefore * 10) << "where the frames went missing";
         EXPECT_NEAR(static_cast<double>(spool.rows), static_cast<double>(walk.unit().framesSent() * 10), 30.0)
