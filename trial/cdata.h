@@ -189,7 +189,7 @@ class cData {
   // the line held three numeric fields; a malformed line still fills element 0
   // (missing or non-numeric fields read 0) but returns false.
   bool parseMeasure(std::string_view line);
-  // Stream bytes were thrown away or never arrived (a backlog discarded, a
+  // Stream bytes were thrown away or never arrived (frames the line lost, a
   // frame with a wrong checksum, bytes skipped to find a frame start).  No
   // step may be stitched across them: what was not yet whole is dropped and
   // the next stance starts at the next heel strike.  During a continuous
