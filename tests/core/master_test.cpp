@@ -20,6 +20,7 @@
 #include "device/streamer.h"
 #include "device/trialstorage.h"
 #include "support/fakeunit.h"
+#include "support/temp_folder.h"
 #include "trial/cdata.h"
 
 namespace pivora {
@@ -371,6 +372,9 @@ TEST(LostLineRoute, ThePanelHearsOfALostLineOnlyThroughTheLinksOwner) {
        [&](DeviceRig& r) {
          NamePrompt prompt;
          ScopedTrialStoragePrompt scoped(prompt);
+         // The store writes its transfer file first: into this test's folder.
+         testsupport::TempFolder folder;
+         testsupport::ScopedEnv preferences("PIVORA_PREFERENCES", folder.path());
          cutAt(r, "L");
          cData trial;
          trial.id = "ROUTE";

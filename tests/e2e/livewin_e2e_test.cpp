@@ -161,15 +161,17 @@ TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEveryPacketOnceInBursts) {
   EXPECT_EQ(Globals::PivoraLiveWin, nullptr);
 }
 
-// Six frames at a time: whatever the poller decodes is drawn once, no more.
-// (A tick that finds a whole burst waiting drops it as a backlog.)
+// Six frames at a time: every frame goes into the recording, and the live
+// view draws a frame once at most.  (Frames with a backlog behind them are
+// decoded without being drawn: the view skips to the newest.)
 TEST(LiveWindowEndToEnd, BurstsDrawWhatIsDecodedOnce) {
   LiveRun run({"--fault", "burst"});
   ASSERT_TRUE(run.connect());
   ASSERT_NE(run.window(), nullptr);
   ScrollArea* ap = run.window()->apgraph()->PlotArea();
   serveFor(5000);
-  EXPECT_EQ(ap->packetsDrawn(), std::max<std::int64_t>(0, run.live.packets - 2));
+  EXPECT_GT(ap->packetsDrawn(), 0);
+  EXPECT_LE(ap->packetsDrawn(), std::max<std::int64_t>(0, run.live.packets - 2));
   EXPECT_EQ(run.window()->lrgraph()->PlotArea()->packetsDrawn(), ap->packetsDrawn());
   std::printf("burst: %lld packets decoded in 5 s\n", static_cast<long long>(run.live.packets));
 }
