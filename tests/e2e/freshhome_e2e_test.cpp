@@ -1,6 +1,6 @@
-// A new account: a home without the folders the program keeps its files in
-// (no ~/.config, no ~/Documents) and no redirection of them, as plain ./run
-// leaves it.  A walk against the simulated device executable is processed
+// A new account: its home is this test's own empty temporary folder, with
+// none of the folders the program keeps its files in and no redirection of
+// them, as a plain start leaves it.  A walk against the simulated device executable is processed
 // into a trial window and stored on the sensor; the program makes the
 // folders it writes into.
 #include <QApplication>

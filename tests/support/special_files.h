@@ -1,8 +1,6 @@
 #pragma once
-// Files that are not regular files, made where a test asks (inside its own
-// temporary folder): a pipe and a socket.  The tests that need something
-// which is no file make one of these, never reach for the machine's own
-// devices.
+// Stand-ins for what is not a regular file: a pipe and a socket, made in the
+// test's own temporary folder, so that no test reaches the machine's devices.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
