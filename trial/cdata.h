@@ -179,6 +179,10 @@ class cData {
   bool StepActive(std::int64_t k) const;
   // "Usable Steps = n", or "Looking For Steps..." before the first step.
   std::string StepsStr() const;
+  // The same text for `steps`, written into `into` (no allocation once it has
+  // room), from the two texts of the language in use.
+  static void writeStepsText(std::string& into, std::int64_t steps, std::string_view usable,
+                             std::string_view waiting);
 
   // ---- Stream and single reading ----
   // Decodes one checked 52-byte stream packet, scales its ten samples and
