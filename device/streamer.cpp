@@ -25,7 +25,7 @@ namespace {
 // finds it gone.  Nothing more can come over it: the poller stops and the
 // link closes, also where there is no owner to see to it.
 void linkFailed(cCom& link, cStreamer& poller) {
-  link.showLineLost();
+  link.streamLineCut();
   poller.setTimerRunning(false);
   link.disconnect();
 }
