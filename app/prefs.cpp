@@ -159,7 +159,7 @@ bool cPrefs::readPrefs() {
     std::error_code ec;
     if (std::filesystem::exists(fsPath(path), ec)) {
       std::string contents;
-      if (!fileio::readWholeFile(fsPath(path), contents)) {
+      if (!platform::readRegularFile(fsPath(path), contents)) {
         // The user's settings are still in there: never replace them with
         // defaults, in this run's writes either.
         *this = cPrefs();
