@@ -47,7 +47,7 @@ bool isTextTrialFile(std::string_view fileName);
 
 // Where the save dialog of new work opens (a trial never saved, an export, a
 // continuous recording): the folder of the last trial file, or the documents
-// folder before the user chose any, never the program's working folder.
+// folder before the user chose any.
 std::string folderForNewFile();
 
 }  // namespace pivora::PivoraFiles
