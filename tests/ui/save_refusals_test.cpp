@@ -65,7 +65,8 @@ class WritersInFrame : public TrialWindowInFrame {
   void SetUp() override {
     for (const std::string& f : {docs_, preferences_, elsewhere_, db_}) fs::create_directories(f);
     TrialWindowInFrame::SetUp();
-    pivora_.initApp();  // the real control panel, preferences record and report commands
+    pivora_.initApp();  // the real control panel and preferences record
+    installReportCommands();  // as the program's start does
     panel_ = dynamic_cast<cControlWin*>(Globals::ControlWin);
     ASSERT_NE(panel_, nullptr);
     pivora_.frame()->activateWindow();
@@ -75,6 +76,8 @@ class WritersInFrame : public TrialWindowInFrame {
     if (Globals::myPrefWin) delete dynamic_cast<QWidget*>(Globals::myPrefWin);
     if (Globals::PivoraLiveWin) Globals::PivoraLiveWin->Close();
     settle();
+    cWin::printHook = nullptr;
+    cWin::saveToOpieHook = nullptr;
     PrintModule::pageSetupDialog = nullptr;
     PrintModule::printDialog = nullptr;
     PrintModule::discardPrinter();
