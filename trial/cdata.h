@@ -216,8 +216,10 @@ class cData {
   void CalcStepStats();
 
   // ---- Continuous-data spool file ----
-  // Asks for the spool file and writes its header; false when cancelled or
-  // when the file cannot be written (then no continuous recording may start).
+  // Asks for the spool file (the dialog opens where new work is saved,
+  // PivoraFiles::folderForNewFile) and writes its header; false when
+  // cancelled or when the file cannot be written (then no continuous
+  // recording may start).
   bool startSpoolFile();
   enum class SpoolStart { cancelled, failed, started };
   // The same, telling a cancelled dialog from a file that could not be made.
