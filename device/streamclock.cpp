@@ -284,10 +284,12 @@ StreamClock::Verdict StreamClock::judge(double now, bool goOn) {
   lost_ += verdict.lost;
   gap_ = false;
   // The frames since the gap count on from the frames before it and the
-  // ones lost; both timetables tell of the same unit.
+  // ones lost; both timetables tell of the same unit.  Where they disagree
+  // the longer one goes on: a count a frame off then shows as another gap
+  // rather than disappearing into a timetable of a few looks.
   afterGap_.recount(static_cast<double>(countedBefore_ + verdict.lost));
   timetable_ = beforeGap_;
-  if (!timetable_.join(afterGap_)) timetable_ = afterGap_;
+  timetable_.join(afterGap_);
   if (goOn) carry(now);
   return verdict;
 }
