@@ -126,8 +126,8 @@ std::string describe(const std::vector<ShownWindow>& windows) {
   for (const ShownWindow& w : windows) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f s", w.wallSeconds);
-    text += std::string(text.empty() ? "" : "; ") + (w.figures ? "figures" : "no figures") + ", " + seconds + ", \"" +
-            w.caption + "\"";
+    text += std::string(text.empty() ? "" : "; ") + (w.figures ? "figures" : "no figures") + ", " + seconds +
+            ", \"" + w.caption + "\"";
   }
   return text;
 }

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     if (!runtime->path().empty()) setenv("XDG_RUNTIME_DIR", runtime->path().c_str(), 1);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  // The runtime folder goes after the application.
   pivora::PivoraApplication app(argc, argv);
   pivora::ResourceFiles::ReleaseAtExit releaseResources;  // before the application goes
-  return RUN_ALL_TESTS();  // the runtime folder goes after the application
+  return RUN_ALL_TESTS();
 }

@@ -22,10 +22,10 @@ inline bool makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 06
 // when something is at `path` already.
 inline bool makeSocket(const std::string& path) {
   // A socket's name must fit in 108 bytes, and a temporary folder (TMPDIR on
-  // a CI machine) can be deeper than that.  The socket is bound at a short name in
-  // its own folder, reached through the folder's descriptor under /proc, and
-  // renamed into place: the rename never leaves that folder, so never its
-  // file system, and nothing is made outside it.
+  // a CI machine) can be deeper than that.  The socket is bound at a short
+  // name in its own folder, reached through the folder's descriptor under
+  // /proc, and renamed into place: the rename never leaves that folder, so
+  // never its file system, and nothing is made outside it.
   const std::filesystem::path target(path);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
   const std::string name = target.filename().string();
@@ -36,8 +36,8 @@ inline bool makeSocket(const std::string& path) {
   const std::string shortName = ".socket-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  const int length = std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", dir,
-                                   shortName.c_str());
+  const int length =
+      std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", dir, shortName.c_str());
   bool placed = false;
   const int fd = length > 0 && static_cast<std::size_t>(length) < sizeof address.sun_path
                      ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)
