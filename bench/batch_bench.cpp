@@ -1,7 +1,7 @@
 // Speed of the batch analysis over 1,000 six-step trial files against a
 // plain read of the same files: the core run alone, and Export Analysis on
 // the batch window (offscreen, the save dialog answered by script).
-//   build/rel/bench/pivora_bench --benchmark_filter=Batch
+//   build/bench/bench/pivora_bench --benchmark_filter=Batch
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -3,7 +3,9 @@
 // this bench:
 //   Store_ProgressWindow: the program's share of one core while the progress
 //     window is up and the sensor takes the body at 10 KB a second
-//     (cpu_percent), and how long the window was up (window_s).
+//     (cpu_percent), how long the window was up (window_s), and the windows
+//     without figures the store showed besides (other_windows: an exchange
+//     that held the program a second on a busy machine shows one).
 //   Store_LineLostMidBody: with the line cut half-way through the body, the
 //     longest time the program served no events between the loss and its
 //     message, less the time a busy machine kept the thread from a processor
@@ -14,7 +16,7 @@
 //     longest time the program served no events from the click to the end of
 //     the command, less the time a busy machine kept the thread from a
 //     processor (longest_hold_ms), and the command's whole time (command_ms).
-//   build/release/bench/pivora_bench --benchmark_filter='Store_|ZeroValues_'
+//   build/bench/bench/pivora_bench --benchmark_filter='Store_|ZeroValues_'
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -27,8 +29,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/globals.h"
@@ -75,27 +80,57 @@ class NamePrompt : public TrialStoragePrompt {
   std::string askTrialName(const std::string&) override { return "Walk B     12/12/26"; }
 };
 
-// The real progress window with the processor and wall seconds it was up.
+// One progress window as it went: the processor and wall seconds it was up,
+// whether it showed figures, and its last caption.
+struct ShownWindow {
+  double cpuSeconds = 0;
+  double wallSeconds = 0;
+  bool figures = true;
+  std::string caption;
+};
+
+// The real progress window, logged when it closes.
 class TimedProgress : public TransferProgress {
  public:
-  explicit TimedProgress(std::vector<std::pair<double, double>>& log) : log_(log) {
+  explicit TimedProgress(std::vector<ShownWindow>& log) : log_(log) {
     cpu_ = processCpuSeconds();
     wall_.start();
   }
   ~TimedProgress() override {
     window_.reset();
-    log_.emplace_back(processCpuSeconds() - cpu_, static_cast<double>(wall_.nsecsElapsed()) / 1e9);
+    shown_.cpuSeconds = processCpuSeconds() - cpu_;
+    shown_.wallSeconds = static_cast<double>(wall_.nsecsElapsed()) / 1e9;
+    log_.push_back(shown_);
   }
-  void setCaption(const std::string& text) override { window_->setCaption(text); }
+  void setCaption(const std::string& text) override {
+    shown_.caption = text;
+    window_->setCaption(text);
+  }
   void setValue(int percent) override { window_->setValue(percent); }
+  void showNoFigures() override {
+    shown_.figures = false;
+    window_->showNoFigures();
+  }
   bool cancelRequested() override { return window_->cancelRequested(); }
 
  private:
-  std::vector<std::pair<double, double>>& log_;
+  std::vector<ShownWindow>& log_;
+  ShownWindow shown_;
   double cpu_;
   QElapsedTimer wall_;
   std::unique_ptr<TransferProgressWindow> window_ = std::make_unique<TransferProgressWindow>();
 };
+
+std::string describe(const std::vector<ShownWindow>& windows) {
+  std::string text;
+  for (const ShownWindow& w : windows) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", w.wallSeconds);
+    text += std::string(text.empty() ? "" : "; ") + (w.figures ? "figures" : "no figures") + ", " + seconds +
+            ", \"" + w.caption + "\"";
+  }
+  return text;
+}
 
 void BM_Store_ProgressWindow(benchmark::State& state) {
   application();
@@ -109,7 +144,7 @@ void BM_Store_ProgressWindow(benchmark::State& state) {
     RecordingAlertScope alerts;
     NamePrompt prompt;
     ScopedTrialStoragePrompt scopedPrompt(prompt);
-    std::vector<std::pair<double, double>> transfers;
+    std::vector<ShownWindow> transfers;
     setTransferProgressFactory([&transfers] { return std::make_unique<TimedProgress>(transfers); });
     StartupObjects objects(simulator.port());
     cControlWin panel;
@@ -134,9 +169,21 @@ void BM_Store_ProgressWindow(benchmark::State& state) {
     objects.master.powerOFF();
     Globals::ControlWin = nullptr;
     if (!connected) return state.SkipWithError("the connect to the simulator failed");
-    if (transfers.size() != 1) return state.SkipWithError("the body did not go with one progress window");
-    state.counters["cpu_percent"] = 100.0 * transfers[0].first / transfers[0].second;
-    state.counters["window_s"] = transfers[0].second;
+    // The body's window is the one with a byte count.  An exchange that holds
+    // the program a second shows a window of its own, without figures; on a
+    // busy machine the trial count read after the stop (the stream's drain,
+    // then the read) does.  That window is no part of the figure.
+    std::vector<ShownWindow> body;
+    std::copy_if(transfers.begin(), transfers.end(), std::back_inserter(body),
+                 [](const ShownWindow& w) { return w.figures; });
+    if (body.size() != 1) {
+      static std::string error;
+      error = "the body did not go with one progress window: " + describe(transfers);
+      return state.SkipWithError(error.c_str());
+    }
+    state.counters["cpu_percent"] = 100.0 * body[0].cpuSeconds / body[0].wallSeconds;
+    state.counters["other_windows"] = static_cast<double>(transfers.size() - body.size());
+    state.counters["window_s"] = body[0].wallSeconds;
   }
 }
 BENCHMARK(BM_Store_ProgressWindow)->Iterations(1)->Unit(benchmark::kSecond);

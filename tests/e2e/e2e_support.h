@@ -181,6 +181,10 @@ class ProgramHome {
   ProgramHome() {
     valid_ = temp_.isValid();
     for (const char* sub : {"docs", "prefs", "shared", "run"}) valid_ = valid_ && QDir(temp_.path()).mkpath(sub);
+    // Qt refuses a runtime folder others may enter and makes its own in the
+    // machine's temporary folder instead, which outlives the run.
+    valid_ = valid_ && QFile::setPermissions(temp_.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                         QFileDevice::ExeOwner);
   }
   ~ProgramHome() {
     // Names that are not UTF-8 (a test of launch names makes them) are out of
