@@ -98,8 +98,9 @@ class StreamRelay {
     return std::all_of(watcher_.holds.begin(), watcher_.holds.end(), [](const Watch::Held& h) { return h.caughtUp; });
   }
   // The current stream's frames passed before the last hold began, those
-  // that came while it lasted, and those the line had given back late when
-  // it caught up (the ones after them passed on time); -1 before then.
+  // that started while a hold lasted, and those the line had given back late
+  // when it last caught up (the ones after them passed on time); -1 before
+  // then.
   std::int64_t framesBeforeHold() const { return watcher_.streamBeforeHold; }
   std::int64_t framesHeld() const { return watcher_.streamHeld; }
   std::int64_t framesAtCatchUp() const { return watcher_.streamAtCatchUp; }
@@ -184,7 +185,7 @@ class StreamRelay {
         return 0;
       }
       const std::int64_t frame = startsInside ? passedBefore - 1 : passedBefore;
-      const Clock::rep release = holdRelease(now, frame);
+      const Clock::rep release = holdRelease(now, frame, passedBefore);
       delay = std::chrono::duration_cast<std::chrono::microseconds>(Clock::duration(release - now));
       // Frames whose last byte goes with these bytes.
       const std::int64_t whole = streamPassed - (streaming && frameOffset != 0 && !dropping ? 1 : 0);
@@ -201,20 +202,20 @@ class StreamRelay {
 
     std::chrono::microseconds deviceDelay() const override { return delay; }
 
-    // When the bytes just read, starting inside the stream's frame `frame`,
-    // go on: those read during a hold wait for its end and their turn in the
+    // When the bytes just read, starting inside the stream's frame `frame`
+    // (`passedBefore` frames of the stream started before them), go on: those read during a hold wait for its end and their turn in the
     // give-back, and everything queues behind what is held.
-    Clock::rep holdRelease(Clock::rep now, std::int64_t frame) {
+    Clock::rep holdRelease(Clock::rep now, std::int64_t frame, std::int64_t passedBefore) {
       Clock::rep release = std::max(now, lastRelease);
+      bool holding = false;
       const std::lock_guard lock(mutex);
       for (Held& h : holds) {
         if (h.caughtUp || now < h.from) continue;
         if (h.firstFrame < 0) {
           h.firstFrame = frame;
           streamBeforeHold = frame;
-          streamHeld = 0;
         }
-        if (now < h.until) streamHeld = std::max<std::int64_t>(streamHeld, streamPassed - h.firstFrame);
+        if (now < h.until) holding = true;
         const std::int64_t k = std::max<std::int64_t>(frame - h.firstFrame, 0);
         const bool secondHalf = now >= h.from + (h.until - h.from) / 2;
         const auto after = std::chrono::duration_cast<Clock::duration>(
@@ -222,6 +223,7 @@ class StreamRelay {
         release = std::max(release, h.until + after.count());
       }
       lastRelease = release;
+      if (holding) streamHeld += streamPassed - passedBefore;
       for (Held& h : holds) {
         if (h.caughtUp || now < h.until || release > now) continue;
         // Caught up: the line passes bytes on as they come again, and loses
