@@ -366,9 +366,11 @@ void expectRowsOfFramesLetGo(const ContinuousRows& rows, std::int64_t start, std
   EXPECT_LE(rows.measured(), (letGo + 1 - start) * 10) << "frames let go from frame " << start << " to " << letGo;
 }
 
-// A continuous recording across whole frames lost for 1.5 s: one "NAN" row
+// A continuous recording across whole frames lost for 1.2 s: one "NAN" row
 // for every sample that never came, where it was missing, so the rows after
-// the gap keep their time.
+// the gap keep their time.  (The span stays well inside the reply time-out,
+// 1.5 s, after which a stream that brings nothing is a lost line: a busy
+// machine delays the frames after it.)
 TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   Recording run;
   ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
@@ -380,15 +382,15 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   const std::string file = run.folder().file("continuous.xls");
   const std::int64_t start = run.startContinuous(file);
   ASSERT_TRUE(serveUntil([&] { return live.packets >= 30; }, kGenerousMs));
-  relay.loseFramesFor(std::chrono::milliseconds(1500));
+  relay.loseFramesFor(std::chrono::milliseconds(1200));
   ASSERT_TRUE(serveUntil(
       [&] { return relay.framesBeforeLoss() >= 0 && relay.streamFramesPassed() >= relay.framesBeforeLoss() + 20; },
       kGenerousMs));
   const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
   const std::int64_t lost = relay.framesLost();
   // A starved simulator sends some frames bunched, so fewer frame starts
-  // may fall within the span: a second of frames at least.
-  ASSERT_GE(lost, 10);
+  // may fall within the span: most of a second of frames at least.
+  ASSERT_GE(lost, 8);
 
   const ContinuousRows rows = readContinuous(file);
   // The program sees arrivals no finer than its 100 ms look, and a busy
