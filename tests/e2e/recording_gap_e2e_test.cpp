@@ -136,9 +136,9 @@ class Recording {
     return std::chrono::microseconds(std::llround(objects_->master.sampleTime * 1e7));
   }
 
-  // Starts a continuous recording into `file` as the panel's Record does;
-  // returns the frames decoded before it (the frames decoded from then on
-  // are the recording's).
+  // Starts a continuous recording into `file`, the answer to the save
+  // dialog; returns the frames decoded before it (the frames decoded from
+  // then on are the recording's).
   std::int64_t startContinuous(const std::string& file) {
     ui_.saveAnswers.push_back(file);
     EXPECT_EQ(live().startSpool(), cData::SpoolStart::started);
