@@ -404,36 +404,13 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   EXPECT_EQ(run.told(), std::vector<std::string>{});
 }
 
-// A line holding the unit's bytes while a continuous recording runs.
-struct HeldCase {
-  std::string name;
-  std::int64_t rate;
-  std::vector<StreamRelay::Hold> holds;  // at the unit's frame period
-};
-
-// Each way a line gives back: at 100 samples per second after a hold of most
-// of a second, and at 150 after two holds of 300 ms, 250 ms apart (the second
-// may come while the first is still given back).
-std::vector<HeldCase> heldCases() {
-  using std::chrono::milliseconds;
-  std::vector<HeldCase> cases;
+// Holds of the line, each way it gives back, over a continuous recording at
+// `rate` samples per second: no "NAN" row, and a row for every sample of
+// every frame the line let go.
+void expectEveryFrameGivenBackRecorded(std::int64_t rate, const std::vector<StreamRelay::Hold>& holds) {
   for (const GiveBack& way : giveBacks()) {
-    StreamRelay::Hold once{milliseconds(800), way};
-    cases.push_back({std::string(way.name) + ", 0.8 s at 100 samples/s", Globals::rate100, {once}});
-    StreamRelay::Hold first{milliseconds(300), way}, second{milliseconds(300), way};
-    second.startIn = milliseconds(550);
-    cases.push_back({std::string(way.name) + ", twice 0.3 s 0.25 s apart at 150 samples/s", Globals::rate150,
-                     {first, second}});
-  }
-  return cases;
-}
-
-// Frames held by the line and given back late, each way: no "NAN" row, and a
-// row for every sample of every frame the line let go.
-TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
-  for (const HeldCase& c : heldCases()) {
-    SCOPED_TRACE(c.name);
-    Recording run({}, c.rate);
+    SCOPED_TRACE(way.name);
+    Recording run({}, rate);
     ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
     run.connect();
     ASSERT_TRUE(run.objects().master.isStreaming());
@@ -443,7 +420,8 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
     const std::string file = run.folder().file("continuous.xls");
     const std::int64_t start = run.startContinuous(file);
     ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
-    for (StreamRelay::Hold hold : c.holds) {
+    for (StreamRelay::Hold hold : holds) {
+      hold.way = way;
       hold.unitPeriod = run.unitPeriod();
       relay.hold(hold);
     }
@@ -460,6 +438,21 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
     EXPECT_EQ(relay.framesLost(), 0);
     EXPECT_EQ(run.told(), std::vector<std::string>{});
   }
+}
+
+// A hold of most of a second at 100 samples per second.
+TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
+  expectEveryFrameGivenBackRecorded(Globals::rate100, {{std::chrono::milliseconds(800)}});
+}
+
+// Two holds of 300 ms, 250 ms apart, at 150 samples per second: each is
+// judged on its own, and the second may come while the first is still given
+// back.
+TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLateTwiceInAQuarterSecond) {
+  using std::chrono::milliseconds;
+  StreamRelay::Hold first{milliseconds(300)}, second{milliseconds(300)};
+  second.startIn = milliseconds(550);
+  expectEveryFrameGivenBackRecorded(Globals::rate150, {first, second});
 }
 
 // A line that holds the unit's bytes, gives them back each way and, once it
