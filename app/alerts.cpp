@@ -111,6 +111,65 @@ std::string saveFailureText(const std::string& failureText, const std::filesyste
   return failureText + "\n" + std::string(shown.begin(), shown.end());
 }
 
+std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target,
+                            const std::string& cause) {
+  const std::string text = saveFailureText(failureText, target);
+  return cause.empty() ? text : text + "\n" + cause;
+}
+
+std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target,
+                            platform::SaveProblem problem) {
+  return saveFailureText(failureText, target, saveProblemText(problem, target));
+}
+
+std::string saveProblemText(platform::SaveProblem problem, const std::filesystem::path& target,
+                            bool several) {
+  using platform::SaveProblem;
+  // The user chose the link; what stands in the way is the file behind it.
+  const std::filesystem::path place = platform::savedPlace(target);
+  if (!several && !place.empty() && place != target) {
+    const std::u8string placeText = place.u8string();
+    const std::string linked = "It links to " + std::string(placeText.begin(), placeText.end()) + ", ";
+    switch (problem) {
+      case SaveProblem::fileMarkedReadOnly:
+        return linked + "which is marked read-only.";
+      case SaveProblem::fileNotPermitted:
+        return linked + "which Pivora may not write.";
+      case SaveProblem::folderMissing:
+        return linked + "whose folder does not exist.";
+      case SaveProblem::folderMarkedReadOnly:
+        return linked + "whose folder is marked read-only.";
+      case SaveProblem::folderNotPermitted:
+        return linked + "in a folder Pivora may not write in.";
+      default:
+        break;
+    }
+  }
+  switch (problem) {
+    case SaveProblem::none:
+      return {};
+    case SaveProblem::notAFile:
+      return several ? "They are not files." : "It is not a file.";
+    case SaveProblem::fileMarkedReadOnly:
+      return several ? "They are marked read-only." : "It is marked read-only.";
+    case SaveProblem::fileNotPermitted:
+      return several ? "Pivora may not write them." : "Pivora may not write it.";
+    case SaveProblem::folderMissing:
+      return several ? "Their folder does not exist." : "Its folder does not exist.";
+    case SaveProblem::folderMarkedReadOnly:
+      return several ? "Their folder is marked read-only." : "Its folder is marked read-only.";
+    case SaveProblem::folderNotPermitted:
+      return several ? "Pivora may not write in their folder." : "Pivora may not write in its folder.";
+    case SaveProblem::writeFailed:
+      return several ? "They could not be written; the disk may be full."
+                     : "It could not be written; the disk may be full.";
+    case SaveProblem::replaceFailed:
+      return several ? "The new files could not be put in their places."
+                     : "The new file could not be put in its place.";
+  }
+  return {};
+}
+
 namespace Globals {
 
 std::string alertPicture(int type, bool withWayToGo) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace pivora {
 
 // What the alert routines show through; the alert window implements it.
@@ -60,6 +62,19 @@ bool writeTellingFailureOnce(const std::function<bool()>& write, const std::stri
 // refused (one that is not a file, one marked read-only, one in a folder the
 // user may not write), where the text alone reads like a full disk.
 std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target);
+// The same with the cause on a line of its own below the file.
+std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target,
+                            const std::string& cause);
+std::string saveFailureText(const std::string& failureText, const std::filesystem::path& target,
+                            platform::SaveProblem problem);
+// The cause of a failed save to `target`, as a sentence about the file named
+// on the line above: what the save rule refused (not a file, marked
+// read-only, a folder the program may not write in) or the step that failed.
+// Only a failed write speaks of a full disk.  Through a link, the file it
+// points to is named where the cause is that file's or its folder's.
+// `several`: the sentence follows a list of files that share the cause.
+std::string saveProblemText(platform::SaveProblem problem, const std::filesystem::path& target,
+                            bool several = false);
 
 // A use of an object that is not there (the "object not defined" kind of
 // failure).  Throw it where a needed object is missing; the catch boundary

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "app/globals.h"
 #include "app/helpers.h"
+#include "platform/knownfolders.h"
 
 namespace pivora::PivoraFiles {
 
@@ -55,5 +57,9 @@ std::string typeNameOf(std::string_view fileName) {
 bool isBinaryTrialFile(std::string_view fileName) { return Globals::sameText(typeNameOf(fileName), "Binary/Pivora"); }
 
 bool isTextTrialFile(std::string_view fileName) { return Globals::sameText(typeNameOf(fileName), "Text/Pivora"); }
+
+std::string folderForNewFile() {
+  return Globals::lastDir.empty() ? platform::sharedDocumentsFolder() : Globals::lastDir;
+}
 
 }  // namespace pivora::PivoraFiles

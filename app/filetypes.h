@@ -45,4 +45,9 @@ std::string typeNameOf(std::string_view fileName);
 bool isBinaryTrialFile(std::string_view fileName);
 bool isTextTrialFile(std::string_view fileName);
 
+// Where the save dialog of new work opens (a trial never saved, an export, a
+// continuous recording): the folder of the last trial file, or the documents
+// folder before the user chose any.
+std::string folderForNewFile();
+
 }  // namespace pivora::PivoraFiles

@@ -80,10 +80,15 @@ std::string settingsText() {
 
 void OpieSavePrefs() {
   const std::string path = settingsPath();
-  if (path.empty() || !platform::makeFolder(platform::preferencesFolder()) ||
-      !platform::writeFileAtomically(path, settingsText())) {
+  if (path.empty()) {
     Globals::alert(1, LocalizationStrings::filenotopenstr());
+    return;
   }
+  // A folder that cannot be made is the save rule's missing folder.
+  platform::makeFolder(platform::preferencesFolder());
+  platform::SaveProblem problem = platform::SaveProblem::none;
+  if (!platform::writeFileAtomically(path, settingsText(), &problem))
+    Globals::alert(1, saveFailureText(LocalizationStrings::filenotopenstr(), fsPath(path), problem));
 }
 
 }  // namespace pivora::OPIE

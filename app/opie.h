@@ -21,7 +21,8 @@ inline std::string OPIESetupStr;
 bool OpieCheck();
 
 // Writes both settings.  Without a preferences folder, or when the file cannot
-// be written, a warning alert says so and the file stays as it was.
+// be written, a warning alert says so ("The file could not be opened.", then
+// the file and the cause the save rule found) and the file stays as it was.
 void OpieSavePrefs();
 
 // What OpieSavePrefs writes for the current settings.

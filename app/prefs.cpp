@@ -159,7 +159,7 @@ bool cPrefs::readPrefs() {
     std::error_code ec;
     if (std::filesystem::exists(fsPath(path), ec)) {
       std::string contents;
-      if (!fileio::readWholeFile(fsPath(path), contents)) {
+      if (!platform::readRegularFile(fsPath(path), contents)) {
         // The user's settings are still in there: never replace them with
         // defaults, in this run's writes either.
         *this = cPrefs();
@@ -228,20 +228,22 @@ std::string cPrefs::fileText() const {
 
 bool cPrefs::writeprefs() {
   try {
-    const std::string folder = folderPath();
-    platform::makeFolder(folder);
-    if (!platform::isWritableFolder(folder)) {
-      Globals::alert(1, LocalizationStrings::filenotopenstr());
-      return false;
-    }
-    const std::string path = filePath();
     // Refused without a word: the read said so with the file's place, and
     // that the run writes nothing over it (one failure, one message; a save
     // the user asked for says it again).
     if (unreadableFile) return false;
-    // The save refuses a file marked read-only, as every save does.
-    if (!platform::writeFileAtomically(path, fileText())) {
-      Globals::alert(1, "Preferences not writeable");
+    platform::makeFolder(folderPath());
+    const std::string path = filePath();
+    // The one save rule decides; a folder that takes no file keeps its own
+    // words, anything else about the file is "not writeable".
+    platform::SaveProblem problem = platform::SaveProblem::none;
+    if (!platform::writeFileAtomically(path, fileText(), &problem)) {
+      const bool folder = problem == platform::SaveProblem::folderMissing ||
+                          problem == platform::SaveProblem::folderMarkedReadOnly ||
+                          problem == platform::SaveProblem::folderNotPermitted;
+      Globals::alert(
+          1, saveFailureText(folder ? LocalizationStrings::filenotopenstr() : "Preferences not writeable",
+                             fsPath(path), problem));
       return false;
     }
     ui().messageBox("Preferences updated.");

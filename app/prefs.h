@@ -79,9 +79,12 @@ class cPrefs {
   // defaults, unreadableFile is set, and true is returned.
   bool readPrefs();
   // Writes all thirteen settings to a temporary file and renames it over the
-  // old one, then shows "Preferences updated.".  True when written.  Refused
-  // without a message of its own when the file could not be read at the
-  // start (the read told it: unreadableMessage()).
+  // old one, then shows "Preferences updated.".  True when written.  A save
+  // the save rule refuses, or one that fails, is one type 1 alert naming the
+  // file and the cause: "The file could not be opened." for a folder that
+  // takes no file, "Preferences not writeable" otherwise.  Refused without a
+  // message of its own when the file could not be read at the start (the
+  // read told it: unreadableMessage()).
   bool writeprefs();
   // What the read said of a file that is there but cannot be read.
   static std::string unreadableMessage();

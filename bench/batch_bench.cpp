@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "app/uiservices.h"
+#include "platform/files.h"
 #include "report/batch.h"
 #include "support/batchfiles.h"
-#include "trial/fileio.h"
 #include "ui/report/batchwin.h"
 
 namespace pivora {
@@ -78,7 +78,7 @@ void BM_Batch_PlainRead(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t total = 0;
     for (const fs::path& p : f.files) {
-      fileio::readWholeFile(p, bytes);
+      platform::readRegularFile(p, bytes);
       total += bytes.size();
     }
     benchmark::DoNotOptimize(total);

@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "trial/cdata.h"
-#include "trial/fileio.h"
 #include "trial/trialservices.h"
 
 namespace pivora {
@@ -76,7 +76,7 @@ Files& files() {
 void plainRead(benchmark::State& state, const fs::path& file) {
   std::string bytes;
   for (auto _ : state) {
-    fileio::readWholeFile(file, bytes);
+    platform::readRegularFile(file, bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -84,7 +84,7 @@ void plainRead(benchmark::State& state, const fs::path& file) {
 
 void plainWrite(benchmark::State& state, const fs::path& file) {
   std::string bytes;
-  fileio::readWholeFile(file, bytes);
+  platform::readRegularFile(file, bytes);
   for (auto _ : state) {
     std::FILE* out = std::fopen(files().plain.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), out);

@@ -370,6 +370,18 @@ void cCom::streamFellSilent() {
   tellLoss(errorstring);
 }
 
+void cCom::streamLineCut() {
+  if (!connected || !lineLost()) return;
+  LinkLostCheck scope(*this);
+  if (!lostFound_ && !silentMark_) {
+    errorflag = true;
+    markLost(Ending::lost);
+  }
+  // The lights first, then the one message, as for a silent stream.
+  if (depth_ == 1) showLostIfMarked();
+  tellLoss(lostText_);
+}
+
 void cCom::showLineLost() { showLostIfMarked(); }
 
 LinkLostCheck::LinkLostCheck() : com_(Globals::bluetooth()) {
@@ -429,6 +441,19 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
     handleError();
     return false;
   }
+  markLost(ending);
+  if (groupDepth_ == 0) {
+    if (tellLost) tellLoss(errorstring);
+    return false;
+  }
+  // The group ends here: its steps after this one would only go into the
+  // same silence, and its end shows the lights and then this one message.
+  groupEnded_ = true;
+  if (groupText_.empty()) groupText_ = errorstring;
+  throw ExchangeGroupEnded();
+}
+
+void cCom::markLost(Ending ending) {
   if (ending == Ending::lost && !PortError::isPortFailure(port_->lastError())) {
     port_->setLastError(PortError::invalidDevice);
   }
@@ -444,15 +469,6 @@ bool cCom::endExchange(Ending ending, bool tellLost) {
     lostFound_ = true;
   }
   lostText_ = errorstring;
-  if (groupDepth_ == 0) {
-    if (tellLost) tellLoss(errorstring);
-    return false;
-  }
-  // The group ends here: its steps after this one would only go into the
-  // same silence, and its end shows the lights and then this one message.
-  groupEnded_ = true;
-  if (groupText_.empty()) groupText_ = errorstring;
-  throw ExchangeGroupEnded();
 }
 
 bool cCom::groupCancelRequested() {
@@ -620,7 +636,11 @@ bool cCom::finish() {
   return !errorflag;
 }
 
-bool cCom::cmd(const std::string& command) {
+bool cCom::cmd(const std::string& command) { return this->command(command, true); }
+
+bool cCom::cmdMayGoUnanswered(const std::string& command) { return this->command(command, false); }
+
+bool cCom::command(const std::string& command, bool silenceIsLoss) {
   LinkLostCheck exchange(*this);
   if (!startExchange()) return false;
   BusyGuard guard(*this);
@@ -661,6 +681,12 @@ bool cCom::cmd(const std::string& command) {
     }
     if (done) {
       lastStr = port_->readAll();
+      if (!silenceIsLoss && (ending == Ending::silent || ending == Ending::failed)) {
+        // A unit that does not know the command: nothing to tell, the line
+        // works.
+        describeError();
+        return false;
+      }
       return endExchange(ending);
     }
     idleStep();

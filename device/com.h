@@ -85,6 +85,11 @@ class cCom {
   // --- exchanges and port handling ---
   void clearError();
   bool cmd(const std::string& command);
+  // As cmd, for a command a working unit may leave unanswered (identify, on
+  // a unit that does not know it): no reply, or a wrong one, fails it
+  // quietly, and its silence is no lost line, so a group goes on.  A line
+  // found gone is lost as in any exchange.
+  bool cmdMayGoUnanswered(const std::string& command);
   bool cmd2(const std::string& command);
   // Opens the assigned port, reads the master's banner and checks it answers.
   bool connect();
@@ -122,17 +127,25 @@ class cCom {
   // Nothing on a link that is not connected or already found lost.
   void streamFellSilent();
 
-  // The line was found lost where no exchange of the link ends to show it
-  // (the stream poller's port failure), or a command tells the loss's one
-  // message itself and shows the lights first (the store's "Command Error"):
-  // the owner is told now through the lost-line handler.  Nothing while the
-  // link is not connected or its line not lost.
+  // The stream poller found a connected link's port closed or failed under
+  // the stream (a pulled adapter, a dropped Bluetooth link): the line is lost
+  // exactly as when an exchange finds it gone.  The owner is told through
+  // the lost-line handler, then the port's own words for it ("Bluetooth
+  // device invalid." where it has none) are told once, under the told-once
+  // rule.  Nothing on a link that is not connected or whose line works.
+  void streamLineCut();
+
+  // A command tells the loss's one message itself and shows the lights
+  // first (the store's "Command Error"): the owner is told now through the
+  // lost-line handler.  Nothing while the link is not connected or its line
+  // not lost.
   void showLineLost();
 
   // Who is told when the line is found lost (the port gone, or the unit
   // silent) while the link is connected: called once the outermost exchange,
   // group or LinkLostCheck has ended, after what the command itself showed,
-  // or earlier where the link is asked to (showLineLost, streamFellSilent).
+  // or earlier where the link is asked to (showLineLost, streamFellSilent,
+  // streamLineCut).
   // The one route by which a lost line shows on the panel.
   void setLineLostHandler(std::function<void()> handler) { lineLostHandler_ = std::move(handler); }
 
@@ -201,6 +214,9 @@ class cCom {
   // group's first-failure rule; returns whether the exchange succeeded.
   bool startExchange();
   bool endExchange(Ending ending, bool tellLost = true);
+  bool command(const std::string& command, bool silenceIsLoss);
+  // Marks the line lost (gone or silent) with the words it is told in.
+  void markLost(Ending ending);
   // Sets errorcode and errorstring from the port's error and what was received.
   void describeError();
   // The link's own pauses and wait steps; they serve a group's progress window.

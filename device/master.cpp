@@ -176,8 +176,9 @@ double cMaster::getBatteryLevel() const { return batterylevel; }
 bool cMaster::powerON() {
   // Some thirty exchanges: over a slow line they take long enough to need
   // their progress and a Cancel.  Each step a unit answers wrongly shows its
-  // own failure on the lights; a line gone or silent ends the power-up there,
-  // and the link shows it lost through its owner.
+  // own failure on the lights; a line gone or silent ends the power-up there
+  // (a silent identify excepted), and the link shows it lost through its
+  // owner.
   ExchangeGroupOptions options;
   options.caption = LocalizationStrings::ConnectingStr();
   options.expectedExchanges = kPowerOnExchanges;
@@ -201,7 +202,10 @@ bool cMaster::powerONSteps() {
   cCom& com = Globals::link();
   ControlPanel& p = panel();
   Globals::wait(60);
-  if (com.cmd("U")) {
+  // A unit that does not identify itself is still one to work with: the
+  // version and identity stay as they were, nothing is told, and the
+  // power-up goes on.  A line dead from here on ends it at "S".
+  if (com.cmdMayGoUnanswered("U")) {
     if (comtext::ifind(com.lastStr, "Command") != std::string::npos) {
       mversion = version1;
       id = com.port().name();

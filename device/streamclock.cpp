@@ -2,121 +2,293 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pivora {
 
+namespace {
+
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+// A look more than this long after the last could not see where in that time
+// frames stopped coming: the program itself was held.
+constexpr std::int64_t kLateLookMicroseconds = 300'000;
+
+}  // namespace
+
+// ---------------------------------------------------------------- timetable
+
+void StreamClock::Timetable::start(double period, double jitter) {
+  jitter_ = jitter;
+  for (int j = 0; j < kRates; ++j) {
+    // The unit's clock runs at `rate` times the nominal one.
+    const double rate = 1 - kRatesTried + 2 * kRatesTried * j / (kRates - 1);
+    rates_[static_cast<std::size_t>(j)] = {period / rate, -kUnbounded, kUnbounded, true, -kUnbounded, -kUnbounded};
+  }
+}
+
+StreamClock::Timetable::Fit StreamClock::Timetable::fit(double now, std::int64_t count) const {
+  const auto n = static_cast<double>(count);
+  bool behind = false, ahead = false;
+  for (const Rate& r : rates_) {
+    if (!r.possible) continue;
+    // The frame counted `count` had come by now: it was due no later.  The
+    // next had not come: it was due after now, or a little before if the
+    // line's latency varied.
+    const double latest = std::min(r.latest, now - n * r.period);
+    const double earliest = std::max(r.earliest, now - jitter_ - (n + 1) * r.period);
+    if (earliest < latest) return Fit::onTime;
+    // Otherwise the next frame was due already, or the newest came sooner
+    // than this rate allows.
+    (now - jitter_ - (n + 1) * r.period >= r.latest ? behind : ahead) = true;
+  }
+  if (ahead) return behind ? Fit::between : Fit::ahead;
+  return Fit::behind;
+}
+
+void StreamClock::Timetable::startAfresh() {
+  for (Rate& r : rates_) {
+    r.earliest = -kUnbounded;
+    r.latest = kUnbounded;
+    r.pending = r.older = -kUnbounded;
+  }
+}
+
+void StreamClock::Timetable::narrowLater(double now, std::int64_t count) {
+  const auto n = static_cast<double>(count);
+  for (Rate& r : rates_) {
+    if (!r.possible) continue;
+    r.latest = std::min(r.latest, now - n * r.period);
+    r.pending = std::max(r.pending, now - jitter_ - (n + 1) * r.period);
+    r.possible = r.earliest < r.latest;
+  }
+}
+
+void StreamClock::Timetable::settle() {
+  bool any = false;
+  for (const Rate& r : rates_) any = any || (r.possible && std::max(r.earliest, r.older) < r.latest);
+  for (Rate& r : rates_) {
+    // Bounds that leave no rate possible were a frame later than allowed.
+    if (any && r.possible) {
+      r.earliest = std::max(r.earliest, r.older);
+      r.possible = r.earliest < r.latest;
+    }
+    r.older = r.pending;
+    r.pending = -kUnbounded;
+  }
+}
+
+void StreamClock::Timetable::forgetPending() {
+  for (Rate& r : rates_) r.pending = r.older = -kUnbounded;
+}
+
+void StreamClock::Timetable::narrow(double now, std::int64_t count) {
+  const auto n = static_cast<double>(count);
+  for (Rate& r : rates_) {
+    if (!r.possible) continue;
+    r.latest = std::min(r.latest, now - n * r.period);
+    r.earliest = std::max(r.earliest, now - jitter_ - (n + 1) * r.period);
+    r.possible = r.earliest < r.latest;
+  }
+}
+
+void StreamClock::Timetable::recount(double offset) {
+  for (Rate& r : rates_) {
+    r.earliest -= offset * r.period;
+    r.latest -= offset * r.period;
+  }
+}
+
+bool StreamClock::Timetable::join(const Timetable& other) {
+  std::array<Rate, kRates> joined = rates_;
+  bool any = false;
+  for (std::size_t j = 0; j < joined.size(); ++j) {
+    Rate& r = joined[j];
+    const Rate& o = other.rates_[j];
+    r.earliest = std::max(r.earliest, o.earliest);
+    r.latest = std::min(r.latest, o.latest);
+    r.possible = r.possible && o.possible && r.earliest < r.latest;
+    any = any || r.possible;
+  }
+  if (any) rates_ = joined;
+  return any;
+}
+
+double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_t count) const {
+  // The frame `after` counts m is the one this timetable counts
+  // count + missing + m: the phases differ by that many periods.
+  const auto n = static_cast<double>(count);
+  double fewest = kUnbounded, most = -kUnbounded;
+  const auto take = [&](const Rate& r, const Rate& a, double earliest, double latest) {
+    fewest = std::min(fewest, (a.earliest - latest) / r.period - n);
+    most = std::max(most, (a.latest - earliest) / r.period - n);
+  };
+  for (std::size_t j = 0; j < rates_.size(); ++j) {
+    const Rate& r = rates_[j];
+    const Rate& a = after.rates_[j];
+    if (r.possible && a.possible) take(r, a, r.earliest, r.latest);
+  }
+  if (fewest > most) {
+    // No rate fits both (the line's latency varied more than allowed on one
+    // side): the middle of each side's own bounds, at the rates this side
+    // still allows.
+    for (std::size_t j = 0; j < rates_.size(); ++j) {
+      const Rate& r = rates_[j];
+      const Rate& a = after.rates_[j];
+      if (!r.possible || !std::isfinite(a.earliest) || !std::isfinite(a.latest)) continue;
+      const double middle = (r.earliest + r.latest) / 2;
+      Rate point = a;
+      point.earliest = point.latest = (a.earliest + a.latest) / 2;
+      take(r, point, middle, middle);
+    }
+  }
+  if (fewest > most) return 0;
+  return (fewest + most) / 2;
+}
+
+// ---------------------------------------------------------------- the looks
+
 void StreamClock::restart() {
   timing_ = false;
-  leftWaiting_ = 0;
-  partFrame_ = 0;
-  holding_ = false;
+  gap_ = false;
+  lastWaiting_ = 0;
 }
 
-bool StreamClock::carry(Bounds& bounds, std::int64_t frames, std::int64_t lookedBefore, std::int64_t now,
-                        std::int64_t period) {
-  std::int64_t earliest = std::max(bounds.earliest + frames * period, lookedBefore + 1);
-  std::int64_t latest = std::min(bounds.latest + frames * period, now);
-  const bool met = bounds.known && earliest <= latest;
-  if (!met) {
-    earliest = lookedBefore + 1;
-    latest = now;
-  }
-  bounds = {true, earliest, latest};
-  return met;
-}
-
-StreamClock::Verdict StreamClock::look(std::int64_t now, std::size_t waiting, std::int64_t period) {
-  if (!timing_) {
+StreamClock::Verdict StreamClock::look(const Look& look) {
+  const std::size_t before = lastWaiting_ - std::min(look.taken, lastWaiting_);
+  // Without a frame period nothing is judged; fewer bytes than were left
+  // means they were taken elsewhere (a flush), held frames with them.  Either
+  // way the time starts again here, and what waits now is what came so far.
+  if (look.period <= 0 || (timing_ && look.waiting < before)) timing_ = false;
+  lastWaiting_ = look.waiting;
+  if (!timing_ || look.period != period_) {
+    gap_ = false;
+    if (look.period <= 0) return {};
     timing_ = true;
-    lastLook_ = lastByte_ = lastFrame_ = now;
-    newest_.known = false;
-    leftWaiting_ = std::min(leftWaiting_, waiting);
-    holding_ = false;
-  }
-  // Fewer bytes than were left: they were taken elsewhere (a flush), with
-  // whatever was held; what waits now is what arrived since.
-  if (waiting < leftWaiting_) {
-    leftWaiting_ = 0;
-    holding_ = false;
-  }
-  const std::size_t arrived = waiting - leftWaiting_;
-  const std::int64_t lookedBefore = lastLook_;
-  lastLook_ = now;
-  if (arrived > 0) lastByte_ = now;
-  partFrame_ += arrived;
-  const auto frames = static_cast<std::int64_t>(partFrame_ / kFrameSize);
-  partFrame_ %= kFrameSize;
-  if (period <= 0) {
-    holding_ = false;
+    period_ = look.period;
+    settledAt_ = static_cast<double>(look.now);
+    lastLook_ = lastByte_ = look.now;
+    bytes_ = static_cast<std::int64_t>(look.waiting);
+    lost_ = 0;
+    timetable_.start(static_cast<double>(period_), jitter());
+    carry(static_cast<double>(look.now));
     return {};
   }
-  if (frames > 0) {
-    if (holding_) {
-      sinceGap_ += frames;
-      // Steady: each look's frames meet the bounds carried on at the frame
-      // rate, and together they are no more than the time since brings (a
-      // give-back's tail comes a little faster).  The bounds are narrowed
-      // only over steady looks: the look that ends a give-back may have
-      // found its newest frame late.
-      steadyFrames_ += frames;
-      const auto brought = static_cast<std::int64_t>(static_cast<double>(now - steadySince_) *
-                                                     (1 + kClockTolerance) / static_cast<double>(period));
-      if (!carry(afterGap_, frames, lookedBefore, now, period) || steadyFrames_ > brought + 1) {
-        afterGap_ = {true, lookedBefore + 1, now};
-        steadyLooks_ = 0;
-        steadySince_ = now;
-        steadyFrames_ = 0;
-      } else if (steadyLooks_++ == 0) {
-        afterGap_ = {true, lookedBefore + 1, now};
-      }
-    } else if (newest_.known && now - lastFrame_ > kGapPeriods * period && lookedBefore > lastFrame_) {
-      // Frames again after a gap that looks saw: those waiting from before
-      // it go first, and the count starts from the newest frame known before
-      // it.  (A look that is itself late finds what came meanwhile waiting.)
-      holding_ = true;
-      beforeGap_ = newest_;
-      sinceGap_ = frames;
-      heldAfter_ = leftWaiting_;
-      gapEnded_ = now;
-      steadyLooks_ = 0;
-      steadySince_ = now;
-      steadyFrames_ = 0;
-      afterGap_ = {true, lookedBefore + 1, now};
-    } else {
-      carry(newest_, frames, lookedBefore, now, period);
-    }
-    lastFrame_ = now;
-  } else if (holding_ && steadyLooks_ > 0 && now - lastFrame_ > kGapPeriods * period) {
-    // Steady arrivals stopped again: the frames since the last gap are judged
-    // by the frames known before this one, which is counted on its own.
-    return judge(now, period, true);
-  }
-  if (!holding_) return {};
-  return judge(now, period, false);
+  const std::size_t arrived = look.waiting - before;
+  const bool lateLook = look.now - lastLook_ > std::max(2 * period_, kLateLookMicroseconds);
+  lastLook_ = look.now;
+  if (arrived > 0) lastByte_ = look.now;
+  bytes_ += static_cast<std::int64_t>(arrived);
+  if (gap_) return countAfterGap(look, arrived, lateLook);
+  const auto now = static_cast<double>(look.now);
+  const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
+  if (timetable_.fit(now, count) == Timetable::Fit::behind) return startGap(look, arrived, lateLook);
+  carry(now);
+  return {};
 }
 
-StreamClock::Verdict StreamClock::judge(std::int64_t now, std::int64_t period, bool anyway) {
-  // Between the newest frame before the gap and the newest since, the unit
-  // sent sinceGap_ frames and the ones lost.  Frames never arrive before they
-  // are sent, so the newest came no sooner than its turn: at most `most` were
-  // lost.  Once arrivals are steady it came on its turn, so at least `fewest`.
-  const auto p = static_cast<double>(period);
-  const double jitter = kJitterPeriods * p;
-  const double shortest = static_cast<double>(afterGap_.earliest - beforeGap_.latest) - jitter;
-  const double longest = static_cast<double>(afterGap_.latest - beforeGap_.earliest) + jitter;
-  const auto fewest = static_cast<std::int64_t>(std::ceil(shortest / (p / (1 - kClockTolerance)))) - sinceGap_;
-  const auto most = static_cast<std::int64_t>(std::floor(longest / (p / (1 + kClockTolerance)))) - sinceGap_;
-  Verdict verdict;
-  if (!anyway && most > 0 && steadyLooks_ < kSteadyLooks && now - gapEnded_ < kLongestHoldMicroseconds) {
-    verdict.hold = true;
-    return verdict;
+double StreamClock::jitter() const {
+  return std::max(kJitterPeriods * static_cast<double>(period_), static_cast<double>(kJitterMicroseconds));
+}
+
+void StreamClock::carry(double now) {
+  const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
+  // A frame a hold has begun to delay may still pass for one a little late:
+  // what a look says of the next frame counts only once a later look, a
+  // period on, has borne it out.  What it says of the frames come is sure.
+  if (now - settledAt_ >= static_cast<double>(period_) + jitter()) {
+    timetable_.settle();
+    settledAt_ = now;
   }
-  // Caught up, or steady again (or held for long enough, or cut short by
-  // another gap): the fewest frames the time allows are the frames lost.
-  verdict.lost = std::clamp<std::int64_t>(fewest, 0, std::max<std::int64_t>(most, 0));
+  if (timetable_.fit(now, count) != Timetable::Fit::onTime) {
+    timetable_.start(static_cast<double>(period_), jitter());
+  }
+  timetable_.narrowLater(now, count);
+}
+
+StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived, bool lateLook) {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  gap_ = true;
+  gapStarted_ = look.now;
+  beforeGap_ = timetable_;
+  beforeGap_.forgetPending();
+  if (lateLook) {
+    // Where in its time the frames stopped a late look cannot tell: the ones
+    // it found go after the loss.
+    gapBytes_ = bytes_ - static_cast<std::int64_t>(arrived);
+    heldAfter_ = look.waiting - arrived;
+  } else {
+    // A look on its pace finds the frames that were due first: they go
+    // before the loss, the one still arriving after it.
+    const std::int64_t part = bytes_ % frame;
+    gapBytes_ = bytes_ - part;
+    heldAfter_ = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
+  }
+  countedBefore_ = gapBytes_ / frame + lost_;
+  afterGap_ = beforeGap_;
+  afterGap_.startAfresh();
+  steadySince_ = look.now;
+  steadyFrom_ = 0;
+  steadyLooks_ = 0;
+  lastSince_ = 0;
+  return countAfterGap(look, arrived, lateLook);
+}
+
+StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t arrived, bool lateLook) {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  const auto now = static_cast<double>(look.now);
+  const std::int64_t since = bytes_ / frame - gapBytes_ / frame;
+  // Caught up: the frames after the gap fill its time at a rate the unit's
+  // clock may run at.  Nothing was lost; the timetable goes on.
+  const Timetable::Fit fit = beforeGap_.fit(now, countedBefore_ + since);
+  if (fit == Timetable::Fit::onTime || fit == Timetable::Fit::ahead) {
+    gap_ = false;
+    timetable_ = beforeGap_;
+    carry(now);
+    return {};
+  }
+  // Steady: the arrivals since keep a timetable of their own.  A stall, or a
+  // line bringing more than the unit sends (a backlog draining), starts it
+  // again.
+  const Timetable::Fit after = afterGap_.fit(now, since);
+  if (after == Timetable::Fit::onTime) {
+    if (since > lastSince_) ++steadyLooks_;
+    afterGap_.narrow(now, since);
+  } else if (after == Timetable::Fit::behind && !look.last &&
+             look.now - steadySince_ >= std::max(kSettledMicroseconds, kSettledPeriods * period_) &&
+             since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks) {
+    // The arrivals had settled after the gap and stall again: the gap is
+    // judged by them, and this look starts one of its own.
+    Verdict verdict = judge(now, false);
+    verdict.hold = startGap(look, arrived, lateLook).hold;
+    return verdict;
+  } else {
+    afterGap_ = beforeGap_;
+    afterGap_.startAfresh();
+    afterGap_.narrow(now, since);
+    steadySince_ = look.now;
+    steadyFrom_ = since;
+    steadyLooks_ = 0;
+  }
+  lastSince_ = since;
+  const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
+  if (!steady && !look.last && look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
+  return judge(now, true);
+}
+
+StreamClock::Verdict StreamClock::judge(double now, bool goOn) {
+  Verdict verdict;
+  verdict.judged = true;
+  verdict.lost = std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_)));
   verdict.lostAfter = heldAfter_;
-  holding_ = false;
-  newest_ = afterGap_;
+  lost_ += verdict.lost;
+  gap_ = false;
+  // The frames since the gap count on from the frames before it and the
+  // ones lost; both timetables tell of the same unit.
+  afterGap_.recount(static_cast<double>(countedBefore_ + verdict.lost));
+  timetable_ = beforeGap_;
+  if (!timetable_.join(afterGap_)) timetable_ = afterGap_;
+  if (goOn) carry(now);
   return verdict;
 }
 

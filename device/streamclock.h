@@ -1,25 +1,28 @@
 #pragma once
 // The stream's time keeping.  The stream carries no frame counter, so the
 // only sign of frames that never came is time: told at each of the poller's
-// looks when it looked and how many bytes were waiting, this says whether the
-// frames waiting may be decoded now, and how many frames were lost before
-// which of them.
+// looks when it looked, how many bytes were waiting and how many it took
+// since the last look, this says whether the frames waiting may be decoded
+// now, and how many frames were lost before which of them.
 //
-// A gap in the arrivals is not judged where it ends: a line that held the
-// unit's bytes (a radio link or a USB adapter recovering, a busy machine
-// delaying either end) gives them back late, often over several looks.  The
-// frames after a gap are held (left waiting, not decoded) while the count
-// catches up.  Once the frames that came fill the time since the last frame
-// known before the gap, nothing was lost; once arrivals are steady again and
-// they still fall short, the frames missing are lost, told before the held
-// ones.  A look that comes late itself (a program that was held) finds a
-// backlog, not a gap: everything it finds was sent on time.
+// The unit sends a frame every period of its own clock, which may run up to
+// 2 % off the nominal rate.  The clock keeps the unit's timetable as the
+// looks see it: for each rate the unit's clock may have, the times its frames
+// are due, narrowed at every look whose frames came on time.  A look that
+// finds fewer frames than are due starts a gap.  The frames that come after
+// it are held (left waiting, not decoded) and counted against the timetable
+// from before the gap: late is not lost.  As soon as they fill the gap's time
+// nothing was lost and the timetable goes on; once they arrive steadily again
+// (a second of looks on a timetable of their own) the two timetables tell how
+// many frames never came, to the nearest frame.  A line that gives held
+// frames back faster than the unit sends them is not steady: it is draining,
+// and the gap waits for it, up to the longest hold.
 //
-// Times are microseconds at the looks: arrivals are seen no finer than the
-// looks, so the clock keeps bounds on when the newest frame arrived and
-// carries them on at the frame rate.  The unit's clock may run a little off
-// the nominal rate; the bounds start again from each look when they no longer
-// meet, so nothing is summed over a recording.
+// Arrivals are seen no finer than the looks, so a timetable holds bounds.  A
+// look that is itself late (a program that was held) finds a backlog, which
+// is on time; if it finds too little, its gap is counted like any other, and
+// the frames it found are placed after the loss.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,23 +31,52 @@ namespace pivora {
 class StreamClock {
  public:
   static constexpr std::size_t kFrameSize = 52;
-  // A pause in the arrivals no longer than this many frame periods is frames
-  // bunched by the line, not a gap.
-  static constexpr std::int64_t kGapPeriods = 2;
-  // Looks in a row, each finding frames at the frame rate, that make the
-  // arrivals after a gap steady again (the first of them starts the count).
-  static constexpr int kSteadyLooks = 3;
-  // The longest frames are held after a gap before it is judged anyway.
-  static constexpr std::int64_t kLongestHoldMicroseconds = 3'000'000;
-  // How far the unit's clock may be off the nominal rate, either way, and how
-  // much the line's latency may vary from one frame to the next, in frame
-  // periods (a busy machine delays either end now and then).
+  // How far the unit's clock may be off the nominal rate, either way.
   static constexpr double kClockTolerance = 0.02;
-  static constexpr double kJitterPeriods = 0.25;
+  // The rates tried, a little beyond those limits so that a clock right at
+  // one has rates on either side: a step of 0.1 % keeps the true rate within
+  // a fifth of a frame of one of them for a couple of hundred frames.
+  static constexpr double kRatesTried = 0.025;
+  static constexpr int kRates = 51;
+  // How much the line's latency may vary from one frame to the next, in frame
+  // periods and at least in microseconds (a busy machine delays either end
+  // now and then, the unit sends on a timer of its own).  A frame later than
+  // that is late: its look starts a gap that ends when it comes.
+  static constexpr double kJitterPeriods = 0.1;
+  static constexpr std::int64_t kJitterMicroseconds = 20'000;
+  // Arrivals after a gap are steady once they have kept a timetable of their
+  // own for this long and this many frame periods: long enough for a line
+  // that gives back a fifth faster than the unit sends to show it.
+  static constexpr std::int64_t kSteadyMicroseconds = 1'000'000;
+  static constexpr std::int64_t kSteadyPeriods = 10;
+  // Arrivals after a gap that kept a timetable of their own this long have
+  // settled: a stall after them is a gap of its own, and the first is judged
+  // by them.  Longer than the pause between two halves of a give-back.
+  static constexpr std::int64_t kSettledMicroseconds = 300'000;
+  static constexpr std::int64_t kSettledPeriods = 3;
+  // ... and as many looks that found frames on it: fewer looks than that
+  // cannot tell a line at the unit's pace from one still giving back.
+  static constexpr int kSettledLooks = 3;
+  // The longest frames are held after a gap before it is judged anyway: the
+  // live view waits no longer, and a line draining slower than this is taken
+  // as a loss.
+  static constexpr std::int64_t kLongestHoldMicroseconds = 5'000'000;
+
+  struct Look {
+    std::int64_t now = 0;      // microseconds
+    std::size_t waiting = 0;   // bytes in the port now
+    std::size_t taken = 0;     // bytes taken out of the port since the last look
+    std::int64_t period = 0;   // microseconds between frames; 0: unknown, nothing is judged
+    bool last = false;         // the stream stops: whatever is held is judged now
+  };
 
   struct Verdict {
-    // The frames waiting wait on: arrivals after a gap are being counted.
+    // The frames waiting wait on: a gap is being counted.  A gap judged
+    // at the same look is told all the same, once its bytes are taken.
     bool hold = false;
+    // A gap was judged without the frames after it filling its time: the
+    // step in progress cannot be trusted, even when no whole frame is lost.
+    bool judged = false;
     // Frames that never came, lost once `lostAfter` of the bytes waiting now
     // are taken (the bytes from before the gap).
     std::int64_t lost = 0;
@@ -58,49 +90,95 @@ class StreamClock {
   // again from the next look, and frames held are let go.
   void forgetTime() { timing_ = false; }
 
-  // A look at `now` finding `waiting` bytes in the port; `period` is the
-  // microseconds between frames (0 when unknown: nothing is judged).
-  Verdict look(std::int64_t now, std::size_t waiting, std::int64_t period);
-  // What the look's caller left waiting: it counts as there already at the
-  // next look.
-  void left(std::size_t waiting) { leftWaiting_ = waiting; }
+  Verdict look(const Look& look);
 
   // The last look that found bytes arriving (or the first look of the stream).
   std::int64_t lastArrival() const { return lastByte_; }
-  bool holding() const { return holding_; }
+  bool holding() const { return gap_; }
 
  private:
-  struct Bounds {
-    bool known = false;
-    std::int64_t earliest = 0;
-    std::int64_t latest = 0;
+  // When the unit's frames are due, for each rate its clock may run at: the
+  // frame counted `n` from the stream's start is due at phase + n * period,
+  // and phase lies in (earliest, latest].
+  class Timetable {
+   public:
+    // On time at a rate still possible; fewer frames than are due at every
+    // rate; more than any allows; or fewer at some rates and more at others
+    // (the unit's clock between two rates tried, or the count off).
+    enum class Fit { onTime, behind, ahead, between };
+    // Nothing known yet, at the stream's nominal frame period.
+    void start(double period, double jitter);
+    // The frames' times forgotten, the rates still possible kept: the same
+    // unit's frames, counted afresh.
+    void startAfresh();
+    // How `count` frames by `now`, and not the next, fit.
+    Fit fit(double now, std::int64_t count) const;
+    // Narrows the bounds by a look that fits; rates it rules out are dropped.
+    void narrow(double now, std::int64_t count);
+    // The same, but what the look says of the next frame (it had not come)
+    // waits: `settle` takes it a period or two later, and `forgetPending`
+    // drops it when a gap shows the frame was held rather than not yet sent.
+    void narrowLater(double now, std::int64_t count);
+    void settle();
+    void forgetPending();
+    // The same unit's frames counted `offset` more: the frame counted `n`
+    // here is the one counted `n + offset` by a timetable from before.
+    void recount(double offset);
+    // Keeps what both say of the same frames; false (and unchanged) when
+    // they have no rate in common.
+    bool join(const Timetable& other);
+    // The frames `after` counts in addition to this timetable, to the nearest
+    // frame: `after` counts from 0 where this one counts `count`.
+    double framesMissing(const Timetable& after, std::int64_t count) const;
+
+   private:
+    struct Rate {
+      double period = 0;
+      double earliest = 0;
+      double latest = 0;
+      bool possible = false;
+      double pending = 0;  // earliest bounds not yet taken: the newest looks'
+      double older = 0;    // and the looks' before them
+    };
+    std::array<Rate, kRates> rates_{};
+    double jitter_ = 0;
   };
-  // The newest of `frames` frames arrived after `lookedBefore` and by `now`;
-  // the bounds are carried on by them and narrowed.  False when the carried
-  // bounds no longer meet the look's (they then start again from the look).
-  static bool carry(Bounds& bounds, std::int64_t frames, std::int64_t lookedBefore, std::int64_t now,
-                    std::int64_t period);
-  // The gap being counted, judged when the count allows, or now `anyway`.
-  Verdict judge(std::int64_t now, std::int64_t period, bool anyway);
+
+  // A look finding frames on time, or going on after a gap: the timetable
+  // takes it, or starts again from it when the unit's clock went off it.
+  void carry(double now);
+  // The line's latency variation allowed at this stream's frame period.
+  double jitter() const;
+  // A look finding fewer frames than due starts a gap.
+  Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
+  // A look while a gap is counted.
+  Verdict countAfterGap(const Look& look, std::size_t arrived, bool lateLook);
+  // The gap judged now: the frames after it become the stream's again, and
+  // the timetable goes on from this look if `goOn`.
+  Verdict judge(double now, bool goOn);
 
   bool timing_ = false;
+  std::int64_t period_ = 0;
   std::int64_t lastLook_ = 0;
   std::int64_t lastByte_ = 0;
-  std::int64_t lastFrame_ = 0;
-  std::size_t leftWaiting_ = 0;
-  std::size_t partFrame_ = 0;  // bytes arrived beyond the last whole frame
-  Bounds newest_;              // when the newest frame arrived
+  std::size_t lastWaiting_ = 0;
+  std::int64_t bytes_ = 0;     // arrived since the stream's start
+  std::int64_t lost_ = 0;      // frames found lost: they count as sent
+  Timetable timetable_;
+  double settledAt_ = 0;  // when the timetable last took what looks said of next frames
 
   // A gap being counted.
-  bool holding_ = false;
-  Bounds beforeGap_;           // when the newest frame before the gap arrived
-  Bounds afterGap_;            // when the newest frame since arrived
-  std::int64_t sinceGap_ = 0;  // frames arrived after it
-  std::size_t heldAfter_ = 0;  // bytes waiting from before the gap
-  std::int64_t gapEnded_ = 0;  // the look that found frames again
-  int steadyLooks_ = 0;
-  std::int64_t steadySince_ = 0;   // the look the steady looks count from
-  std::int64_t steadyFrames_ = 0;  // frames arrived after it
+  bool gap_ = false;
+  Timetable beforeGap_;             // the timetable from before it
+  std::int64_t countedBefore_ = 0;  // frames it counted before the gap
+  std::int64_t gapBytes_ = 0;       // bytes arrived by the gap's start
+  std::size_t heldAfter_ = 0;       // bytes waiting from before the gap
+  std::int64_t gapStarted_ = 0;
+  Timetable afterGap_;              // the arrivals since, counted from the gap
+  std::int64_t steadySince_ = 0;    // the look afterGap_ starts from
+  std::int64_t steadyFrom_ = 0;     // and the frames since the gap then
+  int steadyLooks_ = 0;             // looks since that found frames on it
+  std::int64_t lastSince_ = 0;      // frames since the gap at the last look
 };
 
 }  // namespace pivora

@@ -11,6 +11,7 @@
 #include "app/clock.h"
 #include "app/controlpanel.h"
 #include "app/globals.h"
+#include "app/localizationstrings.h"
 #include "device/com.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
@@ -24,7 +25,7 @@ namespace {
 // finds it gone.  Nothing more can come over it: the poller stops and the
 // link closes, also where there is no owner to see to it.
 void linkFailed(cCom& link, cStreamer& poller) {
-  link.showLineLost();
+  link.streamLineCut();
   poller.setTimerRunning(false);
   link.disconnect();
 }
@@ -37,7 +38,8 @@ bool checksumOk(const std::array<std::uint8_t, cStreamer::kFrameSize>& frame) {
 
 }  // namespace
 
-cStreamer::cStreamer() {
+cStreamer::cStreamer()
+    : usableText_(LocalizationStrings::usablestr()), waitingText_(LocalizationStrings::waitingstepstr()) {
   if (streamPoller() == nullptr) setStreamPoller(this);
 }
 
@@ -46,14 +48,19 @@ cStreamer::~cStreamer() {
 }
 
 void cStreamer::setTimerRunning(bool running) {
+  // Every door that stops the stream comes here before the port is drained.
+  if (!running && running_ && !stepping_) guarded([this] { takeHeld(); });
   if (!running) ++stops_;
   if (running && !running_) {
     framing_ = false;
     // A new stream: its time starts at its first tick, and nothing of the
     // last one is owed.
     clock_.restart();
+    takenSinceLook_ = 0;
+    neverCameToTell_ = false;
     neverCame_ = 0;
     neverCameAfter_ = 0;
+    stepsShown_ = -1;
   }
   running_ = running;
   if (running && !timer_ && QCoreApplication::instance()) {
@@ -70,14 +77,22 @@ void cStreamer::setTimerRunning(bool running) {
 }
 
 void cStreamer::Event_Action() {
+  guarded([this] { tick(); });
+}
+
+template <typename Step>
+void cStreamer::guarded(Step step) {
+  const bool outer = !stepping_;
+  stepping_ = true;
   try {
-    tick();
+    step();
   } catch (const std::exception& error) {
     Globals::FailureKind kind;
     if (Globals::classifyFailure(error, kind) && kind != Globals::FailureKind::typeMismatch) {
       Globals::reportFailure(kind, "streamer");
     }
   }
+  if (outer) stepping_ = false;
 }
 
 void cStreamer::tick() {
@@ -103,7 +118,8 @@ void cStreamer::tick() {
   }
   const std::int64_t now = clock().microseconds();
   const std::int64_t period = framePeriod();
-  const StreamClock::Verdict verdict = clock_.look(now, port.bytesWaiting(), period);
+  const StreamClock::Verdict verdict = clock_.look({now, port.bytesWaiting(), takenSinceLook_, period});
+  takenSinceLook_ = 0;
   // A program that was itself held finds what came meanwhile waiting; only a
   // line that brought nothing all that time is silent.  The time-out runs
   // from when the next frame was due, as seen at the poller's ticks: frames
@@ -112,13 +128,35 @@ void cStreamer::tick() {
     streamSilent(*link);
     return;
   }
-  if (verdict.lost > 0 && framing_) {
-    neverCame_ += verdict.lost;
+  follow(verdict, port);
+}
+
+void cStreamer::follow(const StreamClock::Verdict& verdict, SerialPort& port) {
+  if (verdict.judged && framing_) {
+    // One gap, one place: a loss still untold keeps its own.
+    if (neverCameToTell_) {
+      neverCameAfter_ = 0;
+      tellFramesNeverCame();
+    }
+    neverCameToTell_ = true;
+    neverCame_ = verdict.lost;
     neverCameAfter_ = verdict.lostAfter;
   }
   if (!verdict.hold) takeFrames(port);
-  // Whatever this tick leaves in the port counts as there already at the next.
-  if (port.isOpen()) clock_.left(port.bytesWaiting());
+}
+
+void cStreamer::takeHeld() {
+  if (!clock_.holding()) return;
+  cCom* link = Globals::bluetooth();
+  if (!link || !Globals::LiveData || link->busy()) return;
+  SerialPort& port = link->port();
+  if (!port.isOpen()) return;
+  port.poll();
+  if (!port.isOpen()) return;
+  StreamClock::Look look{clock().microseconds(), port.bytesWaiting(), takenSinceLook_, framePeriod()};
+  look.last = true;
+  takenSinceLook_ = 0;
+  follow(clock_.look(look), port);
 }
 
 void cStreamer::takeFrames(SerialPort& port) {
@@ -177,27 +215,25 @@ void cStreamer::takeFrames(SerialPort& port) {
 
 void cStreamer::take(SerialPort& port, std::size_t bytes) {
   port.discard(bytes);
+  takenSinceLook_ += bytes;
   neverCameAfter_ -= std::min(neverCameAfter_, bytes);
 }
 
 void cStreamer::tellFramesNeverCame() {
-  if (neverCame_ == 0 || neverCameAfter_ > 0) return;
+  if (!neverCameToTell_ || neverCameAfter_ > 0) return;
+  neverCameToTell_ = false;
   const std::int64_t frames = neverCame_;
   neverCame_ = 0;
   framesNeverCame(frames);
 }
 
 const std::string& cStreamer::stepsText() {
-  // The texts are the same for every recording: each is made once.
-  static std::array<std::string, cData::kMaxSteps + 1> texts;
   const std::int64_t steps = Globals::LiveData->StanceComplete;
-  if (steps < 0 || steps > cData::kMaxSteps) {
-    stepsText_ = Globals::LiveData->StepsStr();
-    return stepsText_;
+  if (steps != stepsShown_) {
+    cData::writeStepsText(stepsText_, steps, usableText_, waitingText_);
+    stepsShown_ = steps;
   }
-  std::string& text = texts[static_cast<std::size_t>(steps)];
-  if (text.empty()) text = Globals::LiveData->StepsStr();
-  return text;
+  return stepsText_;
 }
 
 std::int64_t cStreamer::framePeriod() const {
@@ -207,13 +243,15 @@ std::int64_t cStreamer::framePeriod() const {
 }
 
 void cStreamer::framesNeverCame(std::int64_t frames) {
-  if (update_) {
+  if (update_ && frames > 0) {
     if (ControlPanel* panel = Globals::ControlWin) panel->setDataIndicator(3, 0);
   }
   if (Globals::LiveData) Globals::LiveData->framesLost(frames);
 }
 
 void cStreamer::streamSilent(cCom& link) {
+  // What arrived before the silence is the recording's.
+  takeHeld();
   // The stream stops before the message is shown: no tick runs under it.
   setTimerRunning(false);
   // The link tells it as a reply that never came, once, and has its owner

@@ -54,6 +54,16 @@ class cStreamer : public StreamPollerControl {
 
  private:
   void tick();
+  // Runs one step of the poller; a failure is reported, never thrown to
+  // the timer.
+  template <typename Step>
+  void guarded(Step step);
+  // Acts on the clock's verdict: a loss to tell, frames to take.
+  void follow(const StreamClock::Verdict& verdict, SerialPort& port);
+  // A stop of the stream while frames are held: the gap is judged with what
+  // is known now and the held frames go into the recording before the port
+  // is drained.
+  void takeHeld();
   // Takes the whole frames waiting into the recording.
   void takeFrames(SerialPort& port);
   // Takes bytes from the front of the port; frames found lost are told once
@@ -63,28 +73,41 @@ class cStreamer : public StreamPollerControl {
   // Stream bytes thrown away after the first frame: the recording drops the
   // step they cut.
   void lost(std::size_t bytes);
-  // Frames the clock says never came: the recording drops the step they cut
-  // and the data light turns yellow, as for a frame thrown away.
+  // Frames the clock says never came (or a gap it could not account for):
+  // the recording drops the step they cut, and the data light turns yellow
+  // for frames lost, as for a frame thrown away.
   void framesNeverCame(std::int64_t frames);
   // Microseconds between frames at the rate the connect set; 0 when unknown.
   std::int64_t framePeriod() const;
   // The stream brought no byte for longer than a reply may take.
   void streamSilent(cCom& link);
-  // The step text of the control panel, made once for each count of steps.
+  // The step text of the control panel, made again only when the count of
+  // steps changes.
   const std::string& stepsText();
 
   bool update_ = true;
   bool running_ = false;
+  // Inside a tick or a stop's last look: a stop from there (an alert, a
+  // powered-off unit) takes nothing more.
+  bool stepping_ = false;
   // A frame has been taken since the stream started.
   bool framing_ = false;
   std::uint64_t stops_ = 0;
   std::unique_ptr<QTimer> timer_;
   StreamClock clock_;
-  // Frames found lost, not told yet, and the bytes to take before them.
+  // Bytes taken out of the port since the clock's last look.
+  std::size_t takenSinceLook_ = 0;
+  // A gap judged and not told yet: its frames lost, and the bytes to take
+  // before them.
+  bool neverCameToTell_ = false;
   std::int64_t neverCame_ = 0;
   std::size_t neverCameAfter_ = 0;
   std::array<std::uint8_t, kFrameSize> frame_{};
+  // The language's two step texts, and the text last made and its count.
+  std::string usableText_;
+  std::string waitingText_;
   std::string stepsText_;
+  std::int64_t stepsShown_ = -1;
 };
 
 }  // namespace pivora

@@ -10,6 +10,7 @@
 #include "device/com.h"
 #include "device/master.h"
 #include "device/sensor.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
 #include "trial/trialfilecommon.h"
@@ -174,7 +175,7 @@ bool RetrieveFromSp(cData& trial, std::int64_t start, std::int64_t size) {
   const std::string text = com.datareply;
   if (static_cast<std::int64_t>(text.size()) != size) return false;
   const auto file = trialfile::transferFile();
-  if (!fileio::saveAtomically(file, text)) return false;
+  if (!platform::writeFileAtomically(file, text)) return false;
   return trial.readtext(file);
 }
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/uiservices.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
-#include "trial/fileio.h"
 #include "trial/trialservices.h"
 
 namespace {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::filesystem::path output = folder / "out.XLS";
 
   std::string text(reinterpret_cast<const char*>(data), size);
-  if (!fileio::saveAtomically(input, text)) return 0;
+  if (!platform::writeFileAtomically(input, text)) return 0;
   cData d;
   if (d.readtext(input)) {
     check(d.StanceComplete >= 0 && d.StanceComplete <= 6);

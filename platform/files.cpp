@@ -190,13 +190,23 @@ namespace {
 // The save rule every writer shares (`place` has its links followed): a
 // regular file or none, not marked read-only and writable by the process, in
 // a folder the process may make and rename files in.
-bool mayBeSaved(const fs::path& place) {
-  if (!isSaveableTarget(place) || !writableFileAt(place)) return false;
-  const std::u8string folder = folderOf(place).u8string();
-  return isWritableFolder(std::string(folder.begin(), folder.end()));
+SaveProblem problemAt(const fs::path& place) {
+  if (!isSaveableTarget(place)) return SaveProblem::notAFile;
+  std::error_code ec;
+  if (fs::exists(place, ec)) {
+    if (!hasWritePermission(place)) return SaveProblem::fileMarkedReadOnly;
+    if (!processMayWrite(place)) return SaveProblem::fileNotPermitted;
+  }
+  const fs::path folder = folderOf(place);
+  if (!fs::is_directory(folder, ec)) return SaveProblem::folderMissing;
+  if (!hasWritePermission(folder)) return SaveProblem::folderMarkedReadOnly;
+  if (!processMayWrite(folder)) return SaveProblem::folderNotPermitted;
+  return SaveProblem::none;
 }
 
 }  // namespace
+
+SaveProblem saveProblem(const fs::path& target) { return problemAt(savedPlace(target)); }
 
 bool isSaveableTarget(const fs::path& target) {
   if (target.empty() || !target.has_filename()) return false;
@@ -212,19 +222,22 @@ SaveFile::SaveFile(fs::path target) : target_(std::move(target)) {}
 
 SaveFile::~SaveFile() { discard(); }
 
-bool SaveFile::fail() {
+bool SaveFile::fail(SaveProblem why) {
   discard();
   failed_ = true;
+  if (problem_ == SaveProblem::none) problem_ = why;
   return false;
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view contents) {
+bool writeFileAtomically(const fs::path& path, std::string_view contents, SaveProblem* problem) {
   SaveFile file(path);
-  return file.open() && file.write(contents) && file.commit();
+  const bool saved = file.open() && file.write(contents) && file.commit();
+  if (problem) *problem = file.problem();
+  return saved;
 }
 
-bool writeFileAtomically(const std::string& utf8Path, std::string_view contents) {
-  return writeFileAtomically(pathOf(utf8Path), contents);
+bool writeFileAtomically(const std::string& utf8Path, std::string_view contents, SaveProblem* problem) {
+  return writeFileAtomically(pathOf(utf8Path), contents, problem);
 }
 
 #ifdef _WIN32
@@ -232,7 +245,7 @@ bool writeFileAtomically(const std::string& utf8Path, std::string_view contents)
 bool SaveFile::open() {
   if (handle_ || failed_) return false;
   place_ = savedPlace(target_);
-  if (!mayBeSaved(place_)) return fail();
+  if (const SaveProblem refused = problemAt(place_); refused != SaveProblem::none) return fail(refused);
   const fs::path folder = folderOf(place_);
   const std::wstring pattern = temporaryNameTemplate(place_.filename().native(), 255);
   const std::size_t x = pattern.size() - kTempEnd.size() + 1;
@@ -250,7 +263,7 @@ bool SaveFile::open() {
       break;
     }
   }
-  return handle_ ? true : fail();
+  return handle_ ? true : fail(SaveProblem::writeFailed);
 }
 
 bool SaveFile::write(std::string_view bytes) {
@@ -258,7 +271,8 @@ bool SaveFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &written, nullptr)) return fail();
+    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &written, nullptr))
+      return fail(SaveProblem::writeFailed);
     bytes.remove_prefix(written);
   }
   return true;
@@ -270,16 +284,16 @@ bool SaveFile::finish() {
   const bool flushed = FlushFileBuffers(static_cast<HANDLE>(handle_)) != 0;
   const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
   handle_ = nullptr;
-  if (!flushed || !closed) return fail();
+  if (!flushed || !closed) return fail(SaveProblem::writeFailed);
   finished_ = true;
   return true;
 }
 
 bool SaveFile::commit() {
   if (!finish()) return false;
-  if (!mayBeSaved(place_)) return fail();
+  if (const SaveProblem refused = problemAt(place_); refused != SaveProblem::none) return fail(refused);
   if (!MoveFileExW(temp_.c_str(), place_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return fail();
+    return fail(SaveProblem::replaceFailed);
   temp_.clear();
   return true;
 }
@@ -297,7 +311,7 @@ void SaveFile::discard() {
 bool SaveFile::open() {
   if (fd_ >= 0 || failed_) return false;
   place_ = savedPlace(target_);
-  if (!mayBeSaved(place_)) return fail();
+  if (const SaveProblem refused = problemAt(place_); refused != SaveProblem::none) return fail(refused);
   const fs::path folder = folderOf(place_);
   const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   std::string temp =
@@ -305,7 +319,7 @@ bool SaveFile::open() {
                                                                                : std::size_t{NAME_MAX}))
           .native();
   const int fd = ::mkstemps(temp.data(), 4);
-  if (fd < 0) return fail();
+  if (fd < 0) return fail(SaveProblem::writeFailed);
   fd_ = fd;
   temp_ = temp;
   // mkstemps makes the file private; give it the old file's mode, or the
@@ -319,7 +333,7 @@ bool SaveFile::open() {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd_, mode) != 0) return fail();
+  if (::fchmod(fd_, mode) != 0) return fail(SaveProblem::writeFailed);
   return true;
 }
 
@@ -328,7 +342,7 @@ bool SaveFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return fail();
+    if (written <= 0) return fail(SaveProblem::writeFailed);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -340,7 +354,7 @@ bool SaveFile::finish() {
   const bool synced = ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!synced || !closed) return fail();
+  if (!synced || !closed) return fail(SaveProblem::writeFailed);
   finished_ = true;
   return true;
 }
@@ -349,8 +363,8 @@ bool SaveFile::commit() {
   if (!finish()) return false;
   // Looked at again just before: a device or pipe put there meanwhile, or a
   // file or folder marked read-only meanwhile, is never replaced by the file.
-  if (!mayBeSaved(place_)) return fail();
-  if (::rename(temp_.c_str(), place_.c_str()) != 0) return fail();
+  if (const SaveProblem refused = problemAt(place_); refused != SaveProblem::none) return fail(refused);
+  if (::rename(temp_.c_str(), place_.c_str()) != 0) return fail(SaveProblem::replaceFailed);
   temp_.clear();
   return true;
 }

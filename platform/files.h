@@ -44,6 +44,24 @@ std::filesystem::path savedPlace(const std::filesystem::path& target);
 // or a socket is never replaced by a file.
 bool isSaveableTarget(const std::filesystem::path& target);
 
+// What stands against a save, as the save rule finds it before anything is
+// made (and again just before the rename), or what went wrong during it.
+enum class SaveProblem {
+  none,
+  notAFile,              // a folder, a device, a pipe, a socket, a loop of links
+  fileMarkedReadOnly,    // no write permission for anyone, also for the superuser
+  fileNotPermitted,      // the process may not write it
+  folderMissing,         // its folder is not there, or is no folder
+  folderMarkedReadOnly,  // the folder has no write permission for anyone
+  folderNotPermitted,    // the process may not make files in the folder
+  writeFailed,           // making, writing or flushing the new file failed (a full disk)
+  replaceFailed,         // the new file could not be renamed over the target
+};
+
+// The save rule's finding for a save to `target` (through its links):
+// SaveProblem::none when a save may go ahead.
+SaveProblem saveProblem(const std::filesystem::path& target);
+
 // A file written whole, never half: the bytes go to a new temporary file in
 // the target's folder, which is flushed to disk and renamed over the target
 // by commit().  Until then, and after any failure, whatever was at the
@@ -93,9 +111,12 @@ class SaveFile {
   void discard();
 
   const std::filesystem::path& target() const { return target_; }
+  // Why the save failed: the save rule's finding, or the step that failed;
+  // SaveProblem::none while nothing has.
+  SaveProblem problem() const { return problem_; }
 
  private:
-  bool fail();
+  bool fail(SaveProblem why);
 
   std::filesystem::path target_;
   std::filesystem::path place_;  // target_ with its links followed
@@ -107,11 +128,15 @@ class SaveFile {
 #endif
   bool failed_ = false;
   bool finished_ = false;
+  SaveProblem problem_ = SaveProblem::none;
 };
 
-// The whole of `contents` saved to `path` through a SaveFile.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// The whole of `contents` saved to `path` through a SaveFile; on failure
+// `problem`, when given, says why.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         SaveProblem* problem = nullptr);
 // The same for a path held as UTF-8 text.
-bool writeFileAtomically(const std::string& utf8Path, std::string_view contents);
+bool writeFileAtomically(const std::string& utf8Path, std::string_view contents,
+                         SaveProblem* problem = nullptr);
 
 }  // namespace pivora::platform

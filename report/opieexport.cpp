@@ -73,13 +73,28 @@ bool makePatientFolder(const std::filesystem::path& folder) {
 }
 
 // "a", "a and b", "a, b and c".
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
+// The failed files under `text`: each on a line of its own, the files of one
+// cause together and that cause after them.
+std::string withFailures(std::string text, const std::vector<FailedFile>& failed) {
+  const auto causeOf = [](const FailedFile& f, bool several) {
+    if (!f.drawn) return std::string(several ? "They could not be drawn." : "It could not be drawn.");
+    return saveProblemText(f.problem, f.file, several);
+  };
+  std::vector<bool> told(failed.size(), false);
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    if (told[i]) continue;
+    const std::string cause = causeOf(failed[i], false);
+    std::size_t count = 0;
+    for (std::size_t j = i; j < failed.size(); ++j) {
+      if (told[j] || causeOf(failed[j], false) != cause) continue;
+      told[j] = true;
+      ++count;
+      const std::u8string shown = failed[j].file.u8string();
+      text += "\n" + std::string(shown.begin(), shown.end());
+    }
+    text += "\n" + causeOf(failed[i], count > 1);
   }
-  return out;
+  return text;
 }
 
 }  // namespace
@@ -167,16 +182,13 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
   // The seven files of the set: the data file where the dialog chose, the
   // pictures in the patient folder.
   struct Member {
-    std::string name;
     std::filesystem::path path;
     const ExportPicture* picture;  // null: the data file
   };
   std::vector<Member> set;
-  set.push_back({dataName, chosenPath.parent_path() / fsPath(dataName), nullptr});
-  for (const ExportPicture& picture : exportPictures()) {
-    const std::string name = base + picture.ending;
-    set.push_back({name, folder / fsPath(name), &picture});
-  }
+  set.push_back({chosenPath.parent_path() / fsPath(dataName), nullptr});
+  for (const ExportPicture& picture : exportPictures())
+    set.push_back({folder / fsPath(base + picture.ending), &picture});
 
   // The dialog only knows the name typed, not the seven this saves under.
   const auto exists = [](const std::filesystem::path& p) {
@@ -203,7 +215,7 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
 
   const std::int64_t pUnits = Globals::prefs ? Globals::prefs->pUnits : Globals::us;
   std::vector<std::unique_ptr<platform::SaveFile>> files;
-  std::vector<std::string> failed;
+  std::vector<FailedFile> failed;
   for (const Member& m : set) {
     auto file = std::make_unique<platform::SaveFile>(m.path);
     if (m.picture) {
@@ -217,14 +229,14 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
         bytes.clear();
     }
     const bool made = !bytes.empty() && file->open() && file->write(bytes) && file->finish();
-    if (!made) failed.push_back(m.name);
+    if (!made) failed.push_back({m.path, file->problem(), !bytes.empty()});
     files.push_back(std::move(file));
   }
   // Only a whole set replaces anything; the temporary files go with `files`.
   if (failed.empty()) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!files[i]->commit()) {
-        failed.push_back(set[i].name);
+        failed.push_back({set[i].path, files[i]->problem()});
       } else if (i == 0) {
         trial.savedAsBinary5(set.front().path, rowCount);
       }
@@ -239,14 +251,14 @@ void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const Pic
   Globals::alert(1, setNotWrittenMessage(dataName, failed));
 }
 
-std::string setNotWrittenMessage(const std::string& dataFile, const std::vector<std::string>& failed) {
-  return "Unable to save \"" + dataFile + "\" to OPIE: " + joined(failed) +
-         " could not be written (the disk may be full). None of the trial's files was changed.";
+std::string setNotWrittenMessage(const std::string& dataFile, const std::vector<FailedFile>& failed) {
+  return withFailures("Unable to save \"" + dataFile + "\" to OPIE; none of the trial's files was changed.",
+                      failed);
 }
 
-std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<std::string>& failed) {
-  return "Unable to save \"" + dataFile + "\" to OPIE: " + joined(failed) +
-         " could not be put in place. The other files of the trial were saved.";
+std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<FailedFile>& failed) {
+  return withFailures("Unable to save \"" + dataFile + "\" to OPIE; the other files of the trial were saved.",
+                      failed);
 }
 
 }  // namespace pivora::OPIE

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/graphics.h"
+#include "platform/files.h"
 #include "report/trialgraphdrawers.h"
 
 namespace pivora {
@@ -63,11 +64,20 @@ using PictureEncoder =
 // or its pictures' names.
 std::string replaceQuestion(const std::string& dataFile, bool dataFileExists);
 
+// A file of the set that failed, and why: what the save rule found or the
+// step that failed, or a picture that could not be drawn.
+struct FailedFile {
+  std::filesystem::path file;
+  platform::SaveProblem problem = platform::SaveProblem::none;
+  bool drawn = true;
+};
+
 // The warnings of a set that failed: files that could not be written (none
 // was put in place), or files that could not be put in place after all were
-// written.
-std::string setNotWrittenMessage(const std::string& dataFile, const std::vector<std::string>& failed);
-std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<std::string>& failed);
+// written.  Each file is named on a line of its own, followed by its cause;
+// files of one cause share it.
+std::string setNotWrittenMessage(const std::string& dataFile, const std::vector<FailedFile>& failed);
+std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<FailedFile>& failed);
 
 // The whole command for the trial of one trial window and that window's
 // graphs.  Every end sounds one beep; a failure that stops the export says so
@@ -75,7 +85,7 @@ std::string setNotPlacedMessage(const std::string& dataFile, const std::vector<s
 // exists the user is asked first (Cancel, the default, keeps them all).  The
 // seven are written as a set: every one into a temporary file beside its
 // place, and only when all are on disk are they put in place; on a failure
-// none is, and the alert names the files that could not be written.
+// none is, and the alert names the files that could not be written and why.
 void SaveToOpie(cData& trial, const report::TrialGraphDrawers& graphs, const PictureEncoder& encodePicture);
 
 }  // namespace pivora::OPIE

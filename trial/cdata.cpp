@@ -112,8 +112,21 @@ bool cData::StepActive(std::int64_t k) const {
 }
 
 std::string cData::StepsStr() const {
-  if (StanceComplete >= 1) return LocalizationStrings::usablestr() + " = " + std::to_string(StanceComplete);
-  return LocalizationStrings::waitingstepstr();
+  std::string text;
+  writeStepsText(text, StanceComplete, LocalizationStrings::usablestr(), LocalizationStrings::waitingstepstr());
+  return text;
+}
+
+void cData::writeStepsText(std::string& into, std::int64_t steps, std::string_view usable, std::string_view waiting) {
+  if (steps < 1) {
+    into.assign(waiting);
+    return;
+  }
+  into.assign(usable);
+  into.append(" = ");
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, steps).ptr;
+  into.append(digits, end);
 }
 
 // ---------------------------------------------------------------------------

@@ -179,6 +179,10 @@ class cData {
   bool StepActive(std::int64_t k) const;
   // "Usable Steps = n", or "Looking For Steps..." before the first step.
   std::string StepsStr() const;
+  // The same text for `steps`, written into `into` (no allocation once it has
+  // room), from the two texts of the language in use.
+  static void writeStepsText(std::string& into, std::int64_t steps, std::string_view usable,
+                             std::string_view waiting);
 
   // ---- Stream and single reading ----
   // Decodes one checked 52-byte stream packet, scales its ten samples and
@@ -212,8 +216,10 @@ class cData {
   void CalcStepStats();
 
   // ---- Continuous-data spool file ----
-  // Asks for the spool file and writes its header; false when cancelled or
-  // when the file cannot be written (then no continuous recording may start).
+  // Asks for the spool file (the dialog opens where new work is saved,
+  // PivoraFiles::folderForNewFile) and writes its header; false when
+  // cancelled or when the file cannot be written (then no continuous
+  // recording may start).
   bool startSpoolFile();
   enum class SpoolStart { cancelled, failed, started };
   // The same, telling a cancelled dialog from a file that could not be made.

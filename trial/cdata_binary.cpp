@@ -21,6 +21,7 @@
 #include "app/globals.h"
 #include "app/localizationstrings.h"
 #include "app/uiservices.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
 #include "trial/trialfilecommon.h"
@@ -170,7 +171,7 @@ namespace {
 
 // Reads the file behind f; reports and returns false when it cannot be read.
 bool loadFile(const std::filesystem::path& f, std::string& data) {
-  if (fileio::readWholeFile(f, data, trialfile::kMaxFileBytes)) return true;
+  if (platform::readRegularFile(f, data, trialfile::kMaxFileBytes)) return true;
   TrialServices::alert(1, LocalizationStrings::filenotopenstr());
   return false;
 }
@@ -315,7 +316,7 @@ bool saveBinary(cData& d, int version, const std::filesystem::path& f) {
   std::string bytes;
   std::int64_t rowCount = 0;
   if (!bytesOf(d, version, bytes, rowCount)) return false;
-  if (!fileio::saveAtomically(f, bytes)) return false;
+  if (!platform::writeFileAtomically(f, bytes)) return false;
   recordSave(d, version, f, rowCount);
   return true;
 }

@@ -92,7 +92,8 @@ cData::SpoolStart cData::startSpool() {
   Globals::trialID = Globals::trialID + 1;
   const std::string suggested = id + "-" + std::to_string(Globals::trialID) + ".xls";
   PivoraFiles::Initialize();
-  const std::string chosen = ui().saveFile({}, suggested, {PivoraFiles::textdatafile()->filter()});
+  const std::string chosen =
+      ui().saveFile({}, suggested, {PivoraFiles::textdatafile()->filter()}, PivoraFiles::folderForNewFile());
   if (chosen.empty()) {
     spoolfile.clear();
     return SpoolStart::cancelled;

@@ -20,6 +20,7 @@
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
 #include "trial/devicevalues.h"
 #include "trial/fileio.h"
@@ -292,7 +293,7 @@ bool cData::readtext(const std::filesystem::path& f) {
     return false;
   }
   std::string data;
-  if (!fileio::readWholeFile(f, data, trialfile::kMaxFileBytes)) {
+  if (!platform::readRegularFile(f, data, trialfile::kMaxFileBytes)) {
     TrialServices::alert(1, LocalizationStrings::filenotopenstr() + " ,2");
     return false;
   }
@@ -310,7 +311,7 @@ namespace {
 bool readTextVersion(cData& d, std::array<bool, cData::kRows>& include, const std::filesystem::path& f,
                      int version) {
   std::string data;
-  if (f.empty() || !fileio::readWholeFile(f, data, trialfile::kMaxFileBytes)) return false;
+  if (f.empty() || !platform::readRegularFile(f, data, trialfile::kMaxFileBytes)) return false;
   return decodeText(d, include, data, version);
 }
 
@@ -503,7 +504,7 @@ bool saveText(cData& d, Layout layout, const std::filesystem::path& f) {
     return false;
   }
   d.lastindex = rows;
-  return fileio::saveAtomically(f, text);
+  return platform::writeFileAtomically(f, text);
 }
 
 }  // namespace
@@ -519,7 +520,7 @@ std::string cData::CreateDataString() {
   lastindex = rows;
   // The copy is built in memory; the transfer file only mirrors it.  When it
   // cannot be written the caller gets nothing rather than an older trial.
-  if (!fileio::saveAtomically(trialfile::transferFile(), text)) return {};
+  if (!platform::writeFileAtomically(trialfile::transferFile(), text)) return {};
   return text;
 }
 

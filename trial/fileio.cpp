@@ -9,8 +9,6 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/files.h"
-
 namespace pivora::fileio {
 
 namespace {
@@ -104,17 +102,6 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
   // first byte of a character.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return text.substr(0, cut);
-}
-
-// ---------------------------------------------------------------------------
-// Files
-
-bool readWholeFile(const std::filesystem::path& file, std::string& out, std::size_t maxBytes) {
-  return platform::readRegularFile(file, out, maxBytes);
-}
-
-bool saveAtomically(const std::filesystem::path& file, std::string_view data) {
-  return platform::writeFileAtomically(file, data);
 }
 
 // ---------------------------------------------------------------------------

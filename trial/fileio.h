@@ -1,11 +1,10 @@
 #pragma once
 // Small building blocks of the trial file formats: a little-endian byte
-// reader that refuses to run past its data, the matching writer, whole-file
-// reads, saves that never destroy the previous file, a line reader that takes
-// CR LF, LF or CR, tab-separated fields, and locale-free number text.
+// reader that refuses to run past its data, the matching writer, a line
+// reader that takes CR LF, LF or CR, tab-separated fields, and locale-free
+// number text.  Whole files are read and saved through platform/files.h.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -58,24 +57,6 @@ class ByteWriter {
 // The longest prefix of text of at most maxBytes bytes that does not end in
 // the middle of a UTF-8 sequence.
 std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
-
-// ---------------------------------------------------------------------------
-// Files
-
-// Reads the whole file; false when it is not a regular file (a folder, a
-// pipe, a socket or a device is never opened, so a read never waits), cannot
-// be opened or read, or holds more than maxBytes (a limit that keeps a
-// hostile file from exhausting memory).
-bool readWholeFile(const std::filesystem::path& file, std::string& out,
-                   std::size_t maxBytes = static_cast<std::size_t>(-1));
-
-// Saves a trial file (or the transfer file) through the program's one safe
-// save, platform::writeFileAtomically, so a failed save leaves the previous
-// file as it was.  False when the target's folder cannot take the file, the
-// target is not a regular file or is marked read-only, or any write fails
-// (the one save rule, platform::SaveFile).  A replaced file keeps its
-// permissions.
-bool saveAtomically(const std::filesystem::path& file, std::string_view data);
 
 // ---------------------------------------------------------------------------
 // Text

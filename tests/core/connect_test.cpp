@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "device/datamode.h"
+#include "device/streamer.h"
 #include "app/globals.h"
 #include "support/fakeunit.h"
 
@@ -18,6 +19,16 @@ const Strings kFullTranscript = {"s",     "U",     "S",     "B",     "R6",    "F
                                  "KF 0",  "K10 0", "K11 0", "K12 1", "T",     "K14 6", "K1E 6",
                                  "K28 6", "K32 6", "S",     "T",     "E0",    "E1",   "E2",
                                  "E3",    "E6",    "E7",    "E8",    "E9",    "EA"};
+
+// The panel's log with every message box in its place.
+struct MessagesInTheLog : testsupport::RecordingUi {
+  explicit MessagesInTheLog(std::vector<std::string>& log) : log(log) {}
+  void messageBox(const std::string& text) override {
+    log.push_back("message " + text);
+    RecordingUi::messageBox(text);
+  }
+  std::vector<std::string>& log;
+};
 
 class ConnectTest : public ::testing::Test {
  protected:
@@ -110,29 +121,37 @@ TEST_F(ConnectTest, EachStepFailingInTurn) {
 // is a lost line: nothing more goes into the silence, the panel shows the
 // link lost and then the link's words are the one message.  Before: the
 // power-up went on through its steps into the silence, a silent offset read
-// said "failure reading offsets", a silent identify or battery read went on
-// to the next step, and the stream was started.
+// said "failure reading offsets", a silent battery read went on to the next
+// step, and the stream was started.  An identify left unanswered is no lost
+// line (a unit may not know it): a line dead from there on ends at "S".
 TEST_F(ConnectTest, ALineSilentAtAPowerUpStepEndsTheConnectThereWithOneMessage) {
-  // The panel's log with every message box in its place.
-  struct MessagesInTheLog : testsupport::RecordingUi {
-    explicit MessagesInTheLog(std::vector<std::string>& log) : log(log) {}
-    void messageBox(const std::string& text) override {
-      log.push_back("message " + text);
-      RecordingUi::messageBox(text);
-    }
-    std::vector<std::string>& log;
+  struct Case {
+    const char* silent;  // the first command left unanswered
+    bool deadFromThere;  // and every one after it
+    const char* endsAt;  // the last command sent
   };
-  for (const char* silent : {"U", "S", "B", "R6", "T", "KF 0", "K14 6", "K28 6", "E0", "E3", "E8", "EA"}) {
-    SCOPED_TRACE(silent);
+  const Case cases[] = {
+      {"S", false, "S"},         {"B", false, "B"},         {"R6", false, "R6"}, {"T", false, "T"},
+      {"KF 0", false, "KF 0"},   {"K14 6", false, "K14 6"}, {"K28 6", false, "K28 6"},
+      {"E0", false, "E0"},       {"E3", false, "E3"},       {"E8", false, "E8"}, {"EA", false, "EA"},
+      {"U", true, "S"},          {"S", true, "S"},          {"E3", true, "E3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.silent) + (c.deadFromThere ? " on" : " alone"));
     DeviceRig r;
     MessagesInTheLog boxes(r.panel.log);
     ScopedUiServices scopedBoxes(boxes);
-    r.unit.silent.insert(silent);
+    if (c.deadFromThere) {
+      r.unit.silentFrom = c.silent;
+    } else {
+      r.unit.silent.insert(c.silent);
+    }
     Globals::initconnection(Globals::askFirst);
-    const auto at = std::find(kFullTranscript.begin(), kFullTranscript.end(), silent);
+    const auto at = std::find(kFullTranscript.begin(), kFullTranscript.end(), c.endsAt);
     ASSERT_NE(at, kFullTranscript.end());
     EXPECT_EQ(r.unit.commands, Strings(kFullTranscript.begin(), at + 1));
     EXPECT_EQ(boxes.messages, Strings{"Communication time out."});
+    EXPECT_TRUE(r.alerts.messages().empty()) << ::testing::PrintToString(r.alerts.messages());
     // The lights first, then the message.
     ASSERT_GE(r.panel.log.size(), 2u);
     EXPECT_EQ(r.panel.log.back(), "message Communication time out.");
@@ -147,6 +166,57 @@ TEST_F(ConnectTest, ALineSilentAtAPowerUpStepEndsTheConnectThereWithOneMessage) 
     EXPECT_FALSE(Globals::connectlockout);
     ASSERT_FALSE(boxes.cursorChanges.empty());
     EXPECT_FALSE(boxes.cursorChanges.back());
+  }
+}
+
+// A unit that leaves "U" unanswered, or answers it without its marker, is
+// still one to work with: nothing is told, the version and identity keep
+// what they were (nothing at the first connection, the last unit's after
+// one that identified), and the power-up goes on to the stream.  Before: an
+// unanswered identify ended the connect with "Communication time out." and
+// "No Connection".
+TEST_F(ConnectTest, AnIdentifyWithoutItsReplyKeepsVersionAndIdentityAndGoesOn) {
+  struct Case {
+    const char* name;
+    bool identifiedBefore;  // an earlier connect got the unit's identity
+    bool unanswered;        // else answered without its marker
+  };
+  const Case cases[] = {
+      {"unanswered at the first connection", false, true},
+      {"answered wrongly at the first connection", false, false},
+      {"unanswered after an identified connection", true, true},
+      {"answered wrongly after an identified connection", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceRig r;
+    if (c.identifiedBefore) {
+      Globals::initconnection(Globals::askFirst);
+      ASSERT_EQ(r.master.mversion, 2);
+      ASSERT_EQ(r.master.id, "PVM-0042");
+      r.master.powerOFF();
+      r.unit.commands.clear();
+      r.panel.log.clear();
+    }
+    if (c.unanswered) {
+      r.unit.silent.insert("U");
+    } else {
+      r.unit.replies["U"] = "?\r\n";
+    }
+    Globals::initconnection(Globals::askFirst);
+    EXPECT_EQ(r.unit.commands, kFullTranscript);
+    EXPECT_TRUE(r.ui.messages.empty()) << ::testing::PrintToString(r.ui.messages);
+    EXPECT_TRUE(r.alerts.messages().empty()) << ::testing::PrintToString(r.alerts.messages());
+    EXPECT_EQ(r.master.mversion, c.identifiedBefore ? 2 : 0);
+    EXPECT_EQ(r.master.id, c.identifiedBefore ? "PVM-0042" : "");
+    // Not identified as version 2 here: the battery reading has no 128 added.
+    EXPECT_EQ(r.master.battReading, c.identifiedBefore ? 228 : 100);
+    EXPECT_TRUE(r.com.connected);
+    EXPECT_TRUE(r.port->isOpen());
+    EXPECT_EQ(r.panel.master, Globals::good);
+    EXPECT_EQ(r.panel.sensor, Globals::good);
+    EXPECT_EQ(r.panel.log.back(), "StartNewTrial");
+    EXPECT_FALSE(r.com.lossFound());
   }
 }
 
@@ -240,15 +310,6 @@ TEST_F(ConnectTest, VersionOneMasterAndOlderSensor) {
   EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
 }
 
-TEST_F(ConnectTest, AnIdentifyAnsweredWronglyKeepsVersionAndGoesOn) {
-  rig.unit.replies["U"] = "?\r\n";
-  Globals::initconnection(Globals::askFirst);
-  EXPECT_EQ(rig.master.mversion, 0);
-  EXPECT_EQ(rig.master.id, "");
-  EXPECT_EQ(rig.master.battReading, 100);  // not identified: no 128 added
-  EXPECT_EQ(rig.panel.log.back(), "StartNewTrial");
-}
-
 TEST_F(ConnectTest, SetDataModeDrivesTheRecordingButtons) {
   struct Case {
     std::int64_t mode;
@@ -316,6 +377,46 @@ TEST_F(ConnectTest, AStreamFallenSilentIsALostLineToldOnce) {
   EXPECT_TRUE(rig.com.connected);
   rig.com.streamFellSilent();
   EXPECT_EQ(rig.ui.messages.size(), 2u);
+}
+
+// The stream poller finds the port of a connected link gone under the stream
+// (an adapter pulled, a Bluetooth link dropped): a lost line as when an
+// exchange finds it gone.  The lights, then one message in the link's words
+// for a gone device; the poller's next tick, commands on the line so lost and
+// their failure messages tell nothing more; Connect brings the link back.
+// Before: "No Connection" and no message at all.
+TEST_F(ConnectTest, APortGoneUnderTheStreamIsALostLineToldOnce) {
+  MessagesInTheLog boxes(rig.panel.log);
+  ScopedUiServices scopedBoxes(boxes);
+  Globals::initconnection(Globals::noConfirm);
+  ASSERT_EQ(rig.panel.master, Globals::good);
+  rig.master.startData(true);
+  cStreamer poller;
+  rig.port->disconnect();
+  rig.panel.log.clear();
+
+  poller.Event_Action();
+  EXPECT_EQ(boxes.messages, Strings{"Bluetooth device invalid."});
+  ASSERT_FALSE(rig.panel.log.empty());
+  EXPECT_EQ(rig.panel.log.back(), "message Bluetooth device invalid.");
+  EXPECT_EQ(rig.panel.only("master"), Strings{"master 4 No Connection"});
+  EXPECT_EQ(rig.panel.sensor, Globals::off);
+  EXPECT_EQ(rig.panel.data, Globals::off);
+  EXPECT_FALSE(rig.com.connected);
+  EXPECT_FALSE(rig.master.isStreaming());
+  EXPECT_TRUE(rig.com.lossFound());
+
+  const std::size_t sent = rig.unit.commands.size();
+  poller.Event_Action();
+  EXPECT_FALSE(rig.com.cmd("B"));
+  rig.com.tellFailure("Error Reading Memory");
+  EXPECT_EQ(boxes.messages.size(), 1u) << ::testing::PrintToString(boxes.messages);
+  EXPECT_EQ(rig.unit.commands.size(), sent) << "nothing goes out on a lost line";
+
+  Globals::initconnection(Globals::noConfirm);
+  EXPECT_EQ(rig.panel.master, Globals::good);
+  EXPECT_TRUE(rig.com.connected);
+  EXPECT_EQ(boxes.messages.size(), 1u) << ::testing::PrintToString(boxes.messages);
 }
 
 // Not connected (never, or powered off): nothing to lose, nothing told.

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "trial/fileio.h"
 
 namespace pivora::fileio {
@@ -287,7 +288,7 @@ TEST(LineSafe, BlanksLineBreaksAndTabsAndBracketsParenthesesForTheDevice) {
   EXPECT_EQ(detailLineSafe("knee (left)\x1f", true), "knee [left]\x1f");
 }
 
-class SaveAtomically : public ::testing::Test {
+class WriteFileAtomically : public ::testing::Test {
  protected:
   void SetUp() override {
     // The process id keeps test runs of several checkouts apart.
@@ -300,33 +301,33 @@ class SaveAtomically : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(SaveAtomically, ReplacesTheFileAndLeavesNoTemporaryFile) {
+TEST_F(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporaryFile) {
   fs::path file = dir_ / "trial.PVB";
-  ASSERT_TRUE(saveAtomically(file, "first"));
-  ASSERT_TRUE(saveAtomically(file, std::string("sec\0nd", 6)));
+  ASSERT_TRUE(platform::writeFileAtomically(file, "first"));
+  ASSERT_TRUE(platform::writeFileAtomically(file, std::string("sec\0nd", 6)));
   std::string back;
-  ASSERT_TRUE(readWholeFile(file, back));
+  ASSERT_TRUE(platform::readRegularFile(file, back));
   EXPECT_EQ(back, std::string("sec\0nd", 6));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(SaveAtomically, FailsWithoutTouchingWhatIsThere) {
-  EXPECT_FALSE(saveAtomically(dir_ / "missing" / "trial.PVB", "x"));
+TEST_F(WriteFileAtomically, FailsWithoutTouchingWhatIsThere) {
+  EXPECT_FALSE(platform::writeFileAtomically(dir_ / "missing" / "trial.PVB", "x"));
   fs::create_directories(dir_ / "folder.PVB");
-  EXPECT_FALSE(saveAtomically(dir_ / "folder.PVB", "x"));
+  EXPECT_FALSE(platform::writeFileAtomically(dir_ / "folder.PVB", "x"));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.PVB"));
-  EXPECT_FALSE(saveAtomically({}, "x"));
+  EXPECT_FALSE(platform::writeFileAtomically(fs::path{}, "x"));
   fs::path locked = dir_ / "locked.XLS";
-  ASSERT_TRUE(saveAtomically(locked, "kept"));
+  ASSERT_TRUE(platform::writeFileAtomically(locked, "kept"));
   fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_FALSE(saveAtomically(locked, "new"));
+  EXPECT_FALSE(platform::writeFileAtomically(locked, "new"));
   std::string back;
-  EXPECT_FALSE(readWholeFile(dir_ / "nothing", back));
-  EXPECT_FALSE(readWholeFile(dir_, back));
-  ASSERT_TRUE(readWholeFile(locked, back));
+  EXPECT_FALSE(platform::readRegularFile(dir_ / "nothing", back));
+  EXPECT_FALSE(platform::readRegularFile(dir_, back));
+  ASSERT_TRUE(platform::readRegularFile(locked, back));
   EXPECT_EQ(back, "kept");
-  EXPECT_TRUE(readWholeFile(locked, back, 4));
-  EXPECT_FALSE(readWholeFile(locked, back, 3));
+  EXPECT_TRUE(platform::readRegularFile(locked, back, 4));
+  EXPECT_FALSE(platform::readRegularFile(locked, back, 3));
 }
 
 }  // namespace

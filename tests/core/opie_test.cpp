@@ -121,7 +121,7 @@ TEST_F(OpieSettingsTest, FolderInPlaceOfTheFile) {
   OPIE::OpieDir = "/db";
   OPIE::OpieSavePrefs();
   ASSERT_EQ(alerts_.shown.size(), 1u);
-  EXPECT_EQ(alerts_.shown[0].message, "The file could not be opened.");
+  EXPECT_EQ(alerts_.shown[0].message, "The file could not be opened.\n" + file_ + "\nIt is not a file.");
   EXPECT_EQ(alerts_.shown[0].picture, "cone");
   EXPECT_TRUE(fs::is_directory(file_));
 }
@@ -335,11 +335,17 @@ TEST_F(OpieExportTest, AFileThatCannotBeWrittenLeavesTheOldSetWhole) {
     const char* what;
     std::string chosen;
     std::vector<std::string> failingDrawers;
-    std::string failed;
+    std::string failed;  // each failed file on a line, then the cause
   };
   const Case cases[] = {
-      {"data file in a folder that is gone", folder_.file("missing/V.PVB"), {}, "V_DATA.PVB"},
-      {"two pictures", patient_ + "/V.PVB", {"apSwing", "copStance"}, "V_APSW.JPG and V_WBAL.JPG"},
+      {"data file in a folder that is gone",
+       folder_.file("missing/V.PVB"),
+       {},
+       folder_.file("missing/V_DATA.PVB") + "\nIts folder does not exist."},
+      {"two pictures",
+       patient_ + "/V.PVB",
+       {"apSwing", "copStance"},
+       patient_ + "/V_APSW.JPG\n" + patient_ + "/V_WBAL.JPG\nThey could not be drawn."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,9 +355,10 @@ TEST_F(OpieExportTest, AFileThatCannotBeWrittenLeavesTheOldSetWhole) {
     ui_.saveAnswers.push_back(c.chosen);
     ui_.buttonAnswers.push_back(0);  // Replace
     OPIE::SaveToOpie(trial_, graphs_, writer());
-    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Unable to save \"V_DATA.PVB\" to OPIE: " + c.failed +
-                                                           " could not be written (the disk may be full). None "
-                                                           "of the trial's files was changed."});
+    EXPECT_EQ(alerts_.messages(),
+              std::vector<std::string>{"Unable to save \"V_DATA.PVB\" to OPIE; none of the trial's files was "
+                                       "changed.\n" +
+                                       c.failed});
     EXPECT_EQ(alerts_.shown[0].picture, "cone");
     EXPECT_EQ(contents(patient_), before);
     EXPECT_EQ(trial_.myFile, fs::path("/old/Trial.PVB"));

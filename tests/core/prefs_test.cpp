@@ -192,7 +192,9 @@ TEST_F(PrefsTest, ReadOnlyFileIsNotReadAndNotReplaced) {
   EXPECT_FALSE(p.writeprefs());
   ASSERT_EQ(alerts.shown.size(), 2u);
   EXPECT_EQ(alerts.shown[0], (testsupport::RecordingAlertView::Shown{"cone", "Preferences file not writeable", false}));
-  EXPECT_EQ(alerts.shown[1], (testsupport::RecordingAlertView::Shown{"cone", "Preferences not writeable", false}));
+  EXPECT_EQ(alerts.shown[1],
+            (testsupport::RecordingAlertView::Shown{
+                "cone", "Preferences not writeable\n" + prefsFile() + "\nIt is marked read-only.", false}));
   EXPECT_EQ(readFile(prefsFile()), "Metric#1\r\n");
   EXPECT_TRUE(ui.messages().empty());
 }
@@ -265,7 +267,8 @@ TEST_F(PrefsTest, UnwritableFolderOnWriteLeavesTheOldFileWhole) {
   EXPECT_FALSE(p.writeprefs());
   ::chmod(docs.c_str(), 0755);
   ASSERT_EQ(alerts.shown.size(), 1u);
-  EXPECT_EQ(alerts.shown[0].message, "The file could not be opened.");
+  EXPECT_EQ(alerts.shown[0].message,
+            "The file could not be opened.\n" + prefsFile() + "\nIts folder is marked read-only.");
   EXPECT_EQ(readFile(prefsFile()), "Metric#1\r\n");
 }
 
@@ -347,8 +350,10 @@ TEST_F(PrefsTest, FirstRunAcceptedButTheWritesFail) {
   ::chmod(docs.c_str(), 0755);
   EXPECT_TRUE(p.licensed);
   EXPECT_EQ(ui.messages(), std::vector<std::string>{"Error registering software."});
-  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"The file could not be opened.", "The file could not be opened.",
-                                                         "Unable to read Pivora Preferences."}));
+  const std::string refused =
+      "The file could not be opened.\n" + prefsFile() + "\nIts folder is marked read-only.";
+  EXPECT_EQ(alerts.messages(),
+            (std::vector<std::string>{refused, refused, "Unable to read Pivora Preferences."}));
   EXPECT_FALSE(std::filesystem::exists(prefsFile()));
 }
 

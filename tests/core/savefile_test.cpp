@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,61 @@ TEST_F(SafeSave, AFileTheUserMayNotWriteIsRefusedByEveryWriterAlike) {
   EXPECT_EQ(fs::status(locked / "Visit.PVB").permissions(), fs::perms(0644));
   EXPECT_TRUE(alerts_.shown.empty());
   EXPECT_EQ(ui_.messages(), named);
+}
+
+// The save rule says what it found, before anything is made and through the
+// save itself, so each writer can tell the user the cause: only a write that
+// failed is a full disk.
+TEST_F(SafeSave, TheSaveRuleSaysWhatItFound) {
+  using platform::SaveProblem;
+  const fs::path locked = out_ / "locked";
+  fs::create_directory(locked);
+  writeBytes(out_ / "read-only", "old");
+  fs::permissions(out_ / "read-only", fs::perms(0444));
+  fs::create_symlink(out_ / "read-only", out_ / "to read-only");
+  fs::create_symlink(out_ / "loop b", out_ / "loop a");
+  fs::create_symlink(out_ / "loop a", out_ / "loop b");
+  fs::create_directory(out_ / "folder");
+  writeBytes(locked / "kept", "old");
+  fs::permissions(locked, fs::perms(0555));
+  struct Case {
+    const char* what;
+    fs::path target;
+    SaveProblem found;  // by the rule, before anything is made
+    SaveProblem saved;  // by the save
+    bool fullDisk;
+  };
+  const Case cases[] = {
+      {"a new file", out_ / "new", SaveProblem::none, SaveProblem::none, false},
+      {"a folder", out_ / "folder", SaveProblem::notAFile, SaveProblem::notAFile, false},
+      {"a loop of links", out_ / "loop a", SaveProblem::notAFile, SaveProblem::notAFile, false},
+      {"a file marked read-only", out_ / "read-only", SaveProblem::fileMarkedReadOnly,
+       SaveProblem::fileMarkedReadOnly, false},
+      {"a link to one", out_ / "to read-only", SaveProblem::fileMarkedReadOnly,
+       SaveProblem::fileMarkedReadOnly, false},
+      {"a missing folder", out_ / "missing" / "f", SaveProblem::folderMissing, SaveProblem::folderMissing,
+       false},
+      {"a file in a folder marked read-only", locked / "kept", SaveProblem::folderMarkedReadOnly,
+       SaveProblem::folderMarkedReadOnly, false},
+      {"a new file on a full disk", out_ / "full", SaveProblem::none, SaveProblem::writeFailed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::saveProblem(c.target), c.found);
+    SaveProblem problem = SaveProblem::replaceFailed;
+    bool saved = false;
+    {
+      std::optional<FileSizeLimit> full;
+      if (c.fullDisk) full.emplace(4);
+      saved = platform::writeFileAtomically(c.target, "new contents", &problem);
+    }
+    EXPECT_EQ(saved, c.saved == SaveProblem::none);
+    EXPECT_EQ(problem, c.saved);
+  }
+  EXPECT_EQ(fileBytes(out_ / "read-only"), "old");
+  EXPECT_EQ(fileBytes(locked / "kept"), "old");
+  EXPECT_FALSE(fs::exists(out_ / "full"));
+  fs::permissions(locked, fs::perms(0755));
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ class LinkLossTest : public ::testing::Test {
     EXPECT_EQ(panel_.sensor, Globals::off);
     EXPECT_EQ(panel_.data, Globals::off);
     EXPECT_EQ(panel_.only("data").back(), "data 0 " + LocalizationStrings::DataStopStr());
-    EXPECT_TRUE(ui_.messages.empty()) << "no new window";
+    // One message, the one a line found gone in an exchange gives.
+    EXPECT_EQ(ui_.messages, std::vector<std::string>{LocalizationStrings::bterr3()});
     EXPECT_TRUE(alerts_.messages().empty());
   }
 

@@ -8,6 +8,7 @@
 // never received, and no frame that arrived may be counted lost.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "device/streamclock.h"
 #include "device/streamer.h"
 #include "devicesim/devicesim.h"
+#include "support/giveback.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "support/trialfakes.h"
@@ -104,67 +106,63 @@ struct FrameLoss {
 };
 
 // Holds the unit's bytes while told to and gives them back late, in their
-// order, as a Bluetooth or USB adapter recovering does: all at once, a few
-// whole frames at a time, or in two halves 60 ms apart.  Loses nothing.
-enum class GiveBack { allAtOnce, onePerPiece, twoPerPiece, threePerPiece, twoHalves };
-
-const char* wayName(GiveBack way) {
-  switch (way) {
-    case GiveBack::allAtOnce: return "all at once";
-    case GiveBack::onePerPiece: return "one frame at a time";
-    case GiveBack::twoPerPiece: return "two frames at a time";
-    case GiveBack::threePerPiece: return "three frames at a time";
-    case GiveBack::twoHalves: return "in two halves";
-  }
-  return "";
-}
-
+// order and losing nothing, each way of the table the relay on the real line
+// uses too (all at once, in two halves, pieces every 40 ms, paced).
 struct HeldLine {
-  GiveBack way = GiveBack::allAtOnce;
-  std::int64_t from = -1;   // microseconds
+  testsupport::GiveBack way;
+  std::int64_t from = -1;  // microseconds
   std::int64_t until = -1;
+  std::int64_t unitPeriod = 100'000;
   std::string queue;
-  std::int64_t nextPiece = -1;
-  std::size_t secondHalf = 0;  // bytes of the queue that wait for the second half
+  std::deque<std::int64_t> releases;  // when each frame begun in the queue goes on
+  std::size_t offset = 0;             // where the unit's bytes are within a frame
+  std::int64_t heldFrames = 0;
 
-  void hold(GiveBack giveBack, std::int64_t fromMicroseconds, std::int64_t untilMicroseconds) {
+  void hold(const testsupport::GiveBack& giveBack, std::int64_t fromMicroseconds, std::int64_t untilMicroseconds) {
     way = giveBack;
     from = fromMicroseconds;
     until = untilMicroseconds;
   }
 
   std::string pass(std::string_view bytes, std::int64_t now) {
-    if (from < 0 || now < from || (now >= until && queue.empty())) return std::string(bytes);
-    queue.append(bytes);
-    return due(now);
-  }
-  // Pieces of the backlog whose time has come.
-  std::string due(std::int64_t now) {
-    if (from < 0 || now < until || queue.empty()) return {};
-    constexpr std::size_t frame = cStreamer::kFrameSize;
-    if (nextPiece < 0) {
-      nextPiece = until;
-      secondHalf = queue.size() - queue.size() / frame / 2 * frame;
-    }
-    std::size_t give = 0;
-    switch (way) {
-      case GiveBack::allAtOnce: give = queue.size(); break;
-      case GiveBack::twoHalves:
-        give = now >= until + 60'000 ? queue.size() : queue.size() > secondHalf ? queue.size() - secondHalf : 0;
-        break;
-      default: {
-        const std::size_t n = way == GiveBack::onePerPiece ? 1 : way == GiveBack::twoPerPiece ? 2 : 3;
-        while (nextPiece <= now) {
-          give += n * frame;
-          nextPiece += 40'000;
+    if (from < 0 || now < from) return std::string(bytes);
+    for (char c : bytes) {
+      if (offset == 0) {
+        // A frame the line takes while it holds, or while it still gives
+        // back, waits its turn; once caught up it passes.
+        const std::int64_t release = until + way.after(heldFrames, now >= (from + until) / 2, unitPeriod);
+        if (now < until || !queue.empty() || release > now) {
+          releases.push_back(std::max(release, releases.empty() ? release : releases.back()));
+          ++heldFrames;
         }
       }
+      offset = (offset + 1) % cStreamer::kFrameSize;
+      if (!releases.empty() || !queue.empty()) {
+        queue.push_back(c);
+      } else {
+        passed.push_back(c);
+      }
     }
+    std::string out = std::move(passed);
+    passed.clear();
+    return out + due(now);
+  }
+  // The held frames whose time has come.
+  std::string due(std::int64_t now) {
+    std::size_t give = 0;
+    while (!releases.empty() && releases.front() <= now && give < queue.size()) {
+      give += cStreamer::kFrameSize;
+      releases.pop_front();
+    }
+    if (releases.empty()) give = queue.size();
     give = std::min(give, queue.size());
     std::string out = queue.substr(0, give);
     queue.erase(0, give);
     return out;
   }
+
+ private:
+  std::string passed;
 };
 
 // The simulated unit streaming into the real poller over an in-memory port,
@@ -198,6 +196,7 @@ class Walk {
     // Its reply goes before the stream, which then starts with a whole frame.
     unit_->advance(0);
     unit_->advance(10'000);
+    held.unitPeriod = static_cast<std::int64_t>(1e7 / (rateCode == 7 ? 150 : rateCode == 5 ? 50 : 100) / unitClock);
     unit_->output = [this](std::string_view bytes) { port_->deliver(held.pass(loss.pass(bytes), sent_)); };
     unit_->receive("G\r");
     poller_.setTimerRunning(true);
@@ -209,9 +208,10 @@ class Walk {
   // One tick of 100 ms; the unit stopped sends nothing (and then what it
   // owes), the poller held does not look.
   void tick(bool unitStopped = false, bool pollerHeld = false) {
-    // The unit and the line go on in steps of 20 ms between the looks.
-    for (int step = 0; step < 5; ++step) {
-      sent_ = now_ + (step + 1) * 20'000;
+    // The unit and the line go on in steps of 5 ms between the looks, as a
+    // serial line delivers bytes as they come.
+    for (int step = 0; step < 20; ++step) {
+      sent_ = now_ + (step + 1) * 5'000;
       clock_.advance(sent_ - clock_.microseconds());
       if (!unitStopped) unit_->advance(sent_);
       port_->deliver(held.due(sent_));
@@ -464,10 +464,12 @@ TEST(StreamGap, FramesHeldByTheLineAndGivenBackLateAreNotLost) {
     const Step walked = walkedStep(rateCode);
     for (double unitClock : {0.98, 1.0, 1.02}) {
       for (std::int64_t heldMs : {300, 800, 1500}) {
-        for (GiveBack way : {GiveBack::allAtOnce, GiveBack::onePerPiece, GiveBack::twoPerPiece,
-                             GiveBack::threePerPiece, GiveBack::twoHalves}) {
+        for (const testsupport::GiveBack& way : testsupport::giveBacks()) {
+          // A line still giving back when the longest hold is over is judged
+          // then: what it has not given back yet is lost.
+          if (way.pace > 0 && static_cast<double>(heldMs) * way.pace / (way.pace - 1) > 4500) continue;
           SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", unit clock " + std::to_string(unitClock) +
-                       ", held " + std::to_string(heldMs) + " ms and given back " + wayName(way));
+                       ", held " + std::to_string(heldMs) + " ms and given back " + way.name);
           testsupport::TempFolder folder;
           Walk walk(rateCode, {}, unitClock);
           cData& live = walk.live();
@@ -497,9 +499,10 @@ TEST(StreamGap, FramesHeldByTheLineAndGivenBackLateAreNotLost) {
 TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
   for (int rateCode : {5, 6, 7}) {
     for (std::int64_t lostMs : {300, 700, 1400}) {
-      for (GiveBack way : {GiveBack::allAtOnce, GiveBack::twoPerPiece, GiveBack::twoHalves}) {
+      for (const testsupport::GiveBack& way : {testsupport::kAllAtOnce, testsupport::kTwoPerPiece,
+                                               testsupport::kTwoHalves, testsupport::kPaced150}) {
         SCOPED_TRACE("rate code " + std::to_string(rateCode) + ", " + std::to_string(lostMs) +
-                     " ms lost after frames held and given back " + wayName(way));
+                     " ms lost after frames held and given back " + way.name);
         testsupport::TempFolder folder;
         Walk walk(rateCode);
         cData& live = walk.live();

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "app/uiservices.h"
+#include "platform/files.h"
 #include "trial/cdata.h"
-#include "trial/fileio.h"
 #include "trial/trialfilecommon.h"
 #include "trial/trialservices.h"
 
@@ -76,7 +76,7 @@ class TrialFileTest : public ::testing::Test {
   }
   static std::string read(const fs::path& p) {
     std::string out;
-    fileio::readWholeFile(p, out);
+    platform::readRegularFile(p, out);
     return out;
   }
   std::string lastAlert() const { return alerts.empty() ? std::string() : alerts.back().text; }

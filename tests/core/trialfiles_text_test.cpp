@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "tests/core/trialfiles_fixtures.h"
 #include "tests/core/trialfiles_testutil.h"
+#include "trial/fileio.h"
 
 namespace pivora::testing_trialfiles {
 namespace {

@@ -6,6 +6,8 @@
 // line falls silent (both ends stay open, nothing passes either way again).
 // silenceInReply lets the command pass and the line falls silent part-way
 // through its reply.  replyLate makes every reply reach the program late.
+// cutNow closes both ends at once, whatever passes (a line cut under a
+// running stream).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,11 @@ class CommandCutRelay {
     arm(prefix, passing, true);
     std::lock_guard<std::mutex> lock(watcher_.mutex);
     watcher_.replyBytes = static_cast<std::int64_t>(bytes);
+  }
+  // Both ends close at once; cut() says when they have.
+  void cutNow() {
+    std::lock_guard<std::mutex> lock(watcher_.mutex);
+    watcher_.cutWanted = true;
   }
   // The device's bytes reach the program this much later from now on.
   void replyLate(std::chrono::milliseconds delay) {
@@ -147,6 +154,10 @@ class CommandCutRelay {
       std::lock_guard<std::mutex> lock(mutex);
       return silenced;
     }
+    bool cutNow() const override {
+      std::lock_guard<std::mutex> lock(mutex);
+      return cutWanted;
+    }
     std::chrono::microseconds deviceDelay() const override {
       std::lock_guard<std::mutex> lock(mutex);
       return delay;
@@ -156,6 +167,7 @@ class CommandCutRelay {
     bool armed = false;
     bool silence = false;
     bool silenced = false;
+    bool cutWanted = false;
     std::chrono::microseconds delay{0};
     // silenceInReply: the reply bytes still to pass (-1: not armed so), and
     // whether they are being counted.

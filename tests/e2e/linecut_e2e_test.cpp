@@ -824,7 +824,7 @@ TEST_P(WeighingOverALostLine, ClosesTakingNoWeight) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(objects.live.bodywt, 66) << "a weight was taken";
   expectShownLost(silent);
-  EXPECT_EQ(told(), silent ? std::vector<std::string>{LS::BTErr4()} : std::vector<std::string>{});
+  EXPECT_EQ(told(), std::vector<std::string>{silent ? LS::BTErr4() : LS::bterr3()});
   delete setup.data();
   expectConnectWorksAgain();
 }
@@ -833,6 +833,139 @@ INSTANTIATE_TEST_SUITE_P(LineCut, WeighingOverALostLine, ::testing::Values(false
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Silent" : "Closed");
                          });
+
+// A line cut while the stream runs, with the laser off and on, the program
+// only listening (the relay closes both ends and the program's terminal hangs
+// up): the poller finds the port gone.  The lights show the link lost before
+// the one message, the one a cut found in an exchange gives, and Connect
+// brings the link back.  Before: "No Connection" and no message at all.
+class CutUnderTheStream : public LineCut, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CutUnderTheStream, GivesOneMessageAfterTheLights) {
+  const bool laser = GetParam();
+  connect();
+  ASSERT_TRUE(objects.master.isStreaming());
+  if (laser) {
+    clickAt(panel.laserbtn());
+    ASSERT_TRUE(objects.master.laserpowered);
+    ASSERT_TRUE(objects.master.isStreaming());
+  }
+  const std::int64_t packets = objects.live.packets;
+  ASSERT_TRUE(serveUntil([&] { return objects.live.packets > packets + 2; }, kGenerousMs)) << "no frames came";
+  LightsAtMessage boxes(panel);
+  {
+    ScopedUiServices scoped(boxes);
+    relay.cutNow();
+    ASSERT_TRUE(serveUntil([&] { return !boxes.messages().empty(); }, kGenerousMs)) << "no message came";
+    // The poller's next ticks find the line already told.
+    serveFor(500);
+  }
+  EXPECT_EQ(boxes.messages(), std::vector<std::string>{LS::bterr3()});
+  EXPECT_EQ(boxes.shownLost, std::vector<bool>{true});
+  EXPECT_TRUE(told().empty()) << ::testing::PrintToString(told());
+  expectShownLost();
+  EXPECT_EQ(panel.getDataLink(), Globals::off);
+  EXPECT_FALSE(objects.master.isStreaming());
+  EXPECT_FALSE(objects.master.laserpowered);
+  EXPECT_FALSE(panel.laserbtn()->isChecked());
+  expectConnectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(LineCut, CutUnderTheStream, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "LaserOn" : "LaserOff");
+                         });
+
+// The angle measuring (Setup > Measure Tolvek Angle) over a line lost while
+// it is open: silent or cut at the stream it starts, or cut under the stream
+// once the angle is measured.  It closes by itself, taking nothing, and the
+// loss has its one message.  Before: it stayed open with Done enabled over
+// "No Connection".
+enum class AngleLoss { silentAtItsStream, cutAtItsStream, cutOnceMeasured };
+
+std::string angleLossName(const ::testing::TestParamInfo<AngleLoss>& info) {
+  static const char* const names[] = {"SilentAtItsStream", "CutAtItsStream", "CutOnceMeasured"};
+  return names[static_cast<int>(info.param)];
+}
+
+class AngleOverALostLine : public LineCut, public ::testing::WithParamInterface<AngleLoss> {};
+
+TEST_P(AngleOverALostLine, ClosesTakingNothing) {
+  const bool silent = GetParam() == AngleLoss::silentAtItsStream;
+  connect();
+  objects.live.gAngleCorrection = 4.5;
+  QPointer<QWidget> setup;
+  panel.makeSetupHook = [&] {
+    setup = new setupWin;
+    return setup.data();
+  };
+  struct AngleHook {
+    AngleHook() { setupWin::measureAngleHook = [] { measureAngle(nullptr); }; }
+    ~AngleHook() { setupWin::measureAngleHook = nullptr; }
+  } angleHook;
+  clickAt(panel.setupbtn());
+  ASSERT_FALSE(setup.isNull()) << "no Setup window";
+  auto* window = static_cast<setupWin*>(setup.data());
+  ASSERT_TRUE(window->anglebtn->isEnabled());
+  bool opened = false;
+  bool measured = false;
+  bool forced = false;
+  QElapsedTimer lostFor;
+  QElapsedTimer openFor;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<gyroWin*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (!opened) openFor.start();
+    opened = true;
+    if (GetParam() == AngleLoss::cutOnceMeasured && !relay.cut()) {
+      if (dialog->angletimer()->isActive()) {
+        if (openFor.elapsed() > kGenerousMs) {
+          forced = true;
+          dialog->reject();
+        }
+        return;
+      }
+      // The angle is measured, the stream still running: the line goes.
+      measured = true;
+      ASSERT_TRUE(dialog->donebtn()->isEnabled());
+      relay.cutNow();
+      return;
+    }
+    if (panel.getMasterLink() != Globals::error) return;
+    if (!lostFor.isValid()) {
+      lostFor.start();
+    } else if (lostFor.elapsed() > kGenerousMs) {
+      forced = true;
+      dialog->reject();
+    }
+  });
+  watch.start(50);
+  switch (GetParam()) {
+    case AngleLoss::silentAtItsStream: relay.silenceAt("G"); break;
+    case AngleLoss::cutAtItsStream: relay.cutAt("G"); break;
+    case AngleLoss::cutOnceMeasured: break;
+  }
+  clickAt(window->anglebtn);
+  watch.stop();
+  EXPECT_TRUE(opened) << "the angle dialog never showed";
+  if (GetParam() == AngleLoss::cutOnceMeasured) {
+    EXPECT_TRUE(measured) << "no angle was measured";
+  }
+  EXPECT_FALSE(forced) << "the angle dialog stayed open over the lost line";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(objects.live.gAngleCorrection, 4.5) << "an angle was taken";
+  EXPECT_EQ(window->canglefld->text().toStdString(), "+4.5");
+  expectShownLost(silent);
+  EXPECT_EQ(told(), std::vector<std::string>{silent ? LS::BTErr4() : LS::bterr3()});
+  delete setup.data();
+  expectConnectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(LineCut, AngleOverALostLine,
+                         ::testing::Values(AngleLoss::silentAtItsStream, AngleLoss::cutAtItsStream,
+                                           AngleLoss::cutOnceMeasured),
+                         angleLossName);
 
 // A stream that falls silent: the panel shows the link lost (the lights, and
 // Connect offered) before the one message opens.  Before: "Communication time

@@ -52,6 +52,9 @@ class PtyRelay {
     virtual void programGone() {}
     // While true nothing passes either way; the ends stay open.
     virtual bool silent() const { return false; }
+    // True once the line is to be cut whatever passes (or nothing does: a
+    // line cut under a stream the program only listens to).
+    virtual bool cutNow() const { return false; }
     // How late the device's bytes reach the program.
     virtual std::chrono::microseconds deviceDelay() const { return std::chrono::microseconds(0); }
   };
@@ -115,9 +118,19 @@ class PtyRelay {
     master_ = device_ = -1;
   }
 
+  void cutBoth() {
+    closeBoth();
+    cutTime_ = Clock::now().time_since_epoch().count();
+    cut_ = true;
+  }
+
   void run() {
     char buffer[4096];
     while (!stop_ && !cut_) {
+      if (watcher_.cutNow()) {
+        cutBoth();
+        return;
+      }
       pollfd fds[2] = {{master_, POLLIN, 0}, {device_, POLLIN, 0}};
       ::poll(fds, device_ >= 0 ? 2 : 1, 2);
       const bool programThere = (fds[0].revents & POLLHUP) == 0;
@@ -139,9 +152,7 @@ class PtyRelay {
           const Watcher::Passage pass = watcher_.fromProgram(buffer, static_cast<std::size_t>(n));
           writeAll(device_, buffer, pass.bytes);
           if (pass.cut) {
-            closeBoth();
-            cutTime_ = Clock::now().time_since_epoch().count();
-            cut_ = true;
+            cutBoth();
             return;
           }
         }

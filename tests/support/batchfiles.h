@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/files.h"
 #include "trial/cdata.h"
-#include "trial/fileio.h"
 
 namespace pivora::testsupport {
 
@@ -74,7 +74,7 @@ inline std::unique_ptr<cData> zeroStepTrial() {
 
 inline std::string fileBytes(const std::filesystem::path& p) {
   std::string out;
-  fileio::readWholeFile(p, out);
+  platform::readRegularFile(p, out);
   return out;
 }
 

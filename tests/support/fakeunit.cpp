@@ -34,7 +34,8 @@ void FakeUnit::putText(std::int64_t address, const std::string& text) {
 
 void FakeUnit::onCommand(const std::string& command) {
   commands.push_back(command);
-  if (silent.count(command)) return;
+  if (command == silentFrom) deadLine_ = true;
+  if (deadLine_ || silent.count(command)) return;
   if (auto q = queued.find(command); q != queued.end() && !q->second.empty()) {
     port_.deliver(q->second.front());
     q->second.pop_front();

@@ -34,6 +34,9 @@ class FakeUnit {
   std::vector<std::string> commands;
   // Exact commands that get no reply.
   std::set<std::string> silent;
+  // The exact command from which on nothing gets a reply (a line that goes
+  // dead there); empty: none.
+  std::string silentFrom;
   // Canned replies by exact command; anything else answers "(OK)\r\n>".
   std::map<std::string, std::string> replies;
   // One-time replies by exact command, used before `replies`, in order.
@@ -49,6 +52,7 @@ class FakeUnit {
   void onCommand(const std::string& command);
   MemoryPort& port_;
   std::string pending_;
+  bool deadLine_ = false;
 };
 
 // The stream poller as a switch that remembers its state.

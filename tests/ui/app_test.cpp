@@ -118,7 +118,9 @@ TEST_F(AppTest, PreferencesThatCannotBeWrittenEndTheProgram) {
                           "Shared Documents directory not found or not writeable.",
                           "Unable to find program preferences. I will try to create  a new file.",
                           "Unable to save preferences file,  this program will close."}));
-  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"The file could not be opened."}));
+  EXPECT_EQ(alerts.messages(), (std::vector<std::string>{"The file could not be opened.\n" +
+                                                         folder_.file("plain/docs/Pivora Prefs") +
+                                                         "\nIts folder does not exist."}));
 }
 
 TEST_F(AppTest, StartsOnceAndLaterDocumentsOnlyOpen) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/alerts.h"
 #include "app/globals.h"
 #include "app/helpers.h"
 #include "app/localizationstrings.h"
@@ -91,13 +92,17 @@ const std::string kLongPath = "/srv/OPIE/Prosthesis check after socket change/se
 // be written, and a print to a file deep in a folder tree that cannot take it.
 std::string sevenFilesNotWritten() {
   const std::string data = OPIE::dataFileName(kLongName);
-  std::vector<std::string> failed = {data};
-  for (const auto& picture : OPIE::exportPictures()) failed.push_back(OPIE::pictureBaseName(data) + picture.ending);
+  const fs::path folder = kLongPath + "/" + kLongName;
+  std::vector<OPIE::FailedFile> failed = {{folder / data, platform::SaveProblem::writeFailed}};
+  for (const auto& picture : OPIE::exportPictures())
+    failed.push_back(
+        {folder / (OPIE::pictureBaseName(data) + picture.ending), platform::SaveProblem::writeFailed});
   return OPIE::setNotWrittenMessage(data, failed);
 }
 std::string longPathNotPrinted() {
-  return PrintModule::fileNotPrintedMessage(kLongPath + "/" + kLongName + "/" + kLongName + ".pdf", "Permission denied",
-                                            true);
+  const fs::path file = kLongPath + "/" + kLongName + "/" + kLongName + ".pdf";
+  return PrintModule::fileNotPrintedMessage(
+      file, saveProblemText(platform::SaveProblem::folderNotPermitted, file), true);
 }
 
 class AllWindows : public ::testing::Test {

@@ -248,7 +248,8 @@ TEST_F(PrefWinTest, ARateGoesOutOnlyWhenChangedWrittenAndLinked) {
   // The unwritten file: the record keeps what it had, one alert says why.
   EXPECT_EQ(prefs.pSampleRate, 6);
   ASSERT_FALSE(alerts.shown.empty());
-  EXPECT_EQ(alerts.shown.back().message, "Preferences not writeable");
+  EXPECT_EQ(alerts.shown.back().message,
+            "Preferences not writeable\n" + docs + "/Pivora Prefs\nIt is marked read-only.");
   const auto messages = alerts.messages();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "Unable to save preferences."), 0);
 }

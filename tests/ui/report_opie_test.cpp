@@ -328,13 +328,13 @@ TEST_F(OpieExportTest, ADiskThatFillsPartWayLeavesTheOldSetWhole) {
   }
   std::vector<std::string> failed;
   for (std::size_t i = 0; i < sizes.size(); ++i)
-    if (sizes[i] > room) failed.push_back(std::string("Visit1_") + endings[i]);
+    if (sizes[i] > room) failed.push_back(patient_ + "/Visit1_" + endings[i]);
   ASSERT_EQ(failed.size(), 2u);
   EXPECT_EQ(alerts_.messages(),
-            std::vector<std::string>{"Unable to save \"Visit1_DATA.PVB\" to OPIE: " + failed[0] + " and " +
-                                     failed[1] +
-                                     " could not be written (the disk may be full). None of the trial's files "
-                                     "was changed."});
+            std::vector<std::string>{
+                "Unable to save \"Visit1_DATA.PVB\" to OPIE; none of the trial's files was "
+                "changed.\n" +
+                failed[0] + "\n" + failed[1] + "\nThey could not be written; the disk may be full."});
   EXPECT_EQ(listing(), before);  // no new file, no temporary one
   EXPECT_EQ(window_->trialData().myFile, fs::path(patient_ + "/Probe_DATA.PVB"));
 }
@@ -549,24 +549,23 @@ TEST_F(ReportPrintTest, APrintWhereNoFileCanBeMadeNamesTheFileAndTheReason) {
     std::string file;
     std::string why;
   };
-  std::vector<Case> cases = {
-      {folder_.file("missing/report.pdf"), "No such file or directory"},
-      {folder_.file("plain/report.pdf"), "Not a directory"},
+  // The save rule reads the folder's mode itself, so the administrator is
+  // refused alike.
+  const std::vector<Case> cases = {
+      {folder_.file("missing/report.pdf"), "Its folder does not exist."},
+      {folder_.file("plain/report.pdf"), "Its folder does not exist."},
+      {readOnly + "/report.pdf", "Its folder is marked read-only."},
   };
-  // The administrator writes anywhere: a read-only folder stops only others.
-  if (geteuid() != 0) cases.push_back({readOnly + "/report.pdf", "Permission denied"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     alerts_.shown.clear();
     printTo_ = c.file;
     window_->Print();
-    ASSERT_EQ(alerts_.shown.size(), 1u);
-    const std::string& said = alerts_.shown[0].message;
+    EXPECT_EQ(alerts_.messages(),
+              std::vector<std::string>{"Unable to print the report to the file; no file was "
+                                       "made.\n" +
+                                       c.file + "\n" + c.why});
     EXPECT_EQ(alerts_.shown[0].picture, "cone");
-    EXPECT_EQ(said.rfind("Unable to print the report to the file " + c.file + ". No file can be made there (", 0), 0u)
-        << said;
-    EXPECT_NE(said.find(c.why), std::string::npos) << said;
-    EXPECT_TRUE(said.ends_with("); no file was made.")) << said;
     EXPECT_FALSE(fs::exists(c.file));
   }
   fs::permissions(readOnly, fs::perms::owner_all);
@@ -584,7 +583,7 @@ TEST_F(ReportPrintTest, APrintToAFullDiskKeepsTheOldFileAndSaysSo) {
     std::string words;
   };
   const Case cases[] = {
-      {*printTo_, "the file keeps what it held before."},
+      {*printTo_, "it keeps what it held before."},
       {folder_.file("new.pdf"), "no file was made."},
   };
   for (const Case& c : cases) {
@@ -596,8 +595,9 @@ TEST_F(ReportPrintTest, APrintToAFullDiskKeepsTheOldFileAndSaysSo) {
       ASSERT_TRUE(full.ok());
       window_->Print();
     }
-    EXPECT_EQ(alerts_.messages(), std::vector<std::string>{"Unable to print the report to the file " + c.file +
-                                                           ". The disk may be full; " + c.words});
+    EXPECT_EQ(alerts_.messages(),
+              std::vector<std::string>{"Unable to print the report to the file; " + c.words + "\n" + c.file +
+                                       "\nIt could not be written; the disk may be full."});
   }
   EXPECT_EQ(testsupport::readFile(folder_.file("report.pdf")), before);
   EXPECT_FALSE(fs::exists(folder_.file("new.pdf")));
@@ -653,10 +653,10 @@ TEST_F(ReportPrintTest, APrintOntoAFileThatIsNotARegularFileIsRefused) {
     alerts_.shown.clear();
     printTo_ = file;
     window_->Print();
-    EXPECT_EQ(alerts_.messages(),
-              std::vector<std::string>{"Unable to print the report to the file " + file +
-                                       ". No file can be made there (it is not a file); the file keeps what it "
-                                       "held before."});
+    EXPECT_EQ(
+        alerts_.messages(),
+        std::vector<std::string>{"Unable to print the report to the file; it keeps what it held before.\n" +
+                                 file + "\nIt is not a file."});
     std::vector<std::string> after;
     for (const auto& e : fs::directory_iterator(folder_.path())) after.push_back(e.path().filename().string());
     std::sort(after.begin(), after.end());

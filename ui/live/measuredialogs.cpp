@@ -118,11 +118,19 @@ gyroWin::gyroWin(QWidget* parent) : QDialog(parent) {
   small.setPointSize(9);
   debug_->setFont(small);
   tempanglefld_ = makeLabel(this, "tempanglefld", 201, 144, 52, 20, "");
+  lineWatch_ = new QTimer(this);
+  lineWatch_->setInterval(200);
 
   donebtn_->setDefault(true);
   connect(donebtn_, &QPushButton::clicked, this, [this] { donebtn_Action(); });
   connect(cancelbtn_, &QPushButton::clicked, this, [this] { cancelbtn_Action(); });
   connect(angletimer_, &QTimer::timeout, this, [this] { angletimer_Action(); });
+  connect(lineWatch_, &QTimer::timeout, this, [this] {
+    // Over a line lost since the measuring began no stance can come and the
+    // laser the angle is aligned by is off: the dialog closes, taking
+    // nothing, as the weighing does.
+    if (overLink_ && !linkConnected()) reject();
+  });
 
   // Constructor.
   tempangle = 0;
@@ -141,6 +149,8 @@ void gyroWin::showEvent(QShowEvent* event) {
 void gyroWin::Event_Open() {
   if (opened_) return;
   opened_ = true;
+  overLink_ = linkConnected();
+  lineWatch_->start();
   StartTracking();
 }
 
@@ -198,6 +208,7 @@ void gyroWin::cancelbtn_Action() { reject(); }
 void gyroWin::Event_Close() {
   if (closed_) return;
   closed_ = true;
+  lineWatch_->stop();
   cMaster& m = master();
   m.switchLaserOFF();
   live().trackgyro = false;

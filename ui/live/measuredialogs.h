@@ -5,8 +5,8 @@
 // the stream itself with the live window's per-packet drawing off, reads the
 // live data on its own 200 ms timer, and stops the stream when it closes.
 // Done stores the value shown; Cancel, Escape and the close box store nothing.
-// The weighing closes by itself, storing nothing, once the line it began
-// over is lost.
+// Each closes by itself, storing nothing, once the line it began over is
+// lost.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +60,11 @@ class gyroWin : public QDialog {
   GaugeCanvas* pyramidangle_;
   QLabel* debug_;
   QLabel* tempanglefld_;
+  // Looks at the link while the dialog is open, measured or not: the angle
+  // timer stops once the angle is measured.
+  QTimer* lineWatch_;
+  // The measuring began over a connected link: its loss closes the dialog.
+  bool overLink_ = false;
   bool opened_ = false;
   bool closed_ = false;
 };

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/alerts.h"
 #include "app/globals.h"
@@ -103,21 +104,27 @@ void Print(const ReportPage& page, QWidget* parent) {
     printPage(printer, page);
     return;
   }
-  // A device, a pipe or a folder chosen as the file is never replaced by one.
+  // The save rule first: a device, a pipe or a folder chosen as the file is
+  // never replaced by one, and a file or folder the user may not write is
+  // told as such before anything is drawn.
   const std::filesystem::path chosen = std::filesystem::path(target.toStdU16String());
-  if (!platform::isSaveableTarget(chosen)) {
-    Globals::alert(1, fileNotPrintedMessage(target.toStdString(), kNotAFileReason, true));
+  const std::filesystem::path place = platform::savedPlace(chosen);
+  std::error_code ec;
+  const bool existed = place.empty() || std::filesystem::exists(std::filesystem::symlink_status(place, ec));
+  if (const platform::SaveProblem refused = platform::saveProblem(chosen);
+      refused != platform::SaveProblem::none) {
+    Globals::alert(1, fileNotPrintedMessage(chosen, saveProblemText(refused, chosen), existed));
     return;
   }
   // A print to a file goes into a draft beside it first (beside the file a
   // link points to): the file there is replaced only by a whole page, never
   // by what a full disk let through.
-  const QFileInfo targetInfo(QString::fromStdU16String(platform::savedPlace(chosen).u16string()));
-  const bool existed = targetInfo.exists();
+  const QFileInfo targetInfo(QString::fromStdU16String(place.u16string()));
   QTemporaryFile draft(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX.tmp");
   if (!draft.open()) {
-    // A folder where nothing can be made (read-only, gone): say which and why.
-    Globals::alert(1, fileNotPrintedMessage(target.toStdString(), draft.errorString().toStdString(), existed));
+    Globals::alert(
+        1, fileNotPrintedMessage(
+               chosen, "No file can be made there (" + draft.errorString().toStdString() + ").", existed));
     return;
   }
   draft.close();
@@ -136,18 +143,18 @@ void Print(const ReportPage& page, QWidget* parent) {
   const SheetInPoints fileSheet(file);
   if (!printPage(file, page)) return;
   std::string pdf;
-  if (!readCompletePdf(draft.fileName(), pdf) ||
-      !platform::writeFileAtomically(target.toStdString(), pdf)) {
-    Globals::alert(1, fileNotPrintedMessage(target.toStdString(), {}, existed));
+  // A draft cut short is a write that failed.
+  platform::SaveProblem problem = platform::SaveProblem::writeFailed;
+  if (!readCompletePdf(draft.fileName(), pdf) || !platform::writeFileAtomically(chosen, pdf, &problem)) {
+    Globals::alert(1, fileNotPrintedMessage(chosen, saveProblemText(problem, chosen), existed));
   }
 }
 
-const char* const kNotAFileReason = "it is not a file";
-
-std::string fileNotPrintedMessage(const std::string& target, const std::string& reason, bool existed) {
-  const std::string cause = reason.empty() ? "The disk may be full" : "No file can be made there (" + reason + ")";
-  return "Unable to print the report to the file " + target + ". " + cause + "; " +
-         (existed ? "the file keeps what it held before." : "no file was made.");
+std::string fileNotPrintedMessage(const std::filesystem::path& target, const std::string& cause,
+                                  bool existed) {
+  return saveFailureText(std::string("Unable to print the report to the file; ") +
+                             (existed ? "it keeps what it held before." : "no file was made."),
+                         target, cause);
 }
 
 ReportPage reportPageOf(cWin& window) {

@@ -2,6 +2,7 @@
 // Printing the one-page trial report, and the trial window's two commands
 // this folder serves (Print and Save to OPIE).
 #include <QWidget>
+#include <filesystem>
 #include <string>
 
 #include "report/reportpage.h"
@@ -21,12 +22,12 @@ namespace PrintModule {
 // was.
 void Print(const ReportPage& page, QWidget* parent);
 
-// The warning of a print to the file `target` that left the file as it was:
-// `reason` says why (empty: the page could not be written whole, as on a
-// full disk).
-std::string fileNotPrintedMessage(const std::string& target, const std::string& reason, bool existed);
-// The reason given for a chosen file that is a device, a pipe or a folder.
-extern const char* const kNotAFileReason;
+// The warning of a print to the file `target` that left the file as it was
+// (or made none): the file on a line of its own, then `cause`, a sentence
+// saying why (saveProblemText for what the save rule found or the step that
+// failed).
+std::string fileNotPrintedMessage(const std::filesystem::path& target, const std::string& cause,
+                                  bool existed);
 
 // The page of a trial window: its trial's date and notes, its stance graphs,
 // the logo, the units preference and the dark bevel colour.

@@ -30,7 +30,6 @@
 #include "app/prefs.h"
 #include "app/uiservices.h"
 #include "device/master.h"
-#include "platform/knownfolders.h"
 #include "trial/cdata.h"
 #include "trial/fileio.h"
 #include "ui/common/catchboundary.h"
@@ -64,12 +63,6 @@ std::string fileBytes(const fs::path& file) {
 // A path as the file dialogs show it: a name that is not UTF-8 comes back
 // from them with its undecodable bytes replaced.
 std::string asShown(const fs::path& path) { return QString::fromStdString(path.string()).toStdString(); }
-
-// Where a file the trial never had is proposed: the folder used last, or the
-// documents folder before the user chose any.
-std::string folderForNewFile() {
-  return Globals::lastDir.empty() ? platform::sharedDocumentsFolder() : Globals::lastDir;
-}
 
 }  // namespace
 
@@ -128,7 +121,7 @@ bool cWin::_fileclose_Action() {
 
 bool cWin::_fileExport_Action() {
   const std::string chosen = ui().saveFile({}, defaultFileName() + ".XLS",
-                                           {PivoraFiles::textdatafile()->filter()}, folderForNewFile());
+                                           {PivoraFiles::textdatafile()->filter()}, PivoraFiles::folderForNewFile());
   if (!chosen.empty())
     writeTellingFailureOnce([&] { return doc_.trial().SaveText4(chosen); }, LS::errStr9(), chosen);
   return true;
@@ -208,7 +201,7 @@ std::string cWin::askFileToSave() const {
   const std::vector<FileFilter> filters{PivoraFiles::binarydatafile()->filter()};
   const fs::path& own = doc_.trial().myFile;
   // A trial never saved starts in the folder used last.
-  if (own.empty()) return ui().saveFile({}, defaultFileName() + ".PVB", filters, folderForNewFile());
+  if (own.empty()) return ui().saveFile({}, defaultFileName() + ".PVB", filters, PivoraFiles::folderForNewFile());
   // A trial with a file of its own is saved where it came from: the dialog
   // opens on that file, so Return writes it back (through the check for a
   // file changed on disk), never over a file of the same name in the folder

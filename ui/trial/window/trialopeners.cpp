@@ -11,9 +11,9 @@
 #include "app/uiservices.h"
 #include "device/master.h"
 #include "device/sensor.h"
+#include "platform/files.h"
 #include "platform/knownfolders.h"
 #include "trial/cdata.h"
-#include "trial/fileio.h"
 #include "trial/trialfilecommon.h"
 #include "trial/trialident.h"
 #include "ui/trial/window/cwin.h"
@@ -144,7 +144,7 @@ cWin* processLiveRecording() {
   // A transfer file that cannot be written (a full disk, a folder the user
   // may not write) loses nothing: the message halts nothing, so the steps
   // stay recorded and Process Steps stays offered until the cause is mended.
-  if (!fileio::saveAtomically(transfer, bytes)) {
+  if (!platform::writeFileAtomically(transfer, bytes)) {
     Globals::popupmessage(1, LS::errstr7());
     return nullptr;
   }
