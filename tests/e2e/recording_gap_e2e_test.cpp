@@ -622,7 +622,12 @@ TEST(RecordingGapEndToEnd, AStepRecordingOverFramesGivenBackThenLostKeepsOnlyWho
       }
     });
     ASSERT_TRUE(recorded) << "steps: " << live.StanceComplete << ", frames " << live.packets;
-    EXPECT_GT(run.relay().framesLost(), 0);
+    const StreamRelay& relay = run.relay();
+    SCOPED_TRACE("the line held " + std::to_string(relay.framesHeld()) + " frames from frame " +
+                 std::to_string(relay.framesBeforeHold()) + ", caught up at frame " +
+                 std::to_string(relay.framesAtCatchUp()) + " and lost " + std::to_string(relay.framesLost()) +
+                 " from frame " + std::to_string(relay.framesBeforeLoss()));
+    EXPECT_GT(relay.framesLost(), 0);
     run.expectOnlyWalkedSteps();
     EXPECT_GT(run.panel().yellow, 0) << "the loss shown";
     EXPECT_EQ(run.told(), std::vector<std::string>{});
