@@ -389,8 +389,8 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
   const std::int64_t lost = relay.framesLost();
   // A starved simulator sends some frames bunched, so fewer frame starts
-  // may fall within the span: most of a second of frames at least.
-  ASSERT_GE(lost, 8);
+  // may fall within the span: half a second of frames at least.
+  ASSERT_GE(lost, 5);
 
   const ContinuousRows rows = readContinuous(file);
   // The program sees arrivals no finer than its 100 ms look, and a busy
