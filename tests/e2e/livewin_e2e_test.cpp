@@ -1,8 +1,10 @@
 // The live window against the simulated device executable on a real
-// pseudo-terminal, at the highest sample rate with frames arriving six at a
-// time: connect, the window opens right of the panel and both charts advance
-// by exactly the packets decoded; screenshots of both pages and both
-// measurement dialogs.  A disabled test measures what the window costs.
+// pseudo-terminal, at the highest sample rate, frames arriving one by one or
+// six at a time: connect, the window opens right of the panel and both
+// charts advance together, drawing a decoded packet once at most (frames
+// with a backlog behind them go into the recording without being drawn);
+// screenshots of both pages and both measurement dialogs.  A disabled test
+// measures what the window costs.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,7 +96,7 @@ class LiveRun {
   cControlWin* panel = nullptr;
 };
 
-TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEveryPacketOnceInBursts) {
+TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEachPacketOnceAtMost) {
   LiveRun run({});
   ASSERT_FALSE(run.simulator.port().empty());
   ASSERT_TRUE(run.connect()) << "not streaming";
@@ -113,9 +115,12 @@ TEST(LiveWindowEndToEnd, OpensRightOfThePanelAndDrawsEveryPacketOnceInBursts) {
       << " alerts " << (run.alerts.messages().empty() ? "" : run.alerts.messages()[0]) << " W " << ap->width()
       << " st " << run.master.sampleTime << " N " << ap->chart.samples;
   serveFor(5000);
-  // Every decoded packet from the third on reached both charts, none twice.
-  EXPECT_EQ(ap->packetsDrawn(), run.live.packets - 2) << run.live.packets;
-  EXPECT_EQ(lr->packetsDrawn(), run.live.packets - 2);
+  // The charts start at the third packet and draw a packet once at most:
+  // the packets a busy machine's late look finds with a backlog behind them
+  // are decoded without being drawn.  Both charts draw the same packets.
+  EXPECT_GT(ap->packetsDrawn(), 100);
+  EXPECT_LE(ap->packetsDrawn(), run.live.packets - 2) << run.live.packets;
+  EXPECT_EQ(lr->packetsDrawn(), ap->packetsDrawn());
   EXPECT_NE(w.APfld()->text(), "APM  ");
   EXPECT_NE(w.lrfld()->text(), "LRM");
   save(sub, "live-walking.png");

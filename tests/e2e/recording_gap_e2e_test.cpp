@@ -2,21 +2,29 @@
 // go missing or come late: the program's thread held, the unit's process
 // stopped and let go (it then sends what it owes at once, as a radio link
 // does after a hiccup), frames with a wrong checksum, whole frames a radio
-// link never delivers, frames a line holds and gives back late, frames
-// bunched by the line, the stream paused and played again mid-walk, and a
-// stream that falls silent.  No step kept in the recording
-// may be stitched across frames thrown away or never received.
+// link never delivers, frames a line holds and gives back late (each way a
+// line does it, at 100 and 150 samples per second, maybe losing frames once
+// it has caught up), frames bunched by the line, the stream paused and played
+// again mid-walk or while frames given back wait, and a stream that falls
+// silent.  No step kept in the recording may be stitched across frames thrown
+// away or never received, and a continuous file holds a row for every sample
+// of every frame that reached the program, in its place.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/localizationstrings.h"
@@ -34,6 +42,7 @@
 
 #include "e2e_support.h"
 #include "stream_relay.h"
+#include "support/giveback.h"
 
 namespace pivora {
 namespace {
@@ -72,11 +81,13 @@ class CountingPanel : public cControlWin {
 // program, through a relay that can lose the unit's frames.
 class Recording {
  public:
-  explicit Recording(const QStringList& arguments = {}) : simulator_(arguments) {
+  explicit Recording(const QStringList& arguments = {}, std::int64_t rate = Globals::rate100)
+      : simulator_(arguments) {
     if (simulator_.port().empty()) return;
     relay_ = std::make_unique<StreamRelay>(simulator_.port());
     folders_ = std::make_unique<RedirectedFolders>(folder_.path(), relay_->path());
     objects_ = std::make_unique<StartupObjects>(relay_->path());
+    objects_->prefs.pSampleRate = rate;
     Globals::ControlWin = &panel_;
     panel_.show();
   }
@@ -118,6 +129,38 @@ class Recording {
       EXPECT_EQ(live.STANCEindex[u], kWalkedStance) << "step " << k << ";" << stepLengths(live);
       EXPECT_EQ(live.SWINGindex[u], kWalkedSwing) << "step " << k << ";" << stepLengths(live);
     }
+  }
+
+  // The unit's frame period at the rate the connect set.
+  std::chrono::microseconds unitPeriod() const {
+    return std::chrono::microseconds(std::llround(objects_->master.sampleTime * 1e7));
+  }
+
+  // Starts a continuous recording into `file`, the answer to the save
+  // dialog; returns the frames decoded before it (the frames decoded from
+  // then on are the recording's).
+  std::int64_t startContinuous(const std::string& file) {
+    ui_.saveAnswers.push_back(file);
+    EXPECT_EQ(live().startSpool(), cData::SpoolStart::started);
+    Globals::setdatamode(Globals::continuous);
+    return live().packets;
+  }
+
+  // Presses Pause once the program has decoded every frame of the stream the
+  // line has let go, so that what the recording should hold is known: those
+  // frames, and the one arriving at that instant at most.  Returns the frames
+  // let go then; -1 when the program never caught up with the line.
+  std::int64_t pauseWithEveryFrameDecoded() {
+    std::int64_t letGo = -1;
+    const bool caughtUp = serveUntil(
+        [&] {
+          letGo = relay_->framesLetGo();
+          return live().packets == letGo;
+        },
+        kGenerousMs);
+    clickAt(panel_.pausebtn());
+    EXPECT_FALSE(objects_->master.isStreaming());
+    return caughtUp ? letGo : -1;
   }
 
   // Every message the user was shown since the last connect: boxes and alerts.
@@ -283,114 +326,227 @@ TEST(RecordingGapEndToEnd, APauseMidWalkKeepsNoJoinedStep) {
   }
 }
 
-// A continuous recording across whole frames lost for 1.5 s: one "NAN" row
+// The rows of a continuous file, counted from 0: sample rows hold four
+// fields, the header's lines one, and the column titles are not counted.
+struct ContinuousRows {
+  std::int64_t rows = 0;
+  std::int64_t lost = 0;  // "NAN" rows
+  std::int64_t firstLost = -1;
+  std::int64_t lastLost = -1;
+  std::int64_t measured() const { return rows - lost; }
+  bool lostStandTogether() const { return lost == 0 || lastLost - firstLost + 1 == lost; }
+};
+
+ContinuousRows readContinuous(const std::string& file) {
+  ContinuousRows out;
+  std::ifstream in(file, std::ios::binary);
+  bool titles = true;
+  for (std::string line; std::getline(in, line);) {
+    if (std::count(line.begin(), line.end(), '\t') != 3) continue;
+    if (titles) {
+      titles = false;
+      continue;
+    }
+    if (line.rfind("NAN\tNAN\tNAN\tNAN", 0) == 0) {
+      if (out.firstLost < 0) out.firstLost = out.rows;
+      out.lastLost = out.rows;
+      ++out.lost;
+    }
+    ++out.rows;
+  }
+  return out;
+}
+
+// The measured rows hold every sample of every frame the line let go during
+// the recording: `letGo` frames of the stream when Pause was pressed, all
+// decoded then, and perhaps the one arriving at that instant.
+void expectRowsOfFramesLetGo(const ContinuousRows& rows, std::int64_t start, std::int64_t letGo) {
+  ASSERT_GE(letGo, 0) << "the program never decoded every frame the line let go";
+  EXPECT_GE(rows.measured(), (letGo - start) * 10) << "frames let go from frame " << start << " to " << letGo;
+  EXPECT_LE(rows.measured(), (letGo + 1 - start) * 10) << "frames let go from frame " << start << " to " << letGo;
+}
+
+// A continuous recording across whole frames lost for 1.2 s: one "NAN" row
 // for every sample that never came, where it was missing, so the rows after
-// the gap keep their time.
+// the gap keep their time.  (The span stays well inside the reply time-out,
+// 1.5 s, after which a stream that brings nothing is a lost line: a busy
+// machine delays the frames after it.)
 TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   Recording run;
   ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
   run.connect();
   ASSERT_TRUE(run.objects().master.isStreaming());
   cData& live = run.live();
+  StreamRelay& relay = run.relay();
   ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
   const std::string file = run.folder().file("continuous.xls");
-  run.ui().saveAnswers.push_back(file);
-  ASSERT_EQ(live.startSpool(), cData::SpoolStart::started);
-  Globals::setdatamode(Globals::continuous);
-  const std::int64_t passedAtStart = run.relay().framesPassed();
+  const std::int64_t start = run.startContinuous(file);
   ASSERT_TRUE(serveUntil([&] { return live.packets >= 30; }, kGenerousMs));
-  const std::int64_t passedBeforeLoss = run.relay().framesPassed();
-  run.relay().loseFramesFor(std::chrono::milliseconds(1500));
-  ASSERT_TRUE(serveUntil([&] { return live.packets >= 60; }, kGenerousMs));
-  clickAt(run.panel().pausebtn());
-  ASSERT_FALSE(run.objects().master.isStreaming());
-  const std::int64_t passed = run.relay().framesPassed() - passedAtStart;
-  const std::int64_t lost = run.relay().framesLost();
+  relay.loseFramesFor(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(serveUntil(
+      [&] { return relay.framesBeforeLoss() >= 0 && relay.streamFramesPassed() >= relay.framesBeforeLoss() + 20; },
+      kGenerousMs));
+  const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
+  const std::int64_t lost = relay.framesLost();
   // A starved simulator sends some frames bunched, so fewer frame starts
-  // may fall within the span: a second of frames at least.
-  ASSERT_GE(lost, 10);
+  // may fall within the span: half a second of frames at least.
+  ASSERT_GE(lost, 5);
 
-  std::ifstream in(file, std::ios::binary);
-  std::int64_t rows = 0, lostRows = 0, firstLost = -1, lastLost = -1;
-  for (std::string line; std::getline(in, line);) {
-    // Sample rows hold four fields; the header's lines hold one.
-    if (std::count(line.begin(), line.end(), '\t') != 3) continue;
-    if (line.rfind("NAN\tNAN\tNAN\tNAN", 0) == 0) {
-      if (firstLost < 0) firstLost = rows;
-      lastLost = rows;
-      ++lostRows;
-    }
-    ++rows;
-  }
+  const ContinuousRows rows = readContinuous(file);
   // The program sees arrivals no finer than its 100 ms look, and a busy
   // machine's looks and relay come late: within two frames.
-  EXPECT_NEAR(static_cast<double>(lostRows), static_cast<double>(lost * 10), 20.0);
-  EXPECT_EQ(lastLost - firstLost + 1, lostRows) << "the missing rows stand together";
-  EXPECT_NEAR(static_cast<double>(firstLost), static_cast<double>((passedBeforeLoss - passedAtStart) * 10), 20.0)
+  EXPECT_NEAR(static_cast<double>(rows.lost), static_cast<double>(lost * 10), 20.0);
+  EXPECT_TRUE(rows.lostStandTogether()) << "from row " << rows.firstLost << " to " << rows.lastLost;
+  EXPECT_NEAR(static_cast<double>(rows.firstLost), static_cast<double>((relay.framesBeforeLoss() - start) * 10), 20.0)
       << "where the frames went missing";
-  // The frames on their way at the start and at the pause are a frame or two.
-  EXPECT_NEAR(static_cast<double>(rows), static_cast<double>((passed + lost) * 10), 30.0)
-      << "the rows after the gap keep their time";
+  // The rows after the gap keep their time: every frame let go has its rows.
+  expectRowsOfFramesLetGo(rows, start, letGo);
   EXPECT_EQ(run.told(), std::vector<std::string>{});
 }
 
-// Counts the rows of a continuous file: sample rows hold four fields, the
-// header's lines one.
-struct ContinuousRows {
-  std::int64_t rows = 0;
-  std::int64_t lost = 0;
-};
+// Holds of the line, each way it gives back, over a continuous recording at
+// `rate` samples per second: no "NAN" row, and a row for every sample of
+// every frame the line let go.
+void expectEveryFrameGivenBackRecorded(std::int64_t rate, const std::vector<StreamRelay::Hold>& holds) {
+  for (const GiveBack& way : giveBacks()) {
+    SCOPED_TRACE(way.name);
+    Recording run({}, rate);
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    cData& live = run.live();
+    StreamRelay& relay = run.relay();
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
+    const std::string file = run.folder().file("continuous.xls");
+    const std::int64_t start = run.startContinuous(file);
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
+    for (StreamRelay::Hold hold : holds) {
+      hold.way = way;
+      hold.unitPeriod = run.unitPeriod();
+      relay.hold(hold);
+    }
+    // Frames on time again after the line has caught up.
+    ASSERT_TRUE(serveUntil([&] { return relay.caughtUp() && live.packets >= relay.framesAtCatchUp() + 5; },
+                           kGenerousMs))
+        << "decoded " << live.packets << " of " << relay.framesLetGo() << " let go";
+    const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
 
-ContinuousRows readContinuous(const std::string& file) {
-  ContinuousRows out;
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (std::count(line.begin(), line.end(), '\t') != 3) continue;
-    if (line.rfind("NAN\tNAN\tNAN\tNAN", 0) == 0) ++out.lost;
-    ++out.rows;
+    const ContinuousRows rows = readContinuous(file);
+    EXPECT_EQ(rows.lost, 0) << "no frame counted lost";
+    expectRowsOfFramesLetGo(rows, start, letGo);
+    EXPECT_EQ(run.panel().yellow, 0);
+    EXPECT_EQ(relay.framesLost(), 0);
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
   }
-  // The column titles.
-  --out.rows;
-  return out;
 }
 
-const std::vector<std::pair<const char*, StreamRelay::GiveBack>> kGiveBacks = {
-    {"all at once", StreamRelay::GiveBack::allAtOnce},
-    {"one frame at a time", StreamRelay::GiveBack::onePerPiece},
-    {"two frames at a time", StreamRelay::GiveBack::twoPerPiece},
-    {"three frames at a time", StreamRelay::GiveBack::threePerPiece},
-    {"in two halves", StreamRelay::GiveBack::twoHalves},
-};
-
-// A line that holds the unit's bytes for most of a second and gives them back
-// late, each way: the continuous file has a row for every sample of every
-// frame that passed, and no "NAN" row.
+// A hold of most of a second at 100 samples per second.
 TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
-  for (const auto& [name, way] : kGiveBacks) {
-    SCOPED_TRACE(name);
+  expectEveryFrameGivenBackRecorded(Globals::rate100, {{std::chrono::milliseconds(800)}});
+}
+
+// Two holds of 300 ms, 250 ms apart, at 150 samples per second: each is
+// judged on its own, and the second may come while the first is still given
+// back.
+TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLateTwiceInAQuarterSecond) {
+  using std::chrono::milliseconds;
+  StreamRelay::Hold first{milliseconds(300)}, second{milliseconds(300)};
+  second.startIn = milliseconds(550);
+  expectEveryFrameGivenBackRecorded(Globals::rate150, {first, second});
+}
+
+// A line that holds the unit's bytes, gives them back each way and, once it
+// has caught up, loses half a second of frames: the "NAN" rows stand after
+// the rows of every frame given back and before those of the frames after
+// the loss, one for each sample lost (the count may be a frame out).
+TEST(RecordingGapEndToEnd, AContinuousRecordingMarksALossAfterFramesGivenBack) {
+  for (const GiveBack& way : giveBacks()) {
+    SCOPED_TRACE(way.name);
     Recording run;
     ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
     run.connect();
     ASSERT_TRUE(run.objects().master.isStreaming());
     cData& live = run.live();
+    StreamRelay& relay = run.relay();
     ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
     const std::string file = run.folder().file("continuous.xls");
-    run.ui().saveAnswers.push_back(file);
-    ASSERT_EQ(live.startSpool(), cData::SpoolStart::started);
-    Globals::setdatamode(Globals::continuous);
-    const std::int64_t packetsAtStart = live.packets;
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= packetsAtStart + 20; }, kGenerousMs));
-    run.relay().holdFor(std::chrono::milliseconds(800), way);
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= packetsAtStart + 50; }, kGenerousMs));
-    clickAt(run.panel().pausebtn());
-    ASSERT_FALSE(run.objects().master.isStreaming());
-    const std::int64_t decoded = live.packets - packetsAtStart;
+    const std::int64_t start = run.startContinuous(file);
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
+    using std::chrono::milliseconds;
+    relay.hold({milliseconds(700), way, run.unitPeriod(), milliseconds(0), milliseconds(500)});
+    ASSERT_TRUE(serveUntil(
+        [&] { return relay.framesBeforeLoss() >= 0 && relay.streamFramesPassed() >= relay.framesBeforeLoss() + 5; },
+        kGenerousMs));
+    const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
+    const std::int64_t lost = relay.framesLost();
+    // Half a second of frames; a unit starved by a busy machine sends what it
+    // owes bunched once it runs again, so fewer may start within the span.
+    ASSERT_GE(lost, 1);
 
     const ContinuousRows rows = readContinuous(file);
-    EXPECT_EQ(rows.lost, 0) << "no frame counted lost";
-    EXPECT_EQ(run.panel().yellow, 0);
-    EXPECT_EQ(rows.rows, decoded * 10) << "a row for every sample decoded";
-    EXPECT_EQ(run.relay().framesLost(), 0);
+    EXPECT_NEAR(static_cast<double>(rows.lost), static_cast<double>(lost * 10), 10.0);
+    EXPECT_TRUE(rows.lostStandTogether()) << "from row " << rows.firstLost << " to " << rows.lastLost;
+    EXPECT_GE(rows.firstLost, (relay.framesAtCatchUp() - start) * 10)
+        << "after the frames given back: " << relay.framesHeld() << " held from frame " << relay.framesBeforeHold()
+        << ", caught up at frame " << relay.framesAtCatchUp() << ", recording from frame " << start;
+    EXPECT_LE(rows.firstLost, (relay.framesBeforeLoss() - start) * 10)
+        << "before the frames after the loss, from frame " << relay.framesBeforeLoss();
+    expectRowsOfFramesLetGo(rows, start, letGo);
+    EXPECT_GT(run.panel().yellow, 0) << "the loss shown";
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
+  }
+}
+
+// Pause pressed while the frames a line gives back slowly (a frame at a time
+// a little faster than the unit sends) wait to be counted: those that reached
+// the program go into the recording, and no more samples are marked lost
+// than the frames still on the line hold.
+TEST(RecordingGapEndToEnd, APauseWhileFramesGivenBackWaitKeepsThem) {
+  struct Case {
+    const GiveBack& way;
+    std::int64_t rate;
+  };
+  const std::vector<Case> cases = {
+      {kPaced133, Globals::rate100},
+      {kPaced150, Globals::rate150},
+      {kOnePerPiece, Globals::rate100},
+      {kOnePerPiece, Globals::rate150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way.name) + (c.rate == Globals::rate150 ? " at 150" : " at 100") + " samples/s");
+    Recording run({}, c.rate);
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    cData& live = run.live();
+    StreamRelay& relay = run.relay();
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
+    const std::string file = run.folder().file("continuous.xls");
+    const std::int64_t start = run.startContinuous(file);
+    ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
+    relay.holdFor(std::chrono::milliseconds(800), c.way, run.unitPeriod());
+    // Inside the hold: frames given back have reached the program and wait.
+    ASSERT_TRUE(serveUntil(
+        [&] {
+          return relay.caughtUp() ||
+                 (relay.framesBeforeHold() >= 0 && relay.framesLetGo() >= relay.framesBeforeHold() + 3 &&
+                  relay.framesLetGo() >= live.packets + 4);
+        },
+        kGenerousMs));
+    ASSERT_FALSE(relay.caughtUp()) << "the frames given back were decoded as they came, not held";
+    const std::int64_t letGoBefore = relay.framesLetGo();
+    clickAt(run.panel().pausebtn());
+    const std::int64_t letGoAfter = relay.framesLetGo();
+    const std::int64_t sent = relay.streamFramesPassed();
+    ASSERT_FALSE(run.objects().master.isStreaming());
+    const std::int64_t kept = live.packets;
+
+    const ContinuousRows rows = readContinuous(file);
+    EXPECT_EQ(rows.measured(), (kept - start) * 10) << "a row for every sample decoded";
+    // The frame on its way at the press may be in or out.
+    EXPECT_GE(kept, letGoBefore - 1) << "the frames that had reached the program";
+    EXPECT_LE(kept, letGoAfter);
+    EXPECT_LE(rows.lost, (sent - kept + 1) * 10) << "frames still on the line: " << sent - kept;
     EXPECT_EQ(run.told(), std::vector<std::string>{});
   }
 }
@@ -399,7 +555,7 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
 // walked: nothing is counted lost, so no step in progress is dropped, and
 // the sixth step ends where it ends when nothing is held.
 TEST(RecordingGapEndToEnd, AStepRecordingKeepsEveryStepOverFramesGivenBackLate) {
-  const auto record = [](const StreamRelay::GiveBack* way, std::int64_t& framesAtSixth) {
+  const auto record = [](const GiveBack* way, std::int64_t& framesAtSixth) {
     SCOPED_TRACE(way ? "held" : "undisturbed");
     Recording run;
     ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
@@ -411,7 +567,7 @@ TEST(RecordingGapEndToEnd, AStepRecordingKeepsEveryStepOverFramesGivenBackLate) 
     const bool recorded = run.recordSixSteps([&] {
       if (!held && live.packets >= 26) {
         held = true;
-        run.relay().holdFor(std::chrono::milliseconds(700), *way);
+        run.relay().holdFor(std::chrono::milliseconds(700), *way, run.unitPeriod());
       }
       if (framesAtSixth < 0 && live.StanceComplete >= cData::kMaxSteps) framesAtSixth = live.packets;
     });
@@ -423,13 +579,58 @@ TEST(RecordingGapEndToEnd, AStepRecordingKeepsEveryStepOverFramesGivenBackLate) 
   std::int64_t undisturbed = 0;
   record(nullptr, undisturbed);
   ASSERT_GT(undisturbed, 0);
-  for (const auto& [name, way] : kGiveBacks) {
-    SCOPED_TRACE(name);
+  for (const GiveBack& way : giveBacks()) {
+    SCOPED_TRACE(way.name);
     std::int64_t framesAtSixth = 0;
     record(&way, framesAtSixth);
     // A step dropped would put the sixth a gait cycle (twelve frames) later;
     // the frames of a look or two (a busy machine's) may end with it.
     EXPECT_NEAR(static_cast<double>(framesAtSixth), static_cast<double>(undisturbed), 8.0);
+  }
+}
+
+// A step recording over frames given back late and then, once the line has
+// caught up, frames lost: the step the loss cut goes, and every step kept
+// has the stance and swing the unit walked.  The holds start at different
+// places of the gait cycle (twelve frames: 0 to 4 a swing, 5 to 11 a stance)
+// and the losses fall where the give-backs end.
+TEST(RecordingGapEndToEnd, AStepRecordingOverFramesGivenBackThenLostKeepsOnlyWholeSteps) {
+  struct Case {
+    const GiveBack& way;
+    int holdMs;
+    int loseMs;
+    std::int64_t atPacket;
+  };
+  const std::vector<Case> cases = {
+      {kAllAtOnce, 600, 400, 26},   {kTwoHalves, 700, 500, 30}, {kThreePerPiece, 600, 300, 34},
+      {kOnePerPiece, 500, 600, 40}, {kPaced150, 600, 500, 28},  {kPaced133, 500, 400, 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way.name) + ", held " + std::to_string(c.holdMs) + " ms from frame " +
+                 std::to_string(c.atPacket) + ", then " + std::to_string(c.loseMs) + " ms lost");
+    Recording run;
+    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
+    run.connect();
+    ASSERT_TRUE(run.objects().master.isStreaming());
+    cData& live = run.live();
+    bool held = false;
+    const bool recorded = run.recordSixSteps([&] {
+      if (!held && live.packets >= c.atPacket) {
+        held = true;
+        using std::chrono::milliseconds;
+        run.relay().hold({milliseconds(c.holdMs), c.way, run.unitPeriod(), milliseconds(0), milliseconds(c.loseMs)});
+      }
+    });
+    ASSERT_TRUE(recorded) << "steps: " << live.StanceComplete << ", frames " << live.packets;
+    const StreamRelay& relay = run.relay();
+    SCOPED_TRACE("the line held " + std::to_string(relay.framesHeld()) + " frames from frame " +
+                 std::to_string(relay.framesBeforeHold()) + ", caught up at frame " +
+                 std::to_string(relay.framesAtCatchUp()) + " and lost " + std::to_string(relay.framesLost()) +
+                 " from frame " + std::to_string(relay.framesBeforeLoss()));
+    EXPECT_GT(relay.framesLost(), 0);
+    run.expectOnlyWalkedSteps();
+    EXPECT_GT(run.panel().yellow, 0) << "the loss shown";
+    EXPECT_EQ(run.told(), std::vector<std::string>{});
   }
 }
 
