@@ -182,8 +182,10 @@ StreamClock::Verdict StreamClock::look(const Look& look) {
   if (gap_) return countAfterGap(look, arrived, lateLook);
   const auto now = static_cast<double>(look.now);
   const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
-  if (timetable_.fit(now, count) == Timetable::Fit::behind) return startGap(look, arrived, lateLook);
-  carry(now);
+  settleIfDue(now);
+  const Timetable::Fit fit = timetable_.fit(now, count);
+  if (fit == Timetable::Fit::behind) return startGap(look, arrived, lateLook);
+  carry(now, fit);
   return {};
 }
 
@@ -192,7 +194,12 @@ double StreamClock::jitter() const {
 }
 
 void StreamClock::carry(double now) {
+  settleIfDue(now);
   const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
+  carry(now, timetable_.fit(now, count));
+}
+
+void StreamClock::settleIfDue(double now) {
   // A frame a hold has begun to delay may still pass for one a little late:
   // what a look says of the next frame counts only once a later look, a
   // period on, has borne it out.  What it says of the frames come is sure.
@@ -200,9 +207,11 @@ void StreamClock::carry(double now) {
     timetable_.settle();
     settledAt_ = now;
   }
-  if (timetable_.fit(now, count) != Timetable::Fit::onTime) {
-    timetable_.start(static_cast<double>(period_), jitter());
-  }
+}
+
+void StreamClock::carry(double now, Timetable::Fit fit) {
+  const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
+  if (fit != Timetable::Fit::onTime) timetable_.start(static_cast<double>(period_), jitter());
   timetable_.narrowLater(now, count);
 }
 

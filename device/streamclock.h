@@ -147,6 +147,8 @@ class StreamClock {
   // A look finding frames on time, or going on after a gap: the timetable
   // takes it, or starts again from it when the unit's clock went off it.
   void carry(double now);
+  void carry(double now, Timetable::Fit fit);
+  void settleIfDue(double now);
   // The line's latency variation allowed at this stream's frame period.
   double jitter() const;
   // A look finding fewer frames than due starts a gap.
