@@ -265,9 +265,12 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     afterGap_.narrow(now, since);
   } else if (after == Timetable::Fit::behind && !look.last &&
              look.now - steadySince_ >= std::max(kSettledMicroseconds, kSettledPeriods * period_) &&
-             since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks) {
-    // The arrivals had settled after the gap and stall again: the gap is
-    // judged by them, and this look starts one of its own.
+             since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks &&
+             static_cast<double>(since - steadyFrom_) <=
+                 static_cast<double>(look.now - steadySince_) * (1 + kRatesTried) / static_cast<double>(period_) + 1) {
+    // The arrivals had settled after the gap (no faster than the unit
+    // sends, give or take the frame a look may just miss) and stall again:
+    // the gap is judged by them, and this look starts one of its own.
     Verdict verdict = judge(now, false);
     verdict.hold = startGap(look, arrived, lateLook).hold;
     return verdict;
