@@ -78,6 +78,10 @@ void StreamClock::Timetable::settle() {
   }
 }
 
+void StreamClock::Timetable::relax() {
+  for (Rate& r : rates_) r.earliest = r.pending = r.older = -kUnbounded;
+}
+
 void StreamClock::Timetable::forgetPending() {
   for (Rate& r : rates_) r.pending = r.older = -kUnbounded;
 }
@@ -143,6 +147,8 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     }
   }
   if (fewest > most) return 0;
+  if (!std::isfinite(most)) return std::isfinite(fewest) ? fewest : 0;
+  if (!std::isfinite(fewest)) return std::max(0.0, most);
   return (fewest + most) / 2;
 }
 
@@ -211,36 +217,49 @@ void StreamClock::settleIfDue(double now) {
 
 void StreamClock::carry(double now, Timetable::Fit fit) {
   const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
-  if (fit != Timetable::Fit::onTime) timetable_.start(static_cast<double>(period_), jitter());
+  if (fit != Timetable::Fit::onTime) {
+    timetable_.relax();
+    if (timetable_.fit(now, count) != Timetable::Fit::onTime) timetable_.start(static_cast<double>(period_), jitter());
+  }
   timetable_.narrowLater(now, count);
 }
 
 StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived, bool lateLook) {
-  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
   gap_ = true;
-  gapStarted_ = look.now;
   beforeGap_ = timetable_;
   beforeGap_.forgetPending();
-  if (lateLook) {
-    // Where in its time the frames stopped a late look cannot tell: the ones
-    // it found go after the loss.
-    gapBytes_ = bytes_ - static_cast<std::int64_t>(arrived);
-    heldAfter_ = look.waiting - arrived;
-  } else {
-    // A look on its pace finds the frames that were due first: they go
-    // before the loss, the one still arriving after it.
-    const std::int64_t part = bytes_ % frame;
-    gapBytes_ = bytes_ - part;
-    heldAfter_ = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
-  }
-  countedBefore_ = gapBytes_ / frame + lost_;
+  const Stall stall = stallAt(look, arrived, lateLook);
+  gapStarted_ = stall.at;
+  gapBytes_ = stall.bytes;
+  heldAfter_ = stall.heldAfter;
+  countedBefore_ = gapBytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
   steadySince_ = look.now;
   steadyFrom_ = 0;
   steadyLooks_ = 0;
   lastSince_ = 0;
+  split_ = false;
   return countAfterGap(look, arrived, lateLook);
+}
+
+StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, bool lateLook) const {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  Stall stall;
+  stall.at = look.now;
+  if (lateLook) {
+    // Where in its time the frames stopped a late look cannot tell: the ones
+    // it found go after the loss.
+    stall.bytes = bytes_ - static_cast<std::int64_t>(arrived);
+    stall.heldAfter = look.waiting - arrived;
+  } else {
+    // A look on its pace finds the frames that were due first: they go
+    // before the loss, the one still arriving after it.
+    const std::int64_t part = bytes_ % frame;
+    stall.bytes = bytes_ - part;
+    stall.heldAfter = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
+  }
+  return stall;
 }
 
 StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t arrived, bool lateLook) {
@@ -263,18 +282,16 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   if (after == Timetable::Fit::onTime) {
     if (since > lastSince_) ++steadyLooks_;
     afterGap_.narrow(now, since);
-  } else if (after == Timetable::Fit::behind && !look.last &&
-             look.now - steadySince_ >= std::max(kSettledMicroseconds, kSettledPeriods * period_) &&
-             since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks &&
-             static_cast<double>(since - steadyFrom_) <=
-                 static_cast<double>(look.now - steadySince_) * (1 + kRatesTried) / static_cast<double>(period_) + 1) {
-    // The arrivals had settled after the gap (no faster than the unit
-    // sends, give or take the frame a look may just miss) and stall again:
-    // the gap is judged by them, and this look starts one of its own.
-    Verdict verdict = judge(now, false);
-    verdict.hold = startGap(look, arrived, lateLook).hold;
-    return verdict;
   } else {
+    if (after == Timetable::Fit::behind && settled(look, since)) {
+      // Arrivals that had settled stall again.  A second hold may yet give
+      // everything back, so the gap goes on; should it outlast the longest
+      // hold, the first part is judged by these arrivals and the stall is a
+      // gap of its own from here.
+      split_ = true;
+      splitAfter_ = afterGap_;
+      splitStall_ = stallAt(look, arrived, lateLook);
+    }
     afterGap_ = beforeGap_;
     afterGap_.startAfresh();
     afterGap_.narrow(now, since);
@@ -284,8 +301,47 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   }
   lastSince_ = since;
   const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
-  if (!steady && !look.last && look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
-  return judge(now, true);
+  if (steady || look.last) return judge(now, true);
+  if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
+  if (!split_) return judge(now, true);
+  return splitGap();
+}
+
+bool StreamClock::settled(const Look& look, std::int64_t since) const {
+  // Long enough on a timetable of their own, with enough looks finding
+  // frames, and no faster than the unit sends (give or take the frame a look
+  // may just miss).
+  const std::int64_t frames = since - steadyFrom_;
+  const std::int64_t time = look.now - steadySince_;
+  return time >= std::max(kSettledMicroseconds, kSettledPeriods * period_) && frames >= kSettledPeriods &&
+         steadyLooks_ >= kSettledLooks &&
+         static_cast<double>(frames) <=
+             static_cast<double>(time) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+}
+
+StreamClock::Verdict StreamClock::splitGap() {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  // The first part, judged by the arrivals that settled after it.
+  Timetable arrivals = afterGap_;
+  afterGap_ = splitAfter_;
+  Verdict verdict = judge(static_cast<double>(splitStall_.at), false);
+  // The stall is a gap of its own, counted from the newest frame before it;
+  // the arrivals since count from there.
+  const std::int64_t shift = splitStall_.bytes / frame - gapBytes_ / frame;
+  gap_ = true;
+  split_ = false;
+  beforeGap_ = timetable_;
+  beforeGap_.forgetPending();
+  gapStarted_ = splitStall_.at;
+  gapBytes_ = splitStall_.bytes;
+  heldAfter_ = splitStall_.heldAfter;
+  countedBefore_ = gapBytes_ / frame + lost_;
+  afterGap_ = arrivals;
+  afterGap_.recount(static_cast<double>(-shift));
+  steadyFrom_ -= shift;
+  lastSince_ -= shift;
+  verdict.hold = true;
+  return verdict;
 }
 
 StreamClock::Verdict StreamClock::judge(double now, bool goOn) {

@@ -121,6 +121,9 @@ class StreamClock {
     void narrowLater(double now, std::int64_t count);
     void settle();
     void forgetPending();
+    // What the looks said of frames not yet come is dropped: a frame came
+    // sooner than they allowed, so one of them was held.
+    void relax();
     // The same unit's frames counted `offset` more: the frame counted `n`
     // here is the one counted `n + offset` by a timetable from before.
     void recount(double offset);
@@ -151,10 +154,22 @@ class StreamClock {
   void settleIfDue(double now);
   // The line's latency variation allowed at this stream's frame period.
   double jitter() const;
+  // Where a look that found fewer frames than due puts the stall.
+  struct Stall {
+    std::int64_t at = 0;         // when it was seen
+    std::int64_t bytes = 0;      // bytes arrived before it
+    std::size_t heldAfter = 0;   // bytes waiting from before it
+  };
+  Stall stallAt(const Look& look, std::size_t arrived, bool lateLook) const;
   // A look finding fewer frames than due starts a gap.
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
   Verdict countAfterGap(const Look& look, std::size_t arrived, bool lateLook);
+  // The arrivals since the gap's timetable restarted have settled.
+  bool settled(const Look& look, std::int64_t since) const;
+  // The longest hold ran out in a stall after settled arrivals: the gap up
+  // to them is judged, the stall held on as a gap of its own.
+  Verdict splitGap();
   // The gap judged now: the frames after it become the stream's again, and
   // the timetable goes on from this look if `goOn`.
   Verdict judge(double now, bool goOn);
@@ -181,6 +196,10 @@ class StreamClock {
   std::int64_t steadyFrom_ = 0;     // and the frames since the gap then
   int steadyLooks_ = 0;             // looks since that found frames on it
   std::int64_t lastSince_ = 0;      // frames since the gap at the last look
+  // The newest stall after settled arrivals, while the gap goes on.
+  bool split_ = false;
+  Timetable splitAfter_;            // the settled arrivals' timetable
+  Stall splitStall_;
 };
 
 }  // namespace pivora
