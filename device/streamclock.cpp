@@ -20,6 +20,8 @@ constexpr std::int64_t kLateLookMicroseconds = 300'000;
 
 void StreamClock::Timetable::start(double period, double jitter) {
   jitter_ = jitter;
+  first_ = 0;
+  end_ = kRates;
   for (int j = 0; j < kRates; ++j) {
     // The unit's clock runs at `rate` times the nominal one.
     const double rate = 1 - kRatesTried + 2 * kRatesTried * j / (kRates - 1);
@@ -30,24 +32,27 @@ void StreamClock::Timetable::start(double period, double jitter) {
 StreamClock::Timetable::Fit StreamClock::Timetable::fit(double now, std::int64_t count) const {
   const auto n = static_cast<double>(count);
   bool behind = false, ahead = false;
-  for (const Rate& r : rates_) {
+  for (const Rate& r : live()) {
     if (!r.possible) continue;
-    // The frame counted `count` had come by now: it was due no later.  The
-    // next had not come: it was due after now, or a little before if the
-    // line's latency varied.
-    const double latest = std::min(r.latest, now - n * r.period);
-    const double earliest = std::max(r.earliest, now - jitter_ - (n + 1) * r.period);
+    const double notYet = notYetDue(r, now, n);
+    const double latest = std::min(r.latest, cameBy(r, now, n));
+    const double earliest = std::max(r.earliest, notYet);
     if (earliest < latest) return Fit::onTime;
     // Otherwise the next frame was due already, or the newest came sooner
     // than this rate allows.
-    (now - jitter_ - (n + 1) * r.period >= r.latest ? behind : ahead) = true;
+    (notYet >= r.latest ? behind : ahead) = true;
   }
   if (ahead) return behind ? Fit::between : Fit::ahead;
   return Fit::behind;
 }
 
+void StreamClock::Timetable::trim() {
+  while (first_ < end_ && !rates_[first_].possible) ++first_;
+  while (end_ > first_ && !rates_[end_ - 1].possible) --end_;
+}
+
 void StreamClock::Timetable::startAfresh() {
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     r.earliest = -kUnbounded;
     r.latest = kUnbounded;
     r.pending = r.older = -kUnbounded;
@@ -56,18 +61,19 @@ void StreamClock::Timetable::startAfresh() {
 
 void StreamClock::Timetable::narrowLater(double now, std::int64_t count) {
   const auto n = static_cast<double>(count);
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     if (!r.possible) continue;
-    r.latest = std::min(r.latest, now - n * r.period);
-    r.pending = std::max(r.pending, now - jitter_ - (n + 1) * r.period);
+    r.latest = std::min(r.latest, cameBy(r, now, n));
+    r.pending = std::max(r.pending, notYetDue(r, now, n));
     r.possible = r.earliest < r.latest;
   }
+  trim();
 }
 
 void StreamClock::Timetable::settle() {
   bool any = false;
-  for (const Rate& r : rates_) any = any || (r.possible && std::max(r.earliest, r.older) < r.latest);
-  for (Rate& r : rates_) {
+  for (const Rate& r : live()) any = any || (r.possible && std::max(r.earliest, r.older) < r.latest);
+  for (Rate& r : live()) {
     // Bounds that leave no rate possible were a frame later than allowed.
     if (any && r.possible) {
       r.earliest = std::max(r.earliest, r.older);
@@ -76,46 +82,53 @@ void StreamClock::Timetable::settle() {
     r.older = r.pending;
     r.pending = -kUnbounded;
   }
+  trim();
 }
 
 void StreamClock::Timetable::relax() {
-  for (Rate& r : rates_) r.earliest = r.pending = r.older = -kUnbounded;
+  for (Rate& r : live()) r.earliest = r.pending = r.older = -kUnbounded;
 }
 
 void StreamClock::Timetable::forgetPending() {
-  for (Rate& r : rates_) r.pending = r.older = -kUnbounded;
+  for (Rate& r : live()) r.pending = r.older = -kUnbounded;
 }
 
 void StreamClock::Timetable::narrow(double now, std::int64_t count) {
   const auto n = static_cast<double>(count);
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     if (!r.possible) continue;
-    r.latest = std::min(r.latest, now - n * r.period);
-    r.earliest = std::max(r.earliest, now - jitter_ - (n + 1) * r.period);
+    r.latest = std::min(r.latest, cameBy(r, now, n));
+    r.earliest = std::max(r.earliest, notYetDue(r, now, n));
     r.possible = r.earliest < r.latest;
   }
+  trim();
 }
 
 void StreamClock::Timetable::recount(double offset) {
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     r.earliest -= offset * r.period;
     r.latest -= offset * r.period;
   }
 }
 
 bool StreamClock::Timetable::join(const Timetable& other) {
-  std::array<Rate, kRates> joined = rates_;
+  const std::size_t first = std::max(first_, other.first_), end = std::min(end_, other.end_);
   bool any = false;
-  for (std::size_t j = 0; j < joined.size(); ++j) {
-    Rate& r = joined[j];
+  for (std::size_t j = first; j < end; ++j) {
+    const Rate& r = rates_[j];
+    const Rate& o = other.rates_[j];
+    any = any || (r.possible && o.possible && std::max(r.earliest, o.earliest) < std::min(r.latest, o.latest));
+  }
+  if (!any) return false;
+  for (std::size_t j = first_; j < end_; ++j) {
+    Rate& r = rates_[j];
     const Rate& o = other.rates_[j];
     r.earliest = std::max(r.earliest, o.earliest);
     r.latest = std::min(r.latest, o.latest);
-    r.possible = r.possible && o.possible && r.earliest < r.latest;
-    any = any || r.possible;
+    r.possible = j >= first && j < end && r.possible && o.possible && r.earliest < r.latest;
   }
-  if (any) rates_ = joined;
-  return any;
+  trim();
+  return true;
 }
 
 double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_t count) const {
@@ -127,7 +140,7 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     fewest = std::min(fewest, (a.earliest - latest) / r.period - n);
     most = std::max(most, (a.latest - earliest) / r.period - n);
   };
-  for (std::size_t j = 0; j < rates_.size(); ++j) {
+  for (std::size_t j = std::max(first_, after.first_); j < std::min(end_, after.end_); ++j) {
     const Rate& r = rates_[j];
     const Rate& a = after.rates_[j];
     if (r.possible && a.possible) take(r, a, r.earliest, r.latest);
@@ -136,7 +149,7 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     // No rate fits both (the line's latency varied more than allowed on one
     // side): the middle of each side's own bounds, at the rates this side
     // still allows.
-    for (std::size_t j = 0; j < rates_.size(); ++j) {
+    for (std::size_t j = first_; j < end_; ++j) {
       const Rate& r = rates_[j];
       const Rate& a = after.rates_[j];
       if (!r.possible || !std::isfinite(a.earliest) || !std::isfinite(a.latest)) continue;

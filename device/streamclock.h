@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace pivora {
 
@@ -135,6 +136,19 @@ class StreamClock {
     double framesMissing(const Timetable& after, std::int64_t count) const;
 
    private:
+    struct Rate;
+    // A look that found the frame counted `n` come by `now` says it was due
+    // no later; that the next had not come, that it was due after now, or a
+    // little before if the line's latency varied.
+    static double cameBy(const Rate& r, double now, double n) { return now - n * r.period; }
+    double notYetDue(const Rate& r, double now, double n) const { return now - jitter_ - (n + 1) * r.period; }
+    // The rates from the first to the last still possible: a rate ruled out
+    // stays out until the timetable starts again, so the looks need not
+    // walk past it.
+    std::span<Rate> live() { return {rates_.data() + first_, end_ - first_}; }
+    std::span<const Rate> live() const { return {rates_.data() + first_, end_ - first_}; }
+    void trim();
+
     struct Rate {
       double period = 0;
       double earliest = 0;
@@ -144,6 +158,8 @@ class StreamClock {
       double older = 0;    // and the looks' before them
     };
     std::array<Rate, kRates> rates_{};
+    std::size_t first_ = 0;
+    std::size_t end_ = kRates;
     double jitter_ = 0;
   };
 
