@@ -248,6 +248,7 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   countedBefore_ = gapBytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
+  afterEmpty_ = true;
   steadySince_ = look.now;
   steadyFrom_ = 0;
   steadyLooks_ = 0;
@@ -292,8 +293,18 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   // line bringing more than the unit sends (a backlog draining), starts it
   // again.
   const Timetable::Fit after = afterGap_.fit(now, since);
-  if (after == Timetable::Fit::onTime) {
-    if (since > lastSince_) ++steadyLooks_;
+  const bool came = since > lastSince_;
+  if (afterEmpty_) {
+    // Nothing has come on this timetable yet.  What a look in a stall says
+    // of the next frame is false if that frame is held, so the timetable
+    // starts with the first frames to come.
+    if (came) {
+      startArrivals(look, since);
+    } else {
+      steadySince_ = look.now;
+    }
+  } else if (after == Timetable::Fit::onTime) {
+    if (came) ++steadyLooks_;
     afterGap_.narrow(now, since);
   } else {
     if (after == Timetable::Fit::behind && settled(look, since)) {
@@ -305,12 +316,18 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
       splitAfter_ = afterGap_;
       splitStall_ = stallAt(look, arrived, lateLook);
     }
-    afterGap_ = beforeGap_;
-    afterGap_.startAfresh();
-    afterGap_.narrow(now, since);
-    steadySince_ = look.now;
-    steadyFrom_ = since;
-    steadyLooks_ = 0;
+    // A stall, or more than the unit sends (a backlog draining): the
+    // arrivals start a timetable again.
+    if (came) {
+      startArrivals(look, since);
+    } else {
+      afterGap_ = beforeGap_;
+      afterGap_.startAfresh();
+      afterEmpty_ = true;
+      steadySince_ = look.now;
+      steadyFrom_ = since;
+      steadyLooks_ = 0;
+    }
   }
   lastSince_ = since;
   const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
@@ -318,6 +335,16 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
   if (!split_) return judge(now, true);
   return splitGap();
+}
+
+void StreamClock::startArrivals(const Look& look, std::int64_t since) {
+  afterEmpty_ = false;
+  afterGap_ = beforeGap_;
+  afterGap_.startAfresh();
+  afterGap_.narrow(static_cast<double>(look.now), since);
+  steadySince_ = look.now;
+  steadyFrom_ = since;
+  steadyLooks_ = 0;
 }
 
 bool StreamClock::settled(const Look& look, std::int64_t since) const {
