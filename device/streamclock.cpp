@@ -140,10 +140,37 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     fewest = std::min(fewest, (a.earliest - latest) / r.period - n);
     most = std::max(most, (a.latest - earliest) / r.period - n);
   };
-  for (std::size_t j = std::max(first_, after.first_); j < std::min(end_, after.end_); ++j) {
+  const std::size_t first = std::max(first_, after.first_), end = std::min(end_, after.end_);
+  for (std::size_t j = first; j < end; ++j) {
     const Rate& r = rates_[j];
     const Rate& a = after.rates_[j];
     if (r.possible && a.possible) take(r, a, r.earliest, r.latest);
+  }
+  if (fewest <= most && std::isfinite(fewest) && std::isfinite(most) && most - fewest < 50) {
+    // Each rate both allow says how many frames are missing within its own
+    // bounds; the count most of them allow is the likeliest, the unit's
+    // clock being nearer the middle of what the looks allow than its edge.
+    // (Bounds fifty frames apart say little; their middle does as well.)
+    const double middle = (fewest + most) / 2;
+    double best = middle;
+    int bestRates = 0;
+    for (auto k = static_cast<std::int64_t>(std::ceil(fewest)); static_cast<double>(k) <= most; ++k) {
+      const auto missing = static_cast<double>(k);
+      int rates = 0;
+      for (std::size_t j = first; j < end; ++j) {
+        const Rate& r = rates_[j];
+        const Rate& a = after.rates_[j];
+        if (r.possible && a.possible && (a.earliest - r.latest) / r.period - n <= missing &&
+            missing <= (a.latest - r.earliest) / r.period - n) {
+          ++rates;
+        }
+      }
+      if (rates > bestRates || (rates == bestRates && rates > 0 && std::abs(missing - middle) < std::abs(best - middle))) {
+        best = missing;
+        bestRates = rates;
+      }
+    }
+    return best;
   }
   if (fewest > most) {
     // No rate fits both (the line's latency varied more than allowed on one
