@@ -384,7 +384,12 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     }
   }
   lastSince_ = since;
-  const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
+  bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
+  if (steady && !noFasterThanTheUnit(look, since)) {
+    // More frames than the time brings: a backlog still draining.
+    startArrivals(look, since);
+    steady = false;
+  }
   if (steady || look.last) return judge(now, true);
   if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
   if (!split_) return judge(now, true);
@@ -401,16 +406,17 @@ void StreamClock::startArrivals(const Look& look, std::int64_t since) {
   steadyLooks_ = 0;
 }
 
+bool StreamClock::noFasterThanTheUnit(const Look& look, std::int64_t since) const {
+  // Give or take the frame a look may just miss.
+  return static_cast<double>(since - steadyFrom_) <=
+         static_cast<double>(look.now - steadySince_) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+}
+
 bool StreamClock::settled(const Look& look, std::int64_t since) const {
   // Long enough on a timetable of their own, with enough looks finding
-  // frames, and no faster than the unit sends (give or take the frame a look
-  // may just miss).
-  const std::int64_t frames = since - steadyFrom_;
-  const std::int64_t time = look.now - steadySince_;
-  return time >= std::max(kSettledMicroseconds, kSettledPeriods * period_) && frames >= kSettledPeriods &&
-         steadyLooks_ >= kSettledLooks &&
-         static_cast<double>(frames) <=
-             static_cast<double>(time) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+  // frames, and no faster than the unit sends.
+  return look.now - steadySince_ >= std::max(kSettledMicroseconds, kSettledPeriods * period_) &&
+         since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks && noFasterThanTheUnit(look, since);
 }
 
 StreamClock::Verdict StreamClock::splitGap() {

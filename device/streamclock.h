@@ -192,6 +192,9 @@ class StreamClock {
   // The first frames since the gap, or since the arrivals' timetable broke,
   // start it again.
   void startArrivals(const Look& look, std::int64_t since);
+  // The arrivals since the gap's timetable restarted brought no more frames
+  // than the time did.
+  bool noFasterThanTheUnit(const Look& look, std::int64_t since) const;
   // The arrivals since the gap's timetable restarted have settled.
   bool settled(const Look& look, std::int64_t since) const;
   // The longest hold ran out in a stall after settled arrivals: the gap up
