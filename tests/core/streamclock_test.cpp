@@ -334,9 +334,9 @@ struct Tally {
 };
 
 // The share of a class's patterns the clock may still miss: a handful of
-// the 9,000, all with looks 100-400 ms apart, where the unit's clock is not
-// yet pinned three seconds into the stream and two frames lost or a slow
-// give-back cut by a second hold pass for a clock a few per cent off.
+// the 9,000, nearly all with looks 100-400 ms apart, where the unit's clock
+// is not yet pinned three seconds into the stream and two frames lost or a
+// slow give-back cut by a second hold pass for a clock a few per cent off.
 constexpr int kMostMissedPercent = 1;
 
 // The clock on many thousands of generated patterns, each class asserting
