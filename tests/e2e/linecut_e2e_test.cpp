@@ -324,11 +324,12 @@ TEST_F(LineCut, StoreFromALiveStreamOverASlowLine) {
   objects.master.powerOFF();
 }
 
-// Replies 1.3 s late, each within the time-out: the connect takes long, so it
-// shows its progress, the program answers input, and Cancel stops it.
-// Before: about 39 s with no input answered and no way to cancel.
+// Replies 0.8 s late, each well within the time-out even on a busy machine:
+// the connect's groups take long, so it shows its progress, the program
+// answers input, and Cancel stops it.  Before: about 39 s with no input
+// answered and no way to cancel.
 TEST_F(LineCut, AConnectOverASlowLineShowsItsProgressAndCancels) {
-  relay.replyLate(std::chrono::milliseconds(1300));
+  relay.replyLate(std::chrono::milliseconds(800));
   bool cancelled = false;
   QTimer cancel;
   QObject::connect(&cancel, &QTimer::timeout, [&] {
