@@ -435,10 +435,8 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
 // Holds of the line, each way it gives back, over a continuous recording at
 // `rate` samples per second: no "NAN" row, and a row for every sample of
 // every frame the line let go.
-void expectEveryFrameGivenBackRecorded(std::int64_t rate, const std::vector<StreamRelay::Hold>& holds,
-                                       bool paced = true) {
+void expectEveryFrameGivenBackRecorded(std::int64_t rate, const std::vector<StreamRelay::Hold>& holds) {
   for (const GiveBack& way : giveBacks()) {
-    if (!paced && way.pace > 0) continue;
     SCOPED_TRACE(way.name);
     Recording run({}, rate);
     ASSERT_NO_FATAL_FAILURE(run.recordContinuously(10));
@@ -471,14 +469,13 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
 }
 
 // Two holds of 300 ms, 250 ms apart, at 150 samples per second: each is
-// judged on its own.  A paced give-back of the first is still draining when
-// the second begins, and the clock still counts frames of such a pair lost
-// at times: those ways are left out until it does not.
+// judged on its own, also when the first is still given back (paced) as the
+// second begins.
 TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLateTwiceInAQuarterSecond) {
   using std::chrono::milliseconds;
   StreamRelay::Hold first{milliseconds(300)}, second{milliseconds(300)};
   second.startIn = milliseconds(550);
-  expectEveryFrameGivenBackRecorded(Globals::rate150, {first, second}, false);
+  expectEveryFrameGivenBackRecorded(Globals::rate150, {first, second});
 }
 
 // A line that holds the unit's bytes, gives them back each way and, once it

@@ -122,6 +122,19 @@ class StreamRelay {
     if (watcher_.streamBeforeLoss >= 0) text << " from frame " << watcher_.streamBeforeLoss;
     text << ", " << watcher_.streamPassed << " passed, " << watcher_.letGoBy(Clock::now().time_since_epoch().count())
          << " let go";
+    if (watcher_.holds.empty()) return text.str();
+    // When the frames around the holds reached the program: the arrivals the
+    // program judged.
+    const Clock::rep from = watcher_.holds.front().from;
+    std::int64_t last = 0;
+    for (const Watch::Held& h : watcher_.holds) last = std::max(last, h.caughtUpAt);
+    const auto ms = [](Clock::rep span) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(span)).count();
+    };
+    text << "; frames whole at the program by ms from the first hold:";
+    for (const auto& [release, whole] : watcher_.letGo) {
+      if (ms(release - from) >= -300 && whole <= last + 3) text << " " << whole << "@" << ms(release - from);
+    }
     return text.str();
   }
 
