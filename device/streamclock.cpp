@@ -20,6 +20,8 @@ constexpr std::int64_t kLateLookMicroseconds = 300'000;
 
 void StreamClock::Timetable::start(double period, double jitter) {
   jitter_ = jitter;
+  first_ = 0;
+  end_ = kRates;
   for (int j = 0; j < kRates; ++j) {
     // The unit's clock runs at `rate` times the nominal one.
     const double rate = 1 - kRatesTried + 2 * kRatesTried * j / (kRates - 1);
@@ -30,24 +32,27 @@ void StreamClock::Timetable::start(double period, double jitter) {
 StreamClock::Timetable::Fit StreamClock::Timetable::fit(double now, std::int64_t count) const {
   const auto n = static_cast<double>(count);
   bool behind = false, ahead = false;
-  for (const Rate& r : rates_) {
+  for (const Rate& r : live()) {
     if (!r.possible) continue;
-    // The frame counted `count` had come by now: it was due no later.  The
-    // next had not come: it was due after now, or a little before if the
-    // line's latency varied.
-    const double latest = std::min(r.latest, now - n * r.period);
-    const double earliest = std::max(r.earliest, now - jitter_ - (n + 1) * r.period);
+    const double notYet = notYetDue(r, now, n);
+    const double latest = std::min(r.latest, cameBy(r, now, n));
+    const double earliest = std::max(r.earliest, notYet);
     if (earliest < latest) return Fit::onTime;
     // Otherwise the next frame was due already, or the newest came sooner
     // than this rate allows.
-    (now - jitter_ - (n + 1) * r.period >= r.latest ? behind : ahead) = true;
+    (notYet >= r.latest ? behind : ahead) = true;
   }
   if (ahead) return behind ? Fit::between : Fit::ahead;
   return Fit::behind;
 }
 
+void StreamClock::Timetable::trim() {
+  while (first_ < end_ && !rates_[first_].possible) ++first_;
+  while (end_ > first_ && !rates_[end_ - 1].possible) --end_;
+}
+
 void StreamClock::Timetable::startAfresh() {
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     r.earliest = -kUnbounded;
     r.latest = kUnbounded;
     r.pending = r.older = -kUnbounded;
@@ -56,18 +61,19 @@ void StreamClock::Timetable::startAfresh() {
 
 void StreamClock::Timetable::narrowLater(double now, std::int64_t count) {
   const auto n = static_cast<double>(count);
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     if (!r.possible) continue;
-    r.latest = std::min(r.latest, now - n * r.period);
-    r.pending = std::max(r.pending, now - jitter_ - (n + 1) * r.period);
+    r.latest = std::min(r.latest, cameBy(r, now, n));
+    r.pending = std::max(r.pending, notYetDue(r, now, n));
     r.possible = r.earliest < r.latest;
   }
+  trim();
 }
 
 void StreamClock::Timetable::settle() {
   bool any = false;
-  for (const Rate& r : rates_) any = any || (r.possible && std::max(r.earliest, r.older) < r.latest);
-  for (Rate& r : rates_) {
+  for (const Rate& r : live()) any = any || (r.possible && std::max(r.earliest, r.older) < r.latest);
+  for (Rate& r : live()) {
     // Bounds that leave no rate possible were a frame later than allowed.
     if (any && r.possible) {
       r.earliest = std::max(r.earliest, r.older);
@@ -76,42 +82,53 @@ void StreamClock::Timetable::settle() {
     r.older = r.pending;
     r.pending = -kUnbounded;
   }
+  trim();
+}
+
+void StreamClock::Timetable::relax() {
+  for (Rate& r : live()) r.earliest = r.pending = r.older = -kUnbounded;
 }
 
 void StreamClock::Timetable::forgetPending() {
-  for (Rate& r : rates_) r.pending = r.older = -kUnbounded;
+  for (Rate& r : live()) r.pending = r.older = -kUnbounded;
 }
 
 void StreamClock::Timetable::narrow(double now, std::int64_t count) {
   const auto n = static_cast<double>(count);
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     if (!r.possible) continue;
-    r.latest = std::min(r.latest, now - n * r.period);
-    r.earliest = std::max(r.earliest, now - jitter_ - (n + 1) * r.period);
+    r.latest = std::min(r.latest, cameBy(r, now, n));
+    r.earliest = std::max(r.earliest, notYetDue(r, now, n));
     r.possible = r.earliest < r.latest;
   }
+  trim();
 }
 
 void StreamClock::Timetable::recount(double offset) {
-  for (Rate& r : rates_) {
+  for (Rate& r : live()) {
     r.earliest -= offset * r.period;
     r.latest -= offset * r.period;
   }
 }
 
 bool StreamClock::Timetable::join(const Timetable& other) {
-  std::array<Rate, kRates> joined = rates_;
+  const std::size_t first = std::max(first_, other.first_), end = std::min(end_, other.end_);
   bool any = false;
-  for (std::size_t j = 0; j < joined.size(); ++j) {
-    Rate& r = joined[j];
+  for (std::size_t j = first; j < end; ++j) {
+    const Rate& r = rates_[j];
+    const Rate& o = other.rates_[j];
+    any = any || (r.possible && o.possible && std::max(r.earliest, o.earliest) < std::min(r.latest, o.latest));
+  }
+  if (!any) return false;
+  for (std::size_t j = first_; j < end_; ++j) {
+    Rate& r = rates_[j];
     const Rate& o = other.rates_[j];
     r.earliest = std::max(r.earliest, o.earliest);
     r.latest = std::min(r.latest, o.latest);
-    r.possible = r.possible && o.possible && r.earliest < r.latest;
-    any = any || r.possible;
+    r.possible = j >= first && j < end && r.possible && o.possible && r.earliest < r.latest;
   }
-  if (any) rates_ = joined;
-  return any;
+  trim();
+  return true;
 }
 
 double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_t count) const {
@@ -123,7 +140,7 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     fewest = std::min(fewest, (a.earliest - latest) / r.period - n);
     most = std::max(most, (a.latest - earliest) / r.period - n);
   };
-  for (std::size_t j = 0; j < rates_.size(); ++j) {
+  for (std::size_t j = std::max(first_, after.first_); j < std::min(end_, after.end_); ++j) {
     const Rate& r = rates_[j];
     const Rate& a = after.rates_[j];
     if (r.possible && a.possible) take(r, a, r.earliest, r.latest);
@@ -132,7 +149,7 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     // No rate fits both (the line's latency varied more than allowed on one
     // side): the middle of each side's own bounds, at the rates this side
     // still allows.
-    for (std::size_t j = 0; j < rates_.size(); ++j) {
+    for (std::size_t j = first_; j < end_; ++j) {
       const Rate& r = rates_[j];
       const Rate& a = after.rates_[j];
       if (!r.possible || !std::isfinite(a.earliest) || !std::isfinite(a.latest)) continue;
@@ -143,6 +160,8 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     }
   }
   if (fewest > most) return 0;
+  if (!std::isfinite(most)) return std::isfinite(fewest) ? fewest : 0;
+  if (!std::isfinite(fewest)) return std::max(0.0, most);
   return (fewest + most) / 2;
 }
 
@@ -211,36 +230,49 @@ void StreamClock::settleIfDue(double now) {
 
 void StreamClock::carry(double now, Timetable::Fit fit) {
   const std::int64_t count = bytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
-  if (fit != Timetable::Fit::onTime) timetable_.start(static_cast<double>(period_), jitter());
+  if (fit != Timetable::Fit::onTime) {
+    timetable_.relax();
+    if (timetable_.fit(now, count) != Timetable::Fit::onTime) timetable_.start(static_cast<double>(period_), jitter());
+  }
   timetable_.narrowLater(now, count);
 }
 
 StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived, bool lateLook) {
-  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
   gap_ = true;
-  gapStarted_ = look.now;
   beforeGap_ = timetable_;
   beforeGap_.forgetPending();
-  if (lateLook) {
-    // Where in its time the frames stopped a late look cannot tell: the ones
-    // it found go after the loss.
-    gapBytes_ = bytes_ - static_cast<std::int64_t>(arrived);
-    heldAfter_ = look.waiting - arrived;
-  } else {
-    // A look on its pace finds the frames that were due first: they go
-    // before the loss, the one still arriving after it.
-    const std::int64_t part = bytes_ % frame;
-    gapBytes_ = bytes_ - part;
-    heldAfter_ = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
-  }
-  countedBefore_ = gapBytes_ / frame + lost_;
+  const Stall stall = stallAt(look, arrived, lateLook);
+  gapStarted_ = stall.at;
+  gapBytes_ = stall.bytes;
+  heldAfter_ = stall.heldAfter;
+  countedBefore_ = gapBytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
   steadySince_ = look.now;
   steadyFrom_ = 0;
   steadyLooks_ = 0;
   lastSince_ = 0;
+  split_ = false;
   return countAfterGap(look, arrived, lateLook);
+}
+
+StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, bool lateLook) const {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  Stall stall;
+  stall.at = look.now;
+  if (lateLook) {
+    // Where in its time the frames stopped a late look cannot tell: the ones
+    // it found go after the loss.
+    stall.bytes = bytes_ - static_cast<std::int64_t>(arrived);
+    stall.heldAfter = look.waiting - arrived;
+  } else {
+    // A look on its pace finds the frames that were due first: they go
+    // before the loss, the one still arriving after it.
+    const std::int64_t part = bytes_ % frame;
+    stall.bytes = bytes_ - part;
+    stall.heldAfter = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
+  }
+  return stall;
 }
 
 StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t arrived, bool lateLook) {
@@ -263,18 +295,16 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   if (after == Timetable::Fit::onTime) {
     if (since > lastSince_) ++steadyLooks_;
     afterGap_.narrow(now, since);
-  } else if (after == Timetable::Fit::behind && !look.last &&
-             look.now - steadySince_ >= std::max(kSettledMicroseconds, kSettledPeriods * period_) &&
-             since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks &&
-             static_cast<double>(since - steadyFrom_) <=
-                 static_cast<double>(look.now - steadySince_) * (1 + kRatesTried) / static_cast<double>(period_) + 1) {
-    // The arrivals had settled after the gap (no faster than the unit
-    // sends, give or take the frame a look may just miss) and stall again:
-    // the gap is judged by them, and this look starts one of its own.
-    Verdict verdict = judge(now, false);
-    verdict.hold = startGap(look, arrived, lateLook).hold;
-    return verdict;
   } else {
+    if (after == Timetable::Fit::behind && settled(look, since)) {
+      // Arrivals that had settled stall again.  A second hold may yet give
+      // everything back, so the gap goes on; should it outlast the longest
+      // hold, the first part is judged by these arrivals and the stall is a
+      // gap of its own from here.
+      split_ = true;
+      splitAfter_ = afterGap_;
+      splitStall_ = stallAt(look, arrived, lateLook);
+    }
     afterGap_ = beforeGap_;
     afterGap_.startAfresh();
     afterGap_.narrow(now, since);
@@ -284,8 +314,47 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   }
   lastSince_ = since;
   const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
-  if (!steady && !look.last && look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
-  return judge(now, true);
+  if (steady || look.last) return judge(now, true);
+  if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
+  if (!split_) return judge(now, true);
+  return splitGap();
+}
+
+bool StreamClock::settled(const Look& look, std::int64_t since) const {
+  // Long enough on a timetable of their own, with enough looks finding
+  // frames, and no faster than the unit sends (give or take the frame a look
+  // may just miss).
+  const std::int64_t frames = since - steadyFrom_;
+  const std::int64_t time = look.now - steadySince_;
+  return time >= std::max(kSettledMicroseconds, kSettledPeriods * period_) && frames >= kSettledPeriods &&
+         steadyLooks_ >= kSettledLooks &&
+         static_cast<double>(frames) <=
+             static_cast<double>(time) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+}
+
+StreamClock::Verdict StreamClock::splitGap() {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  // The first part, judged by the arrivals that settled after it.
+  Timetable arrivals = afterGap_;
+  afterGap_ = splitAfter_;
+  Verdict verdict = judge(static_cast<double>(splitStall_.at), false);
+  // The stall is a gap of its own, counted from the newest frame before it;
+  // the arrivals since count from there.
+  const std::int64_t shift = splitStall_.bytes / frame - gapBytes_ / frame;
+  gap_ = true;
+  split_ = false;
+  beforeGap_ = timetable_;
+  beforeGap_.forgetPending();
+  gapStarted_ = splitStall_.at;
+  gapBytes_ = splitStall_.bytes;
+  heldAfter_ = splitStall_.heldAfter;
+  countedBefore_ = gapBytes_ / frame + lost_;
+  afterGap_ = arrivals;
+  afterGap_.recount(static_cast<double>(-shift));
+  steadyFrom_ -= shift;
+  lastSince_ -= shift;
+  verdict.hold = true;
+  return verdict;
 }
 
 StreamClock::Verdict StreamClock::judge(double now, bool goOn) {

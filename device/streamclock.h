@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace pivora {
 
@@ -121,6 +122,9 @@ class StreamClock {
     void narrowLater(double now, std::int64_t count);
     void settle();
     void forgetPending();
+    // What the looks said of frames not yet come is dropped: a frame came
+    // sooner than they allowed, so one of them was held.
+    void relax();
     // The same unit's frames counted `offset` more: the frame counted `n`
     // here is the one counted `n + offset` by a timetable from before.
     void recount(double offset);
@@ -132,6 +136,19 @@ class StreamClock {
     double framesMissing(const Timetable& after, std::int64_t count) const;
 
    private:
+    struct Rate;
+    // A look that found the frame counted `n` come by `now` says it was due
+    // no later; that the next had not come, that it was due after now, or a
+    // little before if the line's latency varied.
+    static double cameBy(const Rate& r, double now, double n) { return now - n * r.period; }
+    double notYetDue(const Rate& r, double now, double n) const { return now - jitter_ - (n + 1) * r.period; }
+    // The rates from the first to the last still possible: a rate ruled out
+    // stays out until the timetable starts again, so the looks need not
+    // walk past it.
+    std::span<Rate> live() { return {rates_.data() + first_, end_ - first_}; }
+    std::span<const Rate> live() const { return {rates_.data() + first_, end_ - first_}; }
+    void trim();
+
     struct Rate {
       double period = 0;
       double earliest = 0;
@@ -141,6 +158,8 @@ class StreamClock {
       double older = 0;    // and the looks' before them
     };
     std::array<Rate, kRates> rates_{};
+    std::size_t first_ = 0;
+    std::size_t end_ = kRates;
     double jitter_ = 0;
   };
 
@@ -151,10 +170,22 @@ class StreamClock {
   void settleIfDue(double now);
   // The line's latency variation allowed at this stream's frame period.
   double jitter() const;
+  // Where a look that found fewer frames than due puts the stall.
+  struct Stall {
+    std::int64_t at = 0;         // when it was seen
+    std::int64_t bytes = 0;      // bytes arrived before it
+    std::size_t heldAfter = 0;   // bytes waiting from before it
+  };
+  Stall stallAt(const Look& look, std::size_t arrived, bool lateLook) const;
   // A look finding fewer frames than due starts a gap.
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
   Verdict countAfterGap(const Look& look, std::size_t arrived, bool lateLook);
+  // The arrivals since the gap's timetable restarted have settled.
+  bool settled(const Look& look, std::int64_t since) const;
+  // The longest hold ran out in a stall after settled arrivals: the gap up
+  // to them is judged, the stall held on as a gap of its own.
+  Verdict splitGap();
   // The gap judged now: the frames after it become the stream's again, and
   // the timetable goes on from this look if `goOn`.
   Verdict judge(double now, bool goOn);
@@ -181,6 +212,10 @@ class StreamClock {
   std::int64_t steadyFrom_ = 0;     // and the frames since the gap then
   int steadyLooks_ = 0;             // looks since that found frames on it
   std::int64_t lastSince_ = 0;      // frames since the gap at the last look
+  // The newest stall after settled arrivals, while the gap goes on.
+  bool split_ = false;
+  Timetable splitAfter_;            // the settled arrivals' timetable
+  Stall splitStall_;
 };
 
 }  // namespace pivora

@@ -57,9 +57,7 @@ void cStreamer::setTimerRunning(bool running) {
     // last one is owed.
     clock_.restart();
     takenSinceLook_ = 0;
-    neverCameToTell_ = false;
-    neverCame_ = 0;
-    neverCameAfter_ = 0;
+    untold_ = 0;
     stepsShown_ = -1;
   }
   running_ = running;
@@ -133,14 +131,14 @@ void cStreamer::tick() {
 
 void cStreamer::follow(const StreamClock::Verdict& verdict, SerialPort& port) {
   if (verdict.judged && framing_) {
-    // One gap, one place: a loss still untold keeps its own.
-    if (neverCameToTell_) {
-      neverCameAfter_ = 0;
+    // Each gap keeps its own place, also when a second is judged before the
+    // frames of the first are taken.  Should they ever outnumber the places
+    // kept, the oldest is told now rather than forgotten.
+    if (untold_ == neverCame_.size()) {
+      neverCame_.front().after = 0;
       tellFramesNeverCame();
     }
-    neverCameToTell_ = true;
-    neverCame_ = verdict.lost;
-    neverCameAfter_ = verdict.lostAfter;
+    neverCame_[untold_++] = {verdict.lost, verdict.lostAfter};
   }
   if (!verdict.hold) takeFrames(port);
 }
@@ -216,15 +214,16 @@ void cStreamer::takeFrames(SerialPort& port) {
 void cStreamer::take(SerialPort& port, std::size_t bytes) {
   port.discard(bytes);
   takenSinceLook_ += bytes;
-  neverCameAfter_ -= std::min(neverCameAfter_, bytes);
+  for (std::size_t k = 0; k < untold_; ++k) neverCame_[k].after -= std::min(neverCame_[k].after, bytes);
 }
 
 void cStreamer::tellFramesNeverCame() {
-  if (!neverCameToTell_ || neverCameAfter_ > 0) return;
-  neverCameToTell_ = false;
-  const std::int64_t frames = neverCame_;
-  neverCame_ = 0;
-  framesNeverCame(frames);
+  while (untold_ > 0 && neverCame_.front().after == 0) {
+    const std::int64_t frames = neverCame_.front().frames;
+    std::copy(neverCame_.begin() + 1, neverCame_.begin() + static_cast<std::ptrdiff_t>(untold_), neverCame_.begin());
+    --untold_;
+    framesNeverCame(frames);
+  }
 }
 
 const std::string& cStreamer::stepsText() {

@@ -97,11 +97,14 @@ class cStreamer : public StreamPollerControl {
   StreamClock clock_;
   // Bytes taken out of the port since the clock's last look.
   std::size_t takenSinceLook_ = 0;
-  // A gap judged and not told yet: its frames lost, and the bytes to take
-  // before them.
-  bool neverCameToTell_ = false;
-  std::int64_t neverCame_ = 0;
-  std::size_t neverCameAfter_ = 0;
+  // Gaps judged and not told yet, oldest first: their frames lost, and the
+  // bytes to take before them.
+  struct NeverCame {
+    std::int64_t frames = 0;
+    std::size_t after = 0;
+  };
+  std::array<NeverCame, 4> neverCame_{};
+  std::size_t untold_ = 0;
   std::array<std::uint8_t, kFrameSize> frame_{};
   // The language's two step texts, and the text last made and its count.
   std::string usableText_;

@@ -93,6 +93,11 @@ struct Outcome {
   std::int64_t lost = 0;              // frames the line lost
   std::int64_t passedBeforeLoss = 0;  // frames that reached the program before the first lost one
   std::int64_t expectedAt = -1;       // where the clock should tell the loss
+  // Where else it may: the frames that arrived between the last look before
+  // the first lost frame was due and the first look after could have come
+  // before or after the loss, as far as any look can tell.
+  std::int64_t seenBefore = -1;
+  std::int64_t seenAfter = -1;
   bool caughtUpInTime = true;         // every delay drained within the longest hold
   std::int64_t counted = 0;           // frames the clock said were lost
   std::int64_t judged = 0;            // gaps judged without catching up
@@ -153,7 +158,10 @@ Outcome run(const Pattern& p) {
       previous = at;
     }
   }
-  // Each stretch of delayed frames drains within the longest hold.
+  // Each stretch of delayed frames drains within the longest hold.  A loss
+  // that the frames after it had no time to show steady before a hold began
+  // is one stretch with it: until they do, no clock can count it.
+  const std::int64_t steadyTime = std::max(StreamClock::kSteadyMicroseconds, StreamClock::kSteadyPeriods * unitPeriod);
   for (std::size_t i = 0; i < arrivals.size();) {
     if (!delayed[i]) {
       ++i;
@@ -161,7 +169,11 @@ Outcome run(const Pattern& p) {
     }
     const std::size_t first = i;
     while (i < arrivals.size() && delayed[i]) ++i;
-    const std::int64_t began = first > 0 ? arrivals[first - 1] : 0;
+    std::int64_t began = first > 0 ? arrivals[first - 1] : 0;
+    if (firstLost >= 0 && static_cast<std::size_t>(firstLost) <= first && p.lostUntil <= sentTimes[first] &&
+        sentTimes[first] - p.lostUntil < steadyTime + ms(200)) {
+      began = std::min(began, p.lostFrom);
+    }
     if (arrivals[i - 1] - began > StreamClock::kLongestHoldMicroseconds - ms(500)) out.caughtUpInTime = false;
   }
   StreamClock clock;
@@ -183,6 +195,8 @@ Outcome run(const Pattern& p) {
         lastCaughtUpBeforeLoss = static_cast<std::int64_t>(arrived);
       }
       if (p.lateFrom >= 0 && now < p.lateFrom) lastLookBeforeLate = static_cast<std::int64_t>(arrived);
+      if (firstLostSent >= 0 && now <= firstLostSent) out.seenBefore = static_cast<std::int64_t>(arrived);
+      if (firstLostSent >= 0 && now > firstLostSent && out.seenAfter < 0) out.seenAfter = static_cast<std::int64_t>(arrived);
       const auto waiting = static_cast<std::size_t>(static_cast<std::int64_t>(arrived) - taken) * 52;
       const StreamClock::Verdict verdict = clock.look({now, waiting, takenSinceLook, period});
       takenSinceLook = 0;
@@ -319,11 +333,12 @@ struct Tally {
   int shown = 0;
 };
 
-// The share of a class's patterns the clock may still miss: two holds whose
-// slow give-back is cut by the second, and a loss right behind a slow
-// give-back, are told apart from a line at the unit's pace only by looks the
-// stream may not yet have had.
-constexpr int kMostMissedPercent = 7;
+// The share of a class's patterns the clock may still miss.  Most of what is
+// left: looks 100-400 ms apart that have not pinned the unit's clock three
+// seconds into the stream, where two frames lost pass for a clock a few per
+// cent slow; and losses inside a hold, where the frames given back hide how
+// much of the hold's time they fill.
+constexpr int kMostMissedPercent = 4;
 
 // The clock on many thousands of generated patterns, each class asserting
 // what the clock owes it.
@@ -369,7 +384,10 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
       } else if (p.looks != Looks::starved && p.lossAt != LossAt::insideLateLook && out.lost >= 2) {
         if (out.counted == 0) faults.push_back("a loss counted as none");
         if (std::abs(out.counted - out.lost) > 1) faults.push_back("counted more than a frame off");
-        if (out.countedAt != out.expectedAt && out.countedAt != out.passedBeforeLoss) faults.push_back("placed elsewhere");
+        const bool amongTheFramesSeenAround = out.countedAt >= out.seenBefore && out.countedAt <= out.seenAfter;
+        if (out.countedAt != out.expectedAt && out.countedAt != out.passedBeforeLoss && !amongTheFramesSeenAround) {
+          faults.push_back("placed elsewhere");
+        }
       } else {
         // Starved looks, or a stall of the program, see arrivals no finer
         // than themselves: within a third of the loss, or a frame.
@@ -385,7 +403,7 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
         ++tally.failed;
         std::string all;
         for (const std::string& f : faults) all += " " + f + ";";
-        if (tally.shown < 2) {
+        if (tally.shown < 2 || std::getenv("CLOCK_ALL")) {
           ++tally.shown;
           std::cout << "  " << p.describe() << ":" << all << " lost " << out.lost << " counted " << out.counted
                     << " judged " << out.judged << ", told after " << out.countedAt << " frames, expected after "

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/clock.h"
 #include "app/controlpanel.h"
@@ -528,6 +530,67 @@ TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
             << "the rows keep their time";
       }
     }
+  }
+}
+
+// The "NAN" rows of a continuous file, run by run: where each starts and how
+// many rows it has.
+std::vector<std::pair<std::int64_t, std::int64_t>> lostRuns(const std::filesystem::path& file) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+  std::ifstream in(file);
+  std::int64_t row = 0;
+  for (std::string line; std::getline(in, line); ++row) {
+    if (line.rfind("NAN\t", 0) != 0) continue;
+    if (runs.empty() || runs.back().first + runs.back().second != row) runs.emplace_back(row, 0);
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+// At 50 samples per second, 1.4 s lost and, 1.4 s later (not long enough to
+// be steady at five frames a second), 1.6 s held by the line and given back
+// at twice the unit's pace: together longer than the longest hold.  The loss
+// is judged by the frames that came between, the hold goes on as a gap of its
+// own and gives everything back; a second loss inside the hold is told at its
+// own place after the frames of the first.  Each silence is shorter than a
+// silent line.
+TEST(StreamGap, ALossAndAHoldTogetherLongerThanTheLongestHoldAreEachCountedInPlace) {
+  for (bool lossInsideTheHold : {false, true}) {
+    SCOPED_TRACE(lossInsideTheHold ? "a second loss inside the hold" : "the hold loses nothing");
+    testsupport::TempFolder folder;
+    Walk walk(5);
+    cData& live = walk.live();
+    Globals::datamode = Globals::continuous;
+    live.spoolfile = folder.file("continuous.txt");
+    ASSERT_TRUE(live.openSpoolForAppend());
+    walk.held.hold(testsupport::pacedGiveBack(2), 5'800'000, 7'400'000);
+    std::int64_t lostFirst = 0, passedBeforeSecond = -1;
+    for (std::int64_t t = 0; t < 16'000; t += 100) {
+      const bool second = lossInsideTheHold && t >= 6200 && t < 6600;
+      if (second && passedBeforeSecond < 0) {
+        lostFirst = walk.loss.lost;
+        passedBeforeSecond = walk.loss.passed;
+      }
+      walk.loss.losing = (t >= 3000 && t < 4400) || second;
+      walk.tick();
+    }
+    if (!lossInsideTheHold) lostFirst = walk.loss.lost;
+    live.closeSpool();
+    const auto runs = lostRuns(live.spoolfile);
+    ASSERT_EQ(runs.size(), lossInsideTheHold ? 2u : 1u);
+    EXPECT_EQ(runs[0].first, walk.loss.passedBefore * 10) << "where the first frames went missing";
+    EXPECT_NEAR(static_cast<double>(runs[0].second), static_cast<double>(lostFirst * 10), 10.0);
+    if (lossInsideTheHold) {
+      // Which of the held frames are missing no arrival tells: the loss
+      // stands within the hold's frames, after the first loss's rows.
+      EXPECT_GE(runs[1].first, runs[0].first + runs[0].second + (passedBeforeSecond - walk.loss.passedBefore) * 10 - 150);
+      EXPECT_LE(runs[1].first, runs[0].first + runs[0].second + (passedBeforeSecond - walk.loss.passedBefore) * 10);
+      EXPECT_NEAR(static_cast<double>(runs[1].second), static_cast<double>((walk.loss.lost - lostFirst) * 10), 10.0);
+    }
+    const SpoolRows spool = readSpool(live.spoolfile);
+    // Every frame that came has its rows, but for the newest, maybe still
+    // on its way at the last look.
+    EXPECT_NEAR(static_cast<double>(spool.rows - spool.lost), static_cast<double>(walk.loss.passed * 10), 10.0);
   }
 }
 
