@@ -140,10 +140,37 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     fewest = std::min(fewest, (a.earliest - latest) / r.period - n);
     most = std::max(most, (a.latest - earliest) / r.period - n);
   };
-  for (std::size_t j = std::max(first_, after.first_); j < std::min(end_, after.end_); ++j) {
+  const std::size_t first = std::max(first_, after.first_), end = std::min(end_, after.end_);
+  for (std::size_t j = first; j < end; ++j) {
     const Rate& r = rates_[j];
     const Rate& a = after.rates_[j];
     if (r.possible && a.possible) take(r, a, r.earliest, r.latest);
+  }
+  if (fewest <= most && std::isfinite(fewest) && std::isfinite(most) && most - fewest < 50) {
+    // Each rate both allow says how many frames are missing within its own
+    // bounds; the count most of them allow is the likeliest, the unit's
+    // clock being nearer the middle of what the looks allow than its edge.
+    // (Bounds fifty frames apart say little; their middle does as well.)
+    const double middle = (fewest + most) / 2;
+    double best = middle;
+    int bestRates = 0;
+    for (auto k = static_cast<std::int64_t>(std::ceil(fewest)); static_cast<double>(k) <= most; ++k) {
+      const auto missing = static_cast<double>(k);
+      int rates = 0;
+      for (std::size_t j = first; j < end; ++j) {
+        const Rate& r = rates_[j];
+        const Rate& a = after.rates_[j];
+        if (r.possible && a.possible && (a.earliest - r.latest) / r.period - n <= missing &&
+            missing <= (a.latest - r.earliest) / r.period - n) {
+          ++rates;
+        }
+      }
+      if (rates > bestRates || (rates == bestRates && rates > 0 && std::abs(missing - middle) < std::abs(best - middle))) {
+        best = missing;
+        bestRates = rates;
+      }
+    }
+    return best;
   }
   if (fewest > most) {
     // No rate fits both (the line's latency varied more than allowed on one
@@ -248,6 +275,7 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   countedBefore_ = gapBytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
+  afterEmpty_ = true;
   steadySince_ = look.now;
   steadyFrom_ = 0;
   steadyLooks_ = 0;
@@ -292,8 +320,18 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   // line bringing more than the unit sends (a backlog draining), starts it
   // again.
   const Timetable::Fit after = afterGap_.fit(now, since);
-  if (after == Timetable::Fit::onTime) {
-    if (since > lastSince_) ++steadyLooks_;
+  const bool came = since > lastSince_;
+  if (afterEmpty_) {
+    // Nothing has come on this timetable yet.  What a look in a stall says
+    // of the next frame is false if that frame is held, so the timetable
+    // starts with the first frames to come.
+    if (came) {
+      startArrivals(look, since);
+    } else {
+      steadySince_ = look.now;
+    }
+  } else if (after == Timetable::Fit::onTime) {
+    if (came) ++steadyLooks_;
     afterGap_.narrow(now, since);
   } else {
     if (after == Timetable::Fit::behind && settled(look, since)) {
@@ -305,12 +343,18 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
       splitAfter_ = afterGap_;
       splitStall_ = stallAt(look, arrived, lateLook);
     }
-    afterGap_ = beforeGap_;
-    afterGap_.startAfresh();
-    afterGap_.narrow(now, since);
-    steadySince_ = look.now;
-    steadyFrom_ = since;
-    steadyLooks_ = 0;
+    // A stall, or more than the unit sends (a backlog draining): the
+    // arrivals start a timetable again.
+    if (came) {
+      startArrivals(look, since);
+    } else {
+      afterGap_ = beforeGap_;
+      afterGap_.startAfresh();
+      afterEmpty_ = true;
+      steadySince_ = look.now;
+      steadyFrom_ = since;
+      steadyLooks_ = 0;
+    }
   }
   lastSince_ = since;
   const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
@@ -318,6 +362,16 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
   if (!split_) return judge(now, true);
   return splitGap();
+}
+
+void StreamClock::startArrivals(const Look& look, std::int64_t since) {
+  afterEmpty_ = false;
+  afterGap_ = beforeGap_;
+  afterGap_.startAfresh();
+  afterGap_.narrow(static_cast<double>(look.now), since);
+  steadySince_ = look.now;
+  steadyFrom_ = since;
+  steadyLooks_ = 0;
 }
 
 bool StreamClock::settled(const Look& look, std::int64_t since) const {

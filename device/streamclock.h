@@ -181,6 +181,9 @@ class StreamClock {
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
   Verdict countAfterGap(const Look& look, std::size_t arrived, bool lateLook);
+  // The first frames since the gap, or since the arrivals' timetable broke,
+  // start it again.
+  void startArrivals(const Look& look, std::int64_t since);
   // The arrivals since the gap's timetable restarted have settled.
   bool settled(const Look& look, std::int64_t since) const;
   // The longest hold ran out in a stall after settled arrivals: the gap up
@@ -208,6 +211,7 @@ class StreamClock {
   std::size_t heldAfter_ = 0;       // bytes waiting from before the gap
   std::int64_t gapStarted_ = 0;
   Timetable afterGap_;              // the arrivals since, counted from the gap
+  bool afterEmpty_ = true;          // no frame has come on it yet
   std::int64_t steadySince_ = 0;    // the look afterGap_ starts from
   std::int64_t steadyFrom_ = 0;     // and the frames since the gap then
   int steadyLooks_ = 0;             // looks since that found frames on it
