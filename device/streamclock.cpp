@@ -51,6 +51,27 @@ void StreamClock::Timetable::trim() {
   while (end_ > first_ && !rates_[end_ - 1].possible) --end_;
 }
 
+bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count) const {
+  // Each rate says, within its bounds, how many frames more than `count`
+  // were due by now.
+  std::array<int, 8> votes{};
+  for (const Rate& r : live()) {
+    if (!r.possible || !std::isfinite(r.earliest) || !std::isfinite(r.latest)) continue;
+    // The newest frame due by now is the one counted m with its due time in
+    // (now - jitter - period, now]; the phase lies in (earliest, latest].
+    const double fewest = (now - jitter_ - r.period - r.latest) / r.period - static_cast<double>(count);
+    const double most = (now - r.earliest) / r.period - static_cast<double>(count);
+    for (auto k = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(fewest)));
+         k < static_cast<std::int64_t>(votes.size()) && static_cast<double>(k) < most; ++k) {
+      ++votes[static_cast<std::size_t>(k)];
+    }
+  }
+  for (std::size_t k = 1; k < votes.size(); ++k) {
+    if (votes[k] > kLikelierBehind * votes[0]) return true;
+  }
+  return false;
+}
+
 void StreamClock::Timetable::startAfresh() {
   for (Rate& r : live()) {
     r.earliest = -kUnbounded;
@@ -276,6 +297,7 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
   afterEmpty_ = true;
+  seenCount_ = 0;
   steadySince_ = look.now;
   steadyFrom_ = 0;
   steadyLooks_ = 0;
@@ -309,8 +331,12 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   const std::int64_t since = bytes_ / frame - gapBytes_ / frame;
   // Caught up: the frames after the gap fill its time at a rate the unit's
   // clock may run at.  Nothing was lost; the timetable goes on.
+  // At the edge of what the looks allow, a unit's clock a few per cent off
+  // passes for a line caught up a frame or two short: most rates must agree.
   const Timetable::Fit fit = beforeGap_.fit(now, countedBefore_ + since);
-  if (fit == Timetable::Fit::onTime || fit == Timetable::Fit::ahead) {
+  const bool caughtUp = fit == Timetable::Fit::ahead ||
+                        (fit == Timetable::Fit::onTime && !beforeGap_.likelierBehind(now, countedBefore_ + since));
+  if (caughtUp) {
     gap_ = false;
     timetable_ = beforeGap_;
     carry(now);
@@ -321,6 +347,7 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   // again.
   const Timetable::Fit after = afterGap_.fit(now, since);
   const bool came = since > lastSince_;
+  if (came && seenCount_ < seen_.size()) seen_[seenCount_++] = {look.now, since};
   if (afterEmpty_) {
     // Nothing has come on this timetable yet.  What a look in a stall says
     // of the next frame is false if that frame is held, so the timetable
@@ -357,7 +384,12 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     }
   }
   lastSince_ = since;
-  const bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
+  bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
+  if (steady && !noFasterThanTheUnit(look, since)) {
+    // More frames than the time brings: a backlog still draining.
+    startArrivals(look, since);
+    steady = false;
+  }
   if (steady || look.last) return judge(now, true);
   if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
   if (!split_) return judge(now, true);
@@ -374,16 +406,17 @@ void StreamClock::startArrivals(const Look& look, std::int64_t since) {
   steadyLooks_ = 0;
 }
 
+bool StreamClock::noFasterThanTheUnit(const Look& look, std::int64_t since) const {
+  // Give or take the frame a look may just miss.
+  return static_cast<double>(since - steadyFrom_) <=
+         static_cast<double>(look.now - steadySince_) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+}
+
 bool StreamClock::settled(const Look& look, std::int64_t since) const {
   // Long enough on a timetable of their own, with enough looks finding
-  // frames, and no faster than the unit sends (give or take the frame a look
-  // may just miss).
-  const std::int64_t frames = since - steadyFrom_;
-  const std::int64_t time = look.now - steadySince_;
-  return time >= std::max(kSettledMicroseconds, kSettledPeriods * period_) && frames >= kSettledPeriods &&
-         steadyLooks_ >= kSettledLooks &&
-         static_cast<double>(frames) <=
-             static_cast<double>(time) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+  // frames, and no faster than the unit sends.
+  return look.now - steadySince_ >= std::max(kSettledMicroseconds, kSettledPeriods * period_) &&
+         since - steadyFrom_ >= kSettledPeriods && steadyLooks_ >= kSettledLooks && noFasterThanTheUnit(look, since);
 }
 
 StreamClock::Verdict StreamClock::splitGap() {
@@ -405,6 +438,11 @@ StreamClock::Verdict StreamClock::splitGap() {
   countedBefore_ = gapBytes_ / frame + lost_;
   afterGap_ = arrivals;
   afterGap_.recount(static_cast<double>(-shift));
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < seenCount_; ++k) {
+    if (seen_[k].at > splitStall_.at) seen_[kept++] = {seen_[k].at, seen_[k].since - shift};
+  }
+  seenCount_ = kept;
   steadyFrom_ -= shift;
   lastSince_ -= shift;
   verdict.hold = true;
@@ -416,6 +454,19 @@ StreamClock::Verdict StreamClock::judge(double now, bool goOn) {
   verdict.judged = true;
   verdict.lost = std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_)));
   verdict.lostAfter = heldAfter_;
+  if (verdict.lost > 0) {
+    // A frame cannot come before the unit sent it: the frames that came too
+    // soon to follow the loss go before it (by a frame's margin, the count
+    // being the nearest, not a sure one).
+    std::int64_t before = 0;
+    for (std::size_t k = 0; k < seenCount_ && seen_[k].at <= static_cast<std::int64_t>(now); ++k) {
+      if (beforeGap_.fit(static_cast<double>(seen_[k].at), countedBefore_ + verdict.lost - 1 + seen_[k].since) ==
+          Timetable::Fit::ahead) {
+        before = seen_[k].since;
+      }
+    }
+    verdict.lostAfter += static_cast<std::size_t>(before) * kFrameSize;
+  }
   lost_ += verdict.lost;
   gap_ = false;
   // The frames since the gap count on from the frames before it and the

@@ -58,6 +58,11 @@ class StreamClock {
   // ... and as many looks that found frames on it: fewer looks than that
   // cannot tell a line at the unit's pace from one still giving back.
   static constexpr int kSettledLooks = 3;
+  // A gap has caught up only if no more than this many times as many of the
+  // rates still possible say frames are still missing as say none: a line
+  // giving back a hold's last frames shows on few rates, the edge of what
+  // the looks allow on many.
+  static constexpr int kLikelierBehind = 2;
   // The longest frames are held after a gap before it is judged anyway: the
   // live view waits no longer, and a line draining slower than this is taken
   // as a loss.
@@ -114,6 +119,9 @@ class StreamClock {
     void startAfresh();
     // How `count` frames by `now`, and not the next, fit.
     Fit fit(double now, std::int64_t count) const;
+    // Many more of the rates still possible say a frame or more beyond
+    // `count` was due by now than say none.
+    bool likelierBehind(double now, std::int64_t count) const;
     // Narrows the bounds by a look that fits; rates it rules out are dropped.
     void narrow(double now, std::int64_t count);
     // The same, but what the look says of the next frame (it had not come)
@@ -184,6 +192,9 @@ class StreamClock {
   // The first frames since the gap, or since the arrivals' timetable broke,
   // start it again.
   void startArrivals(const Look& look, std::int64_t since);
+  // The arrivals since the gap's timetable restarted brought no more frames
+  // than the time did.
+  bool noFasterThanTheUnit(const Look& look, std::int64_t since) const;
   // The arrivals since the gap's timetable restarted have settled.
   bool settled(const Look& look, std::int64_t since) const;
   // The longest hold ran out in a stall after settled arrivals: the gap up
@@ -216,6 +227,13 @@ class StreamClock {
   std::int64_t steadyFrom_ = 0;     // and the frames since the gap then
   int steadyLooks_ = 0;             // looks since that found frames on it
   std::int64_t lastSince_ = 0;      // frames since the gap at the last look
+  // The looks that found frames since the gap, and how many had come.
+  struct Seen {
+    std::int64_t at = 0;
+    std::int64_t since = 0;
+  };
+  std::array<Seen, 128> seen_{};
+  std::size_t seenCount_ = 0;
   // The newest stall after settled arrivals, while the gap goes on.
   bool split_ = false;
   Timetable splitAfter_;            // the settled arrivals' timetable

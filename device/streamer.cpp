@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -39,7 +40,13 @@ bool checksumOk(const std::array<std::uint8_t, cStreamer::kFrameSize>& frame) {
 }  // namespace
 
 cStreamer::cStreamer()
-    : usableText_(LocalizationStrings::usablestr()), waitingText_(LocalizationStrings::waitingstepstr()) {
+    : recordingText_("Recording to disk"),
+      usableText_(LocalizationStrings::usablestr()),
+      waitingText_(LocalizationStrings::waitingstepstr()) {
+  // The stream's ticks make no memory: the step text has room for any count
+  // from the start (a sign and up to 19 digits after "usable = ").
+  constexpr std::size_t kLongestCount = std::numeric_limits<std::int64_t>::digits10 + 2;
+  stepsText_.reserve(std::max(usableText_.size() + std::string_view(" = ").size() + kLongestCount, waitingText_.size()));
   if (streamPoller() == nullptr) setStreamPoller(this);
 }
 
@@ -176,7 +183,6 @@ void cStreamer::takeFrames(SerialPort& port) {
     if (!stopped()) tellFramesNeverCame();
     return;
   }
-  static const std::string recordingText = "Recording to disk";
   while (n >= kFrameSize) {
     const std::string_view waiting = port.peek();
     if (waiting.size() < kFrameSize) return;
@@ -198,7 +204,7 @@ void cStreamer::takeFrames(SerialPort& port) {
       ControlPanel* panel = Globals::ControlWin;
       if (panel && newest) {
         if (Globals::datamode == Globals::continuous) {
-          panel->setDataLink(Globals::good, recordingText);
+          panel->setDataLink(Globals::good, recordingText_);
         } else if ((Globals::datamode == Globals::stepRecording || Globals::datamode == Globals::live) && update_) {
           panel->setDataLink(Globals::good, stepsText());
         }

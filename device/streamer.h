@@ -106,7 +106,9 @@ class cStreamer : public StreamPollerControl {
   std::array<NeverCame, 4> neverCame_{};
   std::size_t untold_ = 0;
   std::array<std::uint8_t, kFrameSize> frame_{};
-  // The language's two step texts, and the text last made and its count.
+  // The data light's texts: the continuous recording's, the language's two
+  // step texts, and the step text last made and its count.
+  std::string recordingText_;
   std::string usableText_;
   std::string waitingText_;
   std::string stepsText_;

@@ -333,12 +333,11 @@ struct Tally {
   int shown = 0;
 };
 
-// The share of a class's patterns the clock may still miss.  Most of what is
-// left: looks 100-400 ms apart that have not pinned the unit's clock three
-// seconds into the stream, where two frames lost pass for a clock a few per
-// cent slow; and losses inside a hold, where the frames given back hide how
-// much of the hold's time they fill.
-constexpr int kMostMissedPercent = 4;
+// The share of a class's patterns the clock may still miss: a handful of
+// the 9,000, nearly all with looks 100-400 ms apart, where the unit's clock
+// is not yet pinned three seconds into the stream and two frames lost or a
+// slow give-back cut by a second hold pass for a clock a few per cent off.
+constexpr int kMostMissedPercent = 1;
 
 // The clock on many thousands of generated patterns, each class asserting
 // what the clock owes it.
