@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -66,6 +67,8 @@ std::string stepLengths(const cData& live) {
   return text.str();
 }
 
+struct ContinuousRows;
+
 // The control panel, counting the times its data light turned yellow (a
 // frame thrown away or counted lost).
 class CountingPanel : public cControlWin {
@@ -107,15 +110,32 @@ class Recording {
     toldBefore_ = ui_.messages().size() + alerts_.messages().size();
   }
 
-  // Serves events until the recording holds its six steps.
-  bool recordSixSteps(const std::function<void()>& meanwhile = {}) {
-    return serveUntil(
+  // Connects and sees the stream run; fatal when it cannot.
+  void connectStreaming() {
+    ASSERT_TRUE(ready()) << "no simulator or relay terminal";
+    connect();
+    ASSERT_TRUE(objects_->master.isStreaming());
+  }
+
+  // Serves events until the recording holds its six steps, doing `disturb`
+  // once as soon as `atPacket` frames are decoded; fatal when the steps
+  // never came.
+  void recordSixSteps(std::int64_t atPacket = 0, const std::function<void()>& disturb = {}) {
+    bool disturbed = !disturb;
+    const bool recorded = serveUntil(
         [&] {
-          if (meanwhile) meanwhile();
+          if (!disturbed && live().packets >= atPacket) {
+            disturbed = true;
+            disturb();
+          }
+          if (framesAtSixth_ < 0 && live().StanceComplete >= cData::kMaxSteps) framesAtSixth_ = live().packets;
           return Globals::datamode == Globals::live;
         },
         3 * kGenerousMs);
+    ASSERT_TRUE(recorded) << "steps: " << live().StanceComplete << ", frames " << live().packets;
   }
+  // The frames decoded when the sixth step was complete; -1 before.
+  std::int64_t framesAtSixth() const { return framesAtSixth_; }
 
   // Only steps of the length the unit walked among those a processed trial
   // keeps (all but the first and the last).
@@ -136,14 +156,33 @@ class Recording {
     return std::chrono::microseconds(std::llround(objects_->master.sampleTime * 1e7));
   }
 
-  // Starts a continuous recording into `file`, the answer to the save
-  // dialog; returns the frames decoded before it (the frames decoded from
-  // then on are the recording's).
-  std::int64_t startContinuous(const std::string& file) {
-    ui_.saveAnswers.push_back(file);
-    EXPECT_EQ(live().startSpool(), cData::SpoolStart::started);
+  // Connects, starts a continuous recording once the stream runs (the save
+  // dialog answered with a file of the temporary folder) and serves until
+  // `frames` frames of it are decoded; fatal when any of it fails.
+  void recordContinuously(std::int64_t frames) {
+    ASSERT_NO_FATAL_FAILURE(connectStreaming());
+    ASSERT_TRUE(serveUntil([&] { return live().packets >= 5; }, kGenerousMs));
+    continuousFile_ = folder_.file("continuous.xls");
+    ui_.saveAnswers.push_back(continuousFile_);
+    ASSERT_EQ(live().startSpool(), cData::SpoolStart::started);
     Globals::setdatamode(Globals::continuous);
-    return live().packets;
+    start_ = live().packets;
+    ASSERT_TRUE(serveUntil([&] { return live().packets >= start_ + frames; }, kGenerousMs));
+  }
+  // The frames decoded before the continuous recording began: the frames
+  // decoded from then on are the recording's.
+  std::int64_t start() const { return start_; }
+  // The rows of the continuous recording's file as it stands.
+  ContinuousRows rows() const;
+
+  // Serves until the line has passed `frames` frames after its loss began;
+  // fatal when it never lost any or they never came.
+  void serveFramesAfterLoss(std::int64_t frames) {
+    StreamRelay& relay = *relay_;
+    ASSERT_TRUE(serveUntil(
+        [&] { return relay.framesBeforeLoss() >= 0 && relay.streamFramesPassed() >= relay.framesBeforeLoss() + frames; },
+        kGenerousMs))
+        << relay.story();
   }
 
   // Presses Pause once the program has decoded every frame of the stream the
@@ -191,6 +230,9 @@ class Recording {
   std::unique_ptr<StartupObjects> objects_;
   CountingPanel panel_;
   std::size_t toldBefore_ = 0;
+  std::int64_t framesAtSixth_ = -1;
+  std::string continuousFile_;
+  std::int64_t start_ = 0;
 };
 
 enum class Stall { none, programHeld, unitStopped, framesLost };
@@ -218,25 +260,21 @@ TEST(RecordingGapEndToEnd, NoKeptStepSpansLostFrames) {
   for (const GapCase& c : cases) {
     SCOPED_TRACE(c.name);
     Recording run(c.arguments);
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
+    ASSERT_NO_FATAL_FAILURE(run.connectStreaming());
     ASSERT_EQ(Globals::datamode, Globals::stepRecording);
 
     bool stalled = c.stall == Stall::none;
-    const bool recorded = run.recordSixSteps([&] {
-      if (!stalled && run.live().packets >= c.atPacket) {
-        stalled = true;
-        if (c.stall == Stall::programHeld) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(c.stallMs));
-        } else {
-          ::kill(static_cast<pid_t>(run.simulator().pid()), SIGSTOP);
-          serveFor(c.stallMs);
-          ::kill(static_cast<pid_t>(run.simulator().pid()), SIGCONT);
-        }
+    ASSERT_NO_FATAL_FAILURE(run.recordSixSteps(c.atPacket, [&] {
+      if (stalled) return;
+      stalled = true;
+      if (c.stall == Stall::programHeld) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.stallMs));
+      } else {
+        ::kill(static_cast<pid_t>(run.simulator().pid()), SIGSTOP);
+        serveFor(c.stallMs);
+        ::kill(static_cast<pid_t>(run.simulator().pid()), SIGCONT);
       }
-    });
-    ASSERT_TRUE(recorded) << "steps: " << run.live().StanceComplete << ", frames " << run.live().packets;
+    }));
     EXPECT_TRUE(stalled);
     run.expectOnlyWalkedSteps();
     EXPECT_EQ(run.told(), std::vector<std::string>{});
@@ -256,17 +294,9 @@ TEST(RecordingGapEndToEnd, NoKeptStepSpansFramesThatNeverArrived) {
   for (const GapCase& c : cases) {
     SCOPED_TRACE(c.name);
     Recording run;
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
-    bool lost = false;
-    const bool recorded = run.recordSixSteps([&] {
-      if (!lost && run.live().packets >= c.atPacket) {
-        lost = true;
-        run.relay().loseFramesFor(std::chrono::milliseconds(c.stallMs));
-      }
-    });
-    ASSERT_TRUE(recorded) << "steps: " << run.live().StanceComplete << ", frames " << run.live().packets;
+    ASSERT_NO_FATAL_FAILURE(run.connectStreaming());
+    ASSERT_NO_FATAL_FAILURE(
+        run.recordSixSteps(c.atPacket, [&] { run.relay().loseFramesFor(std::chrono::milliseconds(c.stallMs)); }));
     EXPECT_GT(run.relay().framesLost(), 0);
     run.expectOnlyWalkedSteps();
     EXPECT_EQ(run.told(), std::vector<std::string>{});
@@ -295,10 +325,8 @@ TEST(RecordingGapEndToEnd, APauseMidWalkKeepsNoJoinedStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recording run({"--walk-on"});
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
     run.panel().makeSetupHook = [] { return makeSetupWindow(nullptr); };
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
+    ASSERT_NO_FATAL_FAILURE(run.connectStreaming());
     cData& live = run.live();
     ASSERT_TRUE(serveUntil([&] { return live.StanceComplete >= 2; }, kGenerousMs));
     const std::int64_t from = live.packets;
@@ -320,7 +348,7 @@ TEST(RecordingGapEndToEnd, APauseMidWalkKeepsNoJoinedStep) {
     }
     ASSERT_TRUE(run.objects().master.isStreaming());
     EXPECT_EQ(live.StanceComplete, stepsBefore) << "the steps already recorded stay";
-    ASSERT_TRUE(run.recordSixSteps()) << "steps: " << live.StanceComplete << ", frames " << live.packets;
+    ASSERT_NO_FATAL_FAILURE(run.recordSixSteps());
     run.expectOnlyWalkedSteps();
     EXPECT_EQ(run.told(), std::vector<std::string>{});
   }
@@ -357,6 +385,8 @@ ContinuousRows readContinuous(const std::string& file) {
   return out;
 }
 
+ContinuousRows Recording::rows() const { return readContinuous(continuousFile_); }
+
 // The measured rows hold every sample of every frame the line let go during
 // the recording: `letGo` frames of the stream when Pause was pressed, all
 // decoded then, and perhaps the one arriving at that instant.
@@ -366,6 +396,13 @@ void expectRowsOfFramesLetGo(const ContinuousRows& rows, std::int64_t start, std
   EXPECT_LE(rows.measured(), (letGo + 1 - start) * 10) << "frames let go from frame " << start << " to " << letGo;
 }
 
+// One "NAN" row for each sample of the `lost` frames, give or take `slack`
+// rows, all standing together.
+void expectRowsOfFramesLost(const ContinuousRows& rows, std::int64_t lost, double slack) {
+  EXPECT_NEAR(static_cast<double>(rows.lost), static_cast<double>(lost * 10), slack);
+  EXPECT_TRUE(rows.lostStandTogether()) << "from row " << rows.firstLost << " to " << rows.lastLost;
+}
+
 // A continuous recording across whole frames lost for 1.2 s: one "NAN" row
 // for every sample that never came, where it was missing, so the rows after
 // the gap keep their time.  (The span stays well inside the reply time-out,
@@ -373,69 +410,53 @@ void expectRowsOfFramesLetGo(const ContinuousRows& rows, std::int64_t start, std
 // machine delays the frames after it.)
 TEST(RecordingGapEndToEnd, AContinuousRecordingMarksFramesThatNeverArrived) {
   Recording run;
-  ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-  run.connect();
-  ASSERT_TRUE(run.objects().master.isStreaming());
-  cData& live = run.live();
+  ASSERT_NO_FATAL_FAILURE(run.recordContinuously(25));
   StreamRelay& relay = run.relay();
-  ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
-  const std::string file = run.folder().file("continuous.xls");
-  const std::int64_t start = run.startContinuous(file);
-  ASSERT_TRUE(serveUntil([&] { return live.packets >= 30; }, kGenerousMs));
   relay.loseFramesFor(std::chrono::milliseconds(1200));
-  ASSERT_TRUE(serveUntil(
-      [&] { return relay.framesBeforeLoss() >= 0 && relay.streamFramesPassed() >= relay.framesBeforeLoss() + 20; },
-      kGenerousMs));
+  ASSERT_NO_FATAL_FAILURE(run.serveFramesAfterLoss(20));
   const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
   const std::int64_t lost = relay.framesLost();
   // A starved simulator sends some frames bunched, so fewer frame starts
   // may fall within the span: half a second of frames at least.
   ASSERT_GE(lost, 5);
 
-  const ContinuousRows rows = readContinuous(file);
+  const ContinuousRows rows = run.rows();
   // The program sees arrivals no finer than its 100 ms look, and a busy
   // machine's looks and relay come late: within two frames.
-  EXPECT_NEAR(static_cast<double>(rows.lost), static_cast<double>(lost * 10), 20.0);
-  EXPECT_TRUE(rows.lostStandTogether()) << "from row " << rows.firstLost << " to " << rows.lastLost;
-  EXPECT_NEAR(static_cast<double>(rows.firstLost), static_cast<double>((relay.framesBeforeLoss() - start) * 10), 20.0)
+  expectRowsOfFramesLost(rows, lost, 20.0);
+  EXPECT_NEAR(static_cast<double>(rows.firstLost), static_cast<double>((relay.framesBeforeLoss() - run.start()) * 10),
+              20.0)
       << "where the frames went missing";
   // The rows after the gap keep their time: every frame let go has its rows.
-  expectRowsOfFramesLetGo(rows, start, letGo);
+  expectRowsOfFramesLetGo(rows, run.start(), letGo);
   EXPECT_EQ(run.told(), std::vector<std::string>{});
 }
 
 // Holds of the line, each way it gives back, over a continuous recording at
 // `rate` samples per second: no "NAN" row, and a row for every sample of
 // every frame the line let go.
-void expectEveryFrameGivenBackRecorded(std::int64_t rate, const std::vector<StreamRelay::Hold>& holds,
-                                       bool paced = true) {
+void expectEveryFrameGivenBackRecorded(std::int64_t rate, const std::vector<StreamRelay::Hold>& holds) {
   for (const GiveBack& way : giveBacks()) {
-    if (!paced && way.pace > 0) continue;
     SCOPED_TRACE(way.name);
     Recording run({}, rate);
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
-    cData& live = run.live();
+    ASSERT_NO_FATAL_FAILURE(run.recordContinuously(10));
     StreamRelay& relay = run.relay();
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
-    const std::string file = run.folder().file("continuous.xls");
-    const std::int64_t start = run.startContinuous(file);
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
     for (StreamRelay::Hold hold : holds) {
       hold.way = way;
       hold.unitPeriod = run.unitPeriod();
       relay.hold(hold);
     }
     // Frames on time again after the line has caught up.
-    ASSERT_TRUE(serveUntil([&] { return relay.caughtUp() && live.packets >= relay.framesAtCatchUp() + 5; },
+    ASSERT_TRUE(serveUntil([&] { return relay.caughtUp() && run.live().packets >= relay.framesAtCatchUp() + 5; },
                            kGenerousMs))
-        << "decoded " << live.packets << " of " << relay.framesLetGo() << " let go";
+        << "decoded " << run.live().packets << " of " << relay.framesLetGo() << " let go";
     const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
 
-    const ContinuousRows rows = readContinuous(file);
-    EXPECT_EQ(rows.lost, 0) << "no frame counted lost";
-    expectRowsOfFramesLetGo(rows, start, letGo);
+    const ContinuousRows rows = run.rows();
+    EXPECT_EQ(rows.lost, 0) << "no frame counted lost; from row " << rows.firstLost << " to " << rows.lastLost
+                            << " of " << rows.rows << ", the recording from frame " << run.start() << "; "
+                            << relay.story();
+    expectRowsOfFramesLetGo(rows, run.start(), letGo);
     EXPECT_EQ(run.panel().yellow, 0);
     EXPECT_EQ(relay.framesLost(), 0);
     EXPECT_EQ(run.told(), std::vector<std::string>{});
@@ -448,14 +469,13 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLate) {
 }
 
 // Two holds of 300 ms, 250 ms apart, at 150 samples per second: each is
-// judged on its own.  A paced give-back of the first is still draining when
-// the second begins, and the clock still counts frames of such a pair lost
-// at times: those ways are left out until it does not.
+// judged on its own, also when the first is still given back (paced) as the
+// second begins.
 TEST(RecordingGapEndToEnd, AContinuousRecordingKeepsFramesGivenBackLateTwiceInAQuarterSecond) {
   using std::chrono::milliseconds;
   StreamRelay::Hold first{milliseconds(300)}, second{milliseconds(300)};
   second.startIn = milliseconds(550);
-  expectEveryFrameGivenBackRecorded(Globals::rate150, {first, second}, false);
+  expectEveryFrameGivenBackRecorded(Globals::rate150, {first, second});
 }
 
 // A line that holds the unit's bytes, gives them back each way and, once it
@@ -466,32 +486,22 @@ TEST(RecordingGapEndToEnd, AContinuousRecordingMarksALossAfterFramesGivenBack) {
   for (const GiveBack& way : giveBacks()) {
     SCOPED_TRACE(way.name);
     Recording run;
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
-    cData& live = run.live();
+    ASSERT_NO_FATAL_FAILURE(run.recordContinuously(10));
     StreamRelay& relay = run.relay();
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
-    const std::string file = run.folder().file("continuous.xls");
-    const std::int64_t start = run.startContinuous(file);
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
     using std::chrono::milliseconds;
     relay.hold({milliseconds(700), way, run.unitPeriod(), milliseconds(0), milliseconds(500)});
-    ASSERT_TRUE(serveUntil(
-        [&] { return relay.framesBeforeLoss() >= 0 && relay.streamFramesPassed() >= relay.framesBeforeLoss() + 5; },
-        kGenerousMs));
+    ASSERT_NO_FATAL_FAILURE(run.serveFramesAfterLoss(5));
     const std::int64_t letGo = run.pauseWithEveryFrameDecoded();
     const std::int64_t lost = relay.framesLost();
     // Half a second of frames; a unit starved by a busy machine sends what it
     // owes bunched once it runs again, so fewer may start within the span.
     ASSERT_GE(lost, 1);
 
-    const ContinuousRows rows = readContinuous(file);
-    EXPECT_NEAR(static_cast<double>(rows.lost), static_cast<double>(lost * 10), 10.0);
-    EXPECT_TRUE(rows.lostStandTogether()) << "from row " << rows.firstLost << " to " << rows.lastLost;
+    const ContinuousRows rows = run.rows();
+    const std::int64_t start = run.start();
+    expectRowsOfFramesLost(rows, lost, 10.0);
     EXPECT_GE(rows.firstLost, (relay.framesAtCatchUp() - start) * 10)
-        << "after the frames given back: " << relay.framesHeld() << " held from frame " << relay.framesBeforeHold()
-        << ", caught up at frame " << relay.framesAtCatchUp() << ", recording from frame " << start;
+        << "after the frames given back: " << relay.story() << ", recording from frame " << start;
     EXPECT_LE(rows.firstLost, (relay.framesBeforeLoss() - start) * 10)
         << "before the frames after the loss, from frame " << relay.framesBeforeLoss();
     expectRowsOfFramesLetGo(rows, start, letGo);
@@ -518,15 +528,9 @@ TEST(RecordingGapEndToEnd, APauseWhileFramesGivenBackWaitKeepsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.way.name) + (c.rate == Globals::rate150 ? " at 150" : " at 100") + " samples/s");
     Recording run({}, c.rate);
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
+    ASSERT_NO_FATAL_FAILURE(run.recordContinuously(10));
     cData& live = run.live();
     StreamRelay& relay = run.relay();
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= 5; }, kGenerousMs));
-    const std::string file = run.folder().file("continuous.xls");
-    const std::int64_t start = run.startContinuous(file);
-    ASSERT_TRUE(serveUntil([&] { return live.packets >= start + 10; }, kGenerousMs));
     relay.holdFor(std::chrono::milliseconds(800), c.way, run.unitPeriod());
     // Inside the hold: frames given back have reached the program and wait.
     ASSERT_TRUE(serveUntil(
@@ -544,8 +548,8 @@ TEST(RecordingGapEndToEnd, APauseWhileFramesGivenBackWaitKeepsThem) {
     ASSERT_FALSE(run.objects().master.isStreaming());
     const std::int64_t kept = live.packets;
 
-    const ContinuousRows rows = readContinuous(file);
-    EXPECT_EQ(rows.measured(), (kept - start) * 10) << "a row for every sample decoded";
+    const ContinuousRows rows = run.rows();
+    EXPECT_EQ(rows.measured(), (kept - run.start()) * 10) << "a row for every sample decoded";
     // The frame on its way at the press may be in or out.
     EXPECT_GE(kept, letGoBefore - 1) << "the frames that had reached the program";
     EXPECT_LE(kept, letGoAfter);
@@ -561,20 +565,11 @@ TEST(RecordingGapEndToEnd, AStepRecordingKeepsEveryStepOverFramesGivenBackLate) 
   const auto record = [](const GiveBack* way, std::int64_t& framesAtSixth) {
     SCOPED_TRACE(way ? "held" : "undisturbed");
     Recording run;
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
-    cData& live = run.live();
-    bool held = way == nullptr;
+    ASSERT_NO_FATAL_FAILURE(run.connectStreaming());
+    const auto hold = [&] { run.relay().holdFor(std::chrono::milliseconds(700), *way, run.unitPeriod()); };
     framesAtSixth = -1;
-    const bool recorded = run.recordSixSteps([&] {
-      if (!held && live.packets >= 26) {
-        held = true;
-        run.relay().holdFor(std::chrono::milliseconds(700), *way, run.unitPeriod());
-      }
-      if (framesAtSixth < 0 && live.StanceComplete >= cData::kMaxSteps) framesAtSixth = live.packets;
-    });
-    ASSERT_TRUE(recorded) << "steps: " << live.StanceComplete << ", frames " << live.packets;
+    ASSERT_NO_FATAL_FAILURE(way ? run.recordSixSteps(26, hold) : run.recordSixSteps());
+    framesAtSixth = run.framesAtSixth();
     run.expectOnlyWalkedSteps();
     EXPECT_EQ(run.panel().yellow, 0) << "no step in progress dropped";
     EXPECT_EQ(run.told(), std::vector<std::string>{});
@@ -612,24 +607,13 @@ TEST(RecordingGapEndToEnd, AStepRecordingOverFramesGivenBackThenLostKeepsOnlyWho
     SCOPED_TRACE(std::string(c.way.name) + ", held " + std::to_string(c.holdMs) + " ms from frame " +
                  std::to_string(c.atPacket) + ", then " + std::to_string(c.loseMs) + " ms lost");
     Recording run;
-    ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-    run.connect();
-    ASSERT_TRUE(run.objects().master.isStreaming());
-    cData& live = run.live();
-    bool held = false;
-    const bool recorded = run.recordSixSteps([&] {
-      if (!held && live.packets >= c.atPacket) {
-        held = true;
-        using std::chrono::milliseconds;
-        run.relay().hold({milliseconds(c.holdMs), c.way, run.unitPeriod(), milliseconds(0), milliseconds(c.loseMs)});
-      }
-    });
-    ASSERT_TRUE(recorded) << "steps: " << live.StanceComplete << ", frames " << live.packets;
+    ASSERT_NO_FATAL_FAILURE(run.connectStreaming());
+    using std::chrono::milliseconds;
+    ASSERT_NO_FATAL_FAILURE(run.recordSixSteps(c.atPacket, [&] {
+      run.relay().hold({milliseconds(c.holdMs), c.way, run.unitPeriod(), milliseconds(0), milliseconds(c.loseMs)});
+    }));
     const StreamRelay& relay = run.relay();
-    SCOPED_TRACE("the line held " + std::to_string(relay.framesHeld()) + " frames from frame " +
-                 std::to_string(relay.framesBeforeHold()) + ", caught up at frame " +
-                 std::to_string(relay.framesAtCatchUp()) + " and lost " + std::to_string(relay.framesLost()) +
-                 " from frame " + std::to_string(relay.framesBeforeLoss()));
+    SCOPED_TRACE(relay.story());
     EXPECT_GT(relay.framesLost(), 0);
     run.expectOnlyWalkedSteps();
     EXPECT_GT(run.panel().yellow, 0) << "the loss shown";
@@ -642,9 +626,7 @@ TEST(RecordingGapEndToEnd, AStepRecordingOverFramesGivenBackThenLostKeepsOnlyWho
 // back.
 TEST(RecordingGapEndToEnd, AStreamThatFallsSilentIsALostLine) {
   Recording run;
-  ASSERT_TRUE(run.ready()) << "no simulator or relay terminal";
-  run.connect();
-  ASSERT_TRUE(run.objects().master.isStreaming());
+  ASSERT_NO_FATAL_FAILURE(run.connectStreaming());
   cControlWin& panel = run.panel();
   ASSERT_TRUE(serveUntil([&] { return run.live().packets >= 15; }, kGenerousMs));
   EXPECT_FALSE(panel.connectbtn()->isEnabled());

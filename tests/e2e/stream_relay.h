@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,35 @@ class StreamRelay {
   // none was lost.
   std::int64_t framesBeforeLoss() const { return watcher_.streamBeforeLoss; }
 
+  // What the line did to the current stream, for a failure's message: where
+  // each hold began and caught up, what it lost, what it has let go by now.
+  std::string story() const {
+    std::ostringstream text;
+    const std::lock_guard lock(watcher_.mutex);
+    for (const Watch::Held& h : watcher_.holds) {
+      text << "held from frame " << h.firstFrame << " (" << h.way.name << "), caught up at frame " << h.caughtUpAt
+           << "; ";
+    }
+    text << watcher_.streamHeld << " frames held, " << watcher_.framesLost << " lost";
+    if (watcher_.streamBeforeLoss >= 0) text << " from frame " << watcher_.streamBeforeLoss;
+    text << ", " << watcher_.streamPassed << " passed, " << watcher_.letGoBy(Clock::now().time_since_epoch().count())
+         << " let go";
+    if (watcher_.holds.empty()) return text.str();
+    // When the frames around the holds reached the program: the arrivals the
+    // program judged.
+    const Clock::rep from = watcher_.holds.front().from;
+    std::int64_t last = 0;
+    for (const Watch::Held& h : watcher_.holds) last = std::max(last, h.caughtUpAt);
+    const auto ms = [](Clock::rep span) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(span)).count();
+    };
+    text << "; frames whole at the program by ms from the first hold:";
+    for (const auto& [release, whole] : watcher_.letGo) {
+      if (ms(release - from) >= -300 && whole <= last + 3) text << " " << whole << "@" << ms(release - from);
+    }
+    return text.str();
+  }
+
  private:
   struct Watch : PtyRelay::Watcher {
     struct Held {
@@ -117,6 +147,7 @@ class StreamRelay {
       std::int64_t unitPeriod = 0;
       Clock::rep thenLose = 0;
       std::int64_t firstFrame = -1;  // the stream's frame its give-back counts from
+      std::int64_t caughtUpAt = -1;  // the stream's frame that found it caught up
       bool caughtUp = false;
     };
 
@@ -229,6 +260,7 @@ class StreamRelay {
         // Caught up: the line passes bytes on as they come again, and loses
         // what it was told to lose next.
         h.caughtUp = true;
+        h.caughtUpAt = frame;
         streamAtCatchUp = frame;
         if (h.thenLose > 0) {
           loseFrom = now;
