@@ -52,24 +52,18 @@ void StreamClock::Timetable::trim() {
 }
 
 bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count) const {
-  // Each rate says, within its bounds, how many frames more than `count`
-  // were due by now.
-  std::array<int, 8> votes{};
+  // The phases each rate still allows are equally likely, so the share of
+  // them on either side of the bound where the next frame was due by now
+  // weighs the two answers: a rate the looks barely allow weighs little.
+  double behind = 0, onTime = 0;
   for (const Rate& r : live()) {
     if (!r.possible || !std::isfinite(r.earliest) || !std::isfinite(r.latest)) continue;
-    // The newest frame due by now is the one counted m with its due time in
-    // (now - jitter - period, now]; the phase lies in (earliest, latest].
-    const double fewest = (now - jitter_ - r.period - r.latest) / r.period - static_cast<double>(count);
-    const double most = (now - r.earliest) / r.period - static_cast<double>(count);
-    for (auto k = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(fewest)));
-         k < static_cast<std::int64_t>(votes.size()) && static_cast<double>(k) < most; ++k) {
-      ++votes[static_cast<std::size_t>(k)];
-    }
+    const auto n = static_cast<double>(count);
+    const double due = notYetDue(r, now, n);
+    behind += std::max(0.0, std::min(r.latest, due) - r.earliest);
+    onTime += std::max(0.0, std::min(r.latest, cameBy(r, now, n)) - std::max(r.earliest, due));
   }
-  for (std::size_t k = 1; k < votes.size(); ++k) {
-    if (votes[k] > kLikelierBehind * votes[0]) return true;
-  }
-  return false;
+  return behind > kLikelierBehind * onTime;
 }
 
 void StreamClock::Timetable::startAfresh() {

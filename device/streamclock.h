@@ -58,11 +58,11 @@ class StreamClock {
   // ... and as many looks that found frames on it: fewer looks than that
   // cannot tell a line at the unit's pace from one still giving back.
   static constexpr int kSettledLooks = 3;
-  // A gap has caught up only if no more than this many times as many of the
-  // rates still possible say frames are still missing as say none: a line
-  // giving back a hold's last frames shows on few rates, the edge of what
-  // the looks allow on many.
-  static constexpr int kLikelierBehind = 2;
+  // A gap has caught up only if the phases the rates still allow (each as
+  // likely as any other) that say frames are still missing are no more than
+  // this many times those that say none: a line giving back a hold's last
+  // frames shows on few of them, the edge of what the looks allow on many.
+  static constexpr double kLikelierBehind = 3;
   // The longest frames are held after a gap before it is judged anyway: the
   // live view waits no longer, and a line draining slower than this is taken
   // as a loss.
@@ -119,7 +119,7 @@ class StreamClock {
     void startAfresh();
     // How `count` frames by `now`, and not the next, fit.
     Fit fit(double now, std::int64_t count) const;
-    // Many more of the rates still possible say a frame or more beyond
+    // Many more of the phases still possible say a frame or more beyond
     // `count` was due by now than say none.
     bool likelierBehind(double now, std::int64_t count) const;
     // Narrows the bounds by a look that fits; rates it rules out are dropped.

@@ -119,6 +119,8 @@ struct HeldLine {
   std::deque<std::int64_t> releases;  // when each frame begun in the queue goes on
   std::size_t offset = 0;             // where the unit's bytes are within a frame
   std::int64_t heldFrames = 0;
+  std::int64_t frames = 0;            // frames begun on the line
+  std::int64_t framesBefore = -1;     // of them, before the first held
 
   void hold(const testsupport::GiveBack& giveBack, std::int64_t fromMicroseconds, std::int64_t untilMicroseconds) {
     way = giveBack;
@@ -127,7 +129,12 @@ struct HeldLine {
   }
 
   std::string pass(std::string_view bytes, std::int64_t now) {
-    if (from < 0 || now < from) return std::string(bytes);
+    if (from < 0 || now < from) {
+      for (std::size_t k = 0; k < bytes.size(); ++k, offset = (offset + 1) % cStreamer::kFrameSize) {
+        if (offset == 0) ++frames;
+      }
+      return std::string(bytes);
+    }
     for (char c : bytes) {
       if (offset == 0) {
         // A frame the line takes while it holds, or while it still gives
@@ -135,8 +142,10 @@ struct HeldLine {
         const std::int64_t release = until + way.after(heldFrames, now >= (from + until) / 2, unitPeriod);
         if (now < until || !queue.empty() || release > now) {
           releases.push_back(std::max(release, releases.empty() ? release : releases.back()));
+          if (framesBefore < 0) framesBefore = frames;
           ++heldFrames;
         }
+        ++frames;
       }
       offset = (offset + 1) % cStreamer::kFrameSize;
       if (!releases.empty() || !queue.empty()) {
@@ -512,8 +521,10 @@ TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
         live.spoolfile = folder.file("continuous.txt");
         ASSERT_TRUE(live.openSpoolForAppend());
         walk.held.hold(way, 1'030'000, 1'830'000);
+        bool stillGivingBack = false;
         for (std::int64_t t = 0; t < 9000; t += 100) {
           walk.loss.losing = t >= 3000 && t < 3000 + lostMs;
+          if (t == 3000) stillGivingBack = !walk.held.releases.empty();
           walk.tick();
         }
         live.closeSpool();
@@ -525,7 +536,15 @@ TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
         EXPECT_NEAR(static_cast<double>(spool.lost), static_cast<double>(walk.loss.lost * 10),
                     10.0 * (1 + StreamClock::kJitterPeriods + StreamClock::kClockTolerance * span));
         EXPECT_EQ(spool.lastLost - spool.firstLost + 1, spool.lost) << "the lost rows stand together";
-        EXPECT_EQ(spool.firstLost, walk.loss.passedBefore * 10) << "where the frames went missing";
+        if (stillGivingBack) {
+          // The line still gave back at its own steady pace when the frames
+          // went missing: no arrival tells which of the frames it delayed
+          // were lost, so the loss may stand where the hold began.
+          EXPECT_GE(spool.firstLost, walk.held.framesBefore * 10) << "where the frames went missing";
+          EXPECT_LE(spool.firstLost, walk.loss.passedBefore * 10) << "where the frames went missing";
+        } else {
+          EXPECT_EQ(spool.firstLost, walk.loss.passedBefore * 10) << "where the frames went missing";
+        }
         EXPECT_NEAR(static_cast<double>(spool.rows), static_cast<double>(walk.unit().framesSent() * 10), 30.0)
             << "the rows keep their time";
       }
