@@ -146,7 +146,8 @@ bool StreamClock::Timetable::join(const Timetable& other) {
   return true;
 }
 
-double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_t count) const {
+double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_t count, bool* clear) const {
+  if (clear) *clear = true;
   // The frame `after` counts m is the one this timetable counts
   // count + missing + m: the phases differ by that many periods.
   const auto n = static_cast<double>(count);
@@ -168,7 +169,7 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
     // (Bounds fifty frames apart say little; their middle does as well.)
     const double middle = (fewest + most) / 2;
     double best = middle;
-    int bestRates = 0;
+    int bestRates = 0, otherRates = 0;
     for (auto k = static_cast<std::int64_t>(std::ceil(fewest)); static_cast<double>(k) <= most; ++k) {
       const auto missing = static_cast<double>(k);
       int rates = 0;
@@ -181,10 +182,14 @@ double StreamClock::Timetable::framesMissing(const Timetable& after, std::int64_
         }
       }
       if (rates > bestRates || (rates == bestRates && rates > 0 && std::abs(missing - middle) < std::abs(best - middle))) {
+        otherRates = std::max(otherRates, bestRates);
         best = missing;
         bestRates = rates;
+      } else {
+        otherRates = std::max(otherRates, rates);
       }
     }
+    if (clear) *clear = bestRates >= kClearCount * otherRates;
     return best;
   }
   if (fewest > most) {
@@ -446,7 +451,8 @@ StreamClock::Verdict StreamClock::splitGap() {
 StreamClock::Verdict StreamClock::judge(double now, bool goOn) {
   Verdict verdict;
   verdict.judged = true;
-  verdict.lost = std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_)));
+  bool clear = true;
+  verdict.lost = std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_, &clear)));
   verdict.lostAfter = heldAfter_;
   if (verdict.lost > 0) {
     // A frame cannot come before the unit sent it: the frames that came too
@@ -465,11 +471,17 @@ StreamClock::Verdict StreamClock::judge(double now, bool goOn) {
   gap_ = false;
   // The frames since the gap count on from the frames before it and the
   // ones lost; both timetables tell of the same unit.  Where they disagree
-  // the longer one goes on: a count a frame off then shows as another gap
-  // rather than disappearing into a timetable of a few looks.
+  // the longer one goes on: a count a frame short then shows as another gap
+  // rather than disappearing into a timetable of a few looks.  A close call
+  // goes on with the arrivals' own timetable: joined at a count a frame
+  // long, the two agree only at a rate the unit's clock does not run at.
   afterGap_.recount(static_cast<double>(countedBefore_ + verdict.lost));
-  timetable_ = beforeGap_;
-  timetable_.join(afterGap_);
+  if (clear) {
+    timetable_ = beforeGap_;
+    timetable_.join(afterGap_);
+  } else {
+    timetable_ = afterGap_;
+  }
   if (goOn) carry(now);
   return verdict;
 }

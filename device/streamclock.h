@@ -63,6 +63,11 @@ class StreamClock {
   // this many times those that say none: a line giving back a hold's last
   // frames shows on few of them, the edge of what the looks allow on many.
   static constexpr double kLikelierBehind = 3;
+  // A judged count binds the timetables from before and after the gap into
+  // one only if at least this many times as many rates allow it as allow any
+  // other count: a close call binds them at the wrong rate, and the next
+  // stall is then counted a frame long.
+  static constexpr int kClearCount = 2;
   // The longest frames are held after a gap before it is judged anyway: the
   // live view waits no longer, and a line draining slower than this is taken
   // as a loss.
@@ -140,8 +145,9 @@ class StreamClock {
     // they have no rate in common.
     bool join(const Timetable& other);
     // The frames `after` counts in addition to this timetable, to the nearest
-    // frame: `after` counts from 0 where this one counts `count`.
-    double framesMissing(const Timetable& after, std::int64_t count) const;
+    // frame: `after` counts from 0 where this one counts `count`.  `clear`:
+    // the rates say so clearly (`kClearCount`).
+    double framesMissing(const Timetable& after, std::int64_t count, bool* clear = nullptr) const;
 
    private:
     struct Rate;
