@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -330,14 +331,20 @@ Pattern generate(std::uint64_t seed, LossAt lossAt, bool twoHolds, bool lateLook
 struct Tally {
   int patterns = 0;
   int failed = 0;
+  int known = 0;
   int shown = 0;
 };
 
-// The share of a class's patterns the clock may still miss: a handful of
-// the 9,000, nearly all with looks 100-400 ms apart, where the unit's clock
-// is not yet pinned three seconds into the stream and two frames lost or a
-// slow give-back cut by a second hold pass for a clock a few per cent off.
-constexpr int kMostMissedPercent = 1;
+// The patterns the clock still misses, four of the 9,000; any other miss
+// fails.  Three have looks 100-400 ms apart, which three seconds into the
+// stream have not pinned the unit's clock: two frames lost pass for a clock a
+// few per cent slow (6428); a slow give-back cut by a second hold between two
+// looks passes for steady arrivals, and its drain for a loss (2169); four
+// frames lost 350 ms before a hold are counted as seven (4376).  In the
+// fourth, with looks 100-160 ms apart, the first look after a two-frame loss
+// still fits a slow clock, and the next places the loss after the frame it
+// found (4970).
+const std::set<std::uint64_t> kStillMissed = {2169, 4376, 4970, 6428};
 
 // The clock on many thousands of generated patterns, each class asserting
 // what the clock owes it.
@@ -399,7 +406,7 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
         }
       }
       if (!faults.empty()) {
-        ++tally.failed;
+        ++(kStillMissed.count(seed) ? tally.known : tally.failed);
         std::string all;
         for (const std::string& f : faults) all += " " + f + ";";
         if (tally.shown < 2 || std::getenv("CLOCK_ALL")) {
@@ -412,9 +419,9 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
     }
   }
   for (const auto& [key, tally] : tallies) {
-    std::cout << "  " << key << ": " << tally.patterns - tally.failed << " of " << tally.patterns << " as owed\n";
-    // What the clock cannot yet tell on every pattern is bounded per class.
-    EXPECT_LE(tally.failed * 100, tally.patterns * kMostMissedPercent) << key;
+    std::cout << "  " << key << ": " << tally.patterns - tally.failed - tally.known << " of " << tally.patterns
+              << " as owed" << (tally.known > 0 ? ", " + std::to_string(tally.known) + " known to miss" : "") << "\n";
+    EXPECT_EQ(tally.failed, 0) << key;
   }
 }
 
