@@ -105,6 +105,31 @@ class LineCut : public ::testing::Test {
     Globals::ControlWin = nullptr;
   }
 
+  // Setup opened by its button, the way a measuring is reached, with
+  // `measure` standing in for the measuring window's own loop for the test's
+  // length (the static hook is put back at the end).  Null if no window came.
+  struct SetupWindow {
+    QPointer<QWidget> window;
+    std::function<void()>& hook;
+    SetupWindow(std::function<void()>& measureHook, std::function<void()> measure) : hook(measureHook) {
+      hook = std::move(measure);
+    }
+    ~SetupWindow() {
+      hook = nullptr;
+      destroy();
+    }
+    void destroy() { delete window.data(); }
+    setupWin* operator->() const { return static_cast<setupWin*>(window.data()); }
+  };
+  void openSetup(SetupWindow& setup) {
+    panel.makeSetupHook = [&setup] {
+      setup.window = new setupWin;
+      return setup.window.data();
+    };
+    clickAt(panel.setupbtn());
+    ASSERT_FALSE(setup.window.isNull()) << "no Setup window";
+  }
+
   // Every message the user was shown: boxes and alerts.
   std::vector<std::string> told() const {
     std::vector<std::string> all = ui.messages();
@@ -783,18 +808,8 @@ TEST_P(WeighingOverALostLine, ClosesTakingNoWeight) {
   const bool silent = GetParam();
   connect();
   objects.live.bodywt = 66;
-  QPointer<QWidget> setup;
-  panel.makeSetupHook = [&] {
-    setup = new setupWin;
-    return setup.data();
-  };
-  struct WeighHook {
-    WeighHook() { setupWin::measureWeightHook = [] { measureWeight(nullptr); }; }
-    ~WeighHook() { setupWin::measureWeightHook = nullptr; }
-  } weighHook;
-  clickAt(panel.setupbtn());
-  ASSERT_FALSE(setup.isNull()) << "no Setup window";
-  auto* window = static_cast<setupWin*>(setup.data());
+  SetupWindow window(setupWin::measureWeightHook, [] { measureWeight(nullptr); });
+  ASSERT_NO_FATAL_FAILURE(openSetup(window));
   ASSERT_TRUE(window->weighbtn->isEnabled());
   bool opened = false;
   bool forced = false;
@@ -826,7 +841,7 @@ TEST_P(WeighingOverALostLine, ClosesTakingNoWeight) {
   EXPECT_EQ(objects.live.bodywt, 66) << "a weight was taken";
   expectShownLost(silent);
   EXPECT_EQ(told(), std::vector<std::string>{silent ? LS::BTErr4() : LS::bterr3()});
-  delete setup.data();
+  window.destroy();
   expectConnectWorksAgain();
 }
 
@@ -895,18 +910,8 @@ TEST_P(AngleOverALostLine, ClosesTakingNothing) {
   const bool silent = GetParam() == AngleLoss::silentAtItsStream;
   connect();
   objects.live.gAngleCorrection = 4.5;
-  QPointer<QWidget> setup;
-  panel.makeSetupHook = [&] {
-    setup = new setupWin;
-    return setup.data();
-  };
-  struct AngleHook {
-    AngleHook() { setupWin::measureAngleHook = [] { measureAngle(nullptr); }; }
-    ~AngleHook() { setupWin::measureAngleHook = nullptr; }
-  } angleHook;
-  clickAt(panel.setupbtn());
-  ASSERT_FALSE(setup.isNull()) << "no Setup window";
-  auto* window = static_cast<setupWin*>(setup.data());
+  SetupWindow window(setupWin::measureAngleHook, [] { measureAngle(nullptr); });
+  ASSERT_NO_FATAL_FAILURE(openSetup(window));
   ASSERT_TRUE(window->anglebtn->isEnabled());
   bool opened = false;
   bool measured = false;
@@ -959,7 +964,7 @@ TEST_P(AngleOverALostLine, ClosesTakingNothing) {
   EXPECT_EQ(window->canglefld->text().toStdString(), "+4.5");
   expectShownLost(silent);
   EXPECT_EQ(told(), std::vector<std::string>{silent ? LS::BTErr4() : LS::bterr3()});
-  delete setup.data();
+  window.destroy();
   expectConnectWorksAgain();
 }
 
