@@ -293,13 +293,8 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   gapBytes_ = stall.bytes;
   heldAfter_ = stall.heldAfter;
   countedBefore_ = gapBytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
-  afterGap_ = beforeGap_;
-  afterGap_.startAfresh();
-  afterEmpty_ = true;
+  startArrivals(look, 0, false);
   seenCount_ = 0;
-  steadySince_ = look.now;
-  steadyFrom_ = 0;
-  steadyLooks_ = 0;
   lastSince_ = 0;
   split_ = false;
   return countAfterGap(look, arrived, lateLook);
@@ -329,9 +324,10 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   const auto now = static_cast<double>(look.now);
   const std::int64_t since = bytes_ / frame - gapBytes_ / frame;
   // Caught up: the frames after the gap fill its time at a rate the unit's
-  // clock may run at.  Nothing was lost; the timetable goes on.
-  // At the edge of what the looks allow, a unit's clock a few per cent off
-  // passes for a line caught up a frame or two short: most rates must agree.
+  // clock may run at, and most of the phases still possible agree (at the
+  // edge of what the looks allow, a unit's clock a few per cent off passes
+  // for a line caught up a frame or two short).  Nothing was lost; the
+  // timetable goes on.
   const Timetable::Fit fit = beforeGap_.fit(now, countedBefore_ + since);
   const bool caughtUp = fit == Timetable::Fit::ahead ||
                         (fit == Timetable::Fit::onTime && !beforeGap_.likelierBehind(now, countedBefore_ + since));
@@ -352,7 +348,7 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     // of the next frame is false if that frame is held, so the timetable
     // starts with the first frames to come.
     if (came) {
-      startArrivals(look, since);
+      startArrivals(look, since, true);
     } else {
       steadySince_ = look.now;
     }
@@ -371,22 +367,13 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     }
     // A stall, or more than the unit sends (a backlog draining): the
     // arrivals start a timetable again.
-    if (came) {
-      startArrivals(look, since);
-    } else {
-      afterGap_ = beforeGap_;
-      afterGap_.startAfresh();
-      afterEmpty_ = true;
-      steadySince_ = look.now;
-      steadyFrom_ = since;
-      steadyLooks_ = 0;
-    }
+    startArrivals(look, since, came);
   }
   lastSince_ = since;
   bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
   if (steady && !noFasterThanTheUnit(look, since)) {
     // More frames than the time brings: a backlog still draining.
-    startArrivals(look, since);
+    startArrivals(look, since, true);
     steady = false;
   }
   if (steady || look.last) return judge(now, true);
@@ -395,11 +382,11 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   return splitGap();
 }
 
-void StreamClock::startArrivals(const Look& look, std::int64_t since) {
-  afterEmpty_ = false;
+void StreamClock::startArrivals(const Look& look, std::int64_t since, bool came) {
+  afterEmpty_ = !came;
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
-  afterGap_.narrow(static_cast<double>(look.now), since);
+  if (came) afterGap_.narrow(static_cast<double>(look.now), since);
   steadySince_ = look.now;
   steadyFrom_ = since;
   steadyLooks_ = 0;

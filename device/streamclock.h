@@ -195,9 +195,10 @@ class StreamClock {
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
   Verdict countAfterGap(const Look& look, std::size_t arrived, bool lateLook);
-  // The first frames since the gap, or since the arrivals' timetable broke,
-  // start it again.
-  void startArrivals(const Look& look, std::int64_t since);
+  // The arrivals' timetable starts again at this look, with the frames it
+  // found if `came` (the first since the gap, or since the timetable broke),
+  // else empty until frames come.
+  void startArrivals(const Look& look, std::int64_t since, bool came);
   // The arrivals since the gap's timetable restarted brought no more frames
   // than the time did.
   bool noFasterThanTheUnit(const Look& look, std::int64_t since) const;
