@@ -521,12 +521,13 @@ TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
         live.spoolfile = folder.file("continuous.txt");
         ASSERT_TRUE(live.openSpoolForAppend());
         walk.held.hold(way, 1'030'000, 1'830'000);
-        bool stillGivingBack = false;
         for (std::int64_t t = 0; t < 9000; t += 100) {
           walk.loss.losing = t >= 3000 && t < 3000 + lostMs;
-          if (t == 3000) stillGivingBack = !walk.held.releases.empty();
           walk.tick();
         }
+        // When the line, losing nothing, would have given back all it held
+        // (a paced give-back drains at the pace's surplus over the unit's).
+        const double givenBackBy = way.pace > 0 ? 1.03 + 0.8 / (1 - 1 / way.pace) : 1.83;
         live.closeSpool();
         const SpoolRows spool = readSpool(live.spoolfile);
         ASSERT_GT(walk.loss.lost, 0);
@@ -536,10 +537,12 @@ TEST(StreamGap, FramesLostAfterFramesHeldAreCountedWhereTheyWentMissing) {
         EXPECT_NEAR(static_cast<double>(spool.lost), static_cast<double>(walk.loss.lost * 10),
                     10.0 * (1 + StreamClock::kJitterPeriods + StreamClock::kClockTolerance * span));
         EXPECT_EQ(spool.lastLost - spool.firstLost + 1, spool.lost) << "the lost rows stand together";
-        if (stillGivingBack) {
-          // The line still gave back at its own steady pace when the frames
-          // went missing: no arrival tells which of the frames it delayed
-          // were lost, so the loss may stand where the hold began.
+        if (static_cast<double>(3000 + lostMs) * 1e-3 <= givenBackBy) {
+          // The frames went missing while the line was giving back what it
+          // held at a steady pace of its own, and it would still have been:
+          // the loss only shortens the give-back, no arrival tells which of
+          // the frames it delayed were lost, and the loss may stand where
+          // the hold began.
           EXPECT_GE(spool.firstLost, walk.held.framesBefore * 10) << "where the frames went missing";
           EXPECT_LE(spool.firstLost, walk.loss.passedBefore * 10) << "where the frames went missing";
         } else {
