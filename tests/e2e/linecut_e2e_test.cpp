@@ -105,9 +105,10 @@ class LineCut : public ::testing::Test {
     Globals::ControlWin = nullptr;
   }
 
-  // Setup opened by its button, the way a measuring is reached, with
-  // `measure` standing in for the measuring window's own loop for the test's
-  // length (the static hook is put back at the end).  Null if no window came.
+  // Setup opened by its button (`openSetup`, which fails the test if no
+  // window comes), the way a measuring is reached, with `measure` standing
+  // in for the measuring window's own loop for the test's length; the static
+  // hook is put back and the window deleted at the end.
   struct SetupWindow {
     QPointer<QWidget> window;
     std::function<void()>& hook;
