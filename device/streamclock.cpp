@@ -51,7 +51,7 @@ void StreamClock::Timetable::trim() {
   while (end_ > first_ && !rates_[end_ - 1].possible) --end_;
 }
 
-bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count) const {
+bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count, double odds) const {
   // The phases each rate still allows are equally likely, so the share of
   // them on either side of the bound where the next frame was due by now
   // weighs the two answers: a rate the looks barely allow weighs little.
@@ -63,7 +63,7 @@ bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count) cons
     behind += std::max(0.0, std::min(r.latest, due) - r.earliest);
     onTime += std::max(0.0, std::min(r.latest, cameBy(r, now, n)) - std::max(r.earliest, due));
   }
-  return behind > kLikelierBehind * onTime;
+  return behind > odds * onTime;
 }
 
 void StreamClock::Timetable::startAfresh() {
@@ -114,6 +114,16 @@ void StreamClock::Timetable::narrow(double now, std::int64_t count) {
     if (!r.possible) continue;
     r.latest = std::min(r.latest, cameBy(r, now, n));
     r.earliest = std::max(r.earliest, notYetDue(r, now, n));
+    r.possible = r.earliest < r.latest;
+  }
+  trim();
+}
+
+void StreamClock::Timetable::narrowCame(double now, std::int64_t count) {
+  const auto n = static_cast<double>(count);
+  for (Rate& r : live()) {
+    if (!r.possible) continue;
+    r.latest = std::min(r.latest, cameBy(r, now, n));
     r.possible = r.earliest < r.latest;
   }
   trim();
@@ -236,6 +246,7 @@ StreamClock::Verdict StreamClock::look(const Look& look) {
     lastLook_ = lastByte_ = look.now;
     bytes_ = static_cast<std::int64_t>(look.waiting);
     lost_ = 0;
+    suspect_ = false;
     timetable_.start(static_cast<double>(period_), jitter());
     carry(static_cast<double>(look.now));
     return {};
@@ -251,6 +262,7 @@ StreamClock::Verdict StreamClock::look(const Look& look) {
   settleIfDue(now);
   const Timetable::Fit fit = timetable_.fit(now, count);
   if (fit == Timetable::Fit::behind) return startGap(look, arrived, lateLook);
+  suspect_ = fit == Timetable::Fit::onTime && timetable_.likelierBehind(now, count, kSuspectOdds);
   carry(now, fit);
   return {};
 }
@@ -288,7 +300,10 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   gap_ = true;
   beforeGap_ = timetable_;
   beforeGap_.forgetPending();
-  const Stall stall = stallAt(look, arrived, lateLook);
+  // After a look that likely saw the last frames before the stall, the
+  // frames this one found likely came after it, like a late look's.
+  const Stall stall = stallAt(look, arrived, lateLook || suspect_);
+  suspect_ = false;
   gapStarted_ = stall.at;
   gapBytes_ = stall.bytes;
   heldAfter_ = stall.heldAfter;
@@ -300,13 +315,14 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   return countAfterGap(look, arrived, lateLook);
 }
 
-StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, bool lateLook) const {
+StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, bool foundAfter) const {
   constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
   Stall stall;
   stall.at = look.now;
-  if (lateLook) {
-    // Where in its time the frames stopped a late look cannot tell: the ones
-    // it found go after the loss.
+  if (foundAfter) {
+    // Where in its time the frames stopped a late look cannot tell, and after
+    // a suspect look they had likely stopped already: the ones it found go
+    // after the loss.
     stall.bytes = bytes_ - static_cast<std::int64_t>(arrived);
     stall.heldAfter = look.waiting - arrived;
   } else {
@@ -330,7 +346,7 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   // timetable goes on.
   const Timetable::Fit fit = beforeGap_.fit(now, countedBefore_ + since);
   const bool caughtUp = fit == Timetable::Fit::ahead ||
-                        (fit == Timetable::Fit::onTime && !beforeGap_.likelierBehind(now, countedBefore_ + since));
+                        (fit == Timetable::Fit::onTime && !beforeGap_.likelierBehind(now, countedBefore_ + since, kLikelierBehind));
   if (caughtUp) {
     gap_ = false;
     timetable_ = beforeGap_;
@@ -386,7 +402,9 @@ void StreamClock::startArrivals(const Look& look, std::int64_t since, bool came)
   afterEmpty_ = !came;
   afterGap_ = beforeGap_;
   afterGap_.startAfresh();
-  if (came) afterGap_.narrow(static_cast<double>(look.now), since);
+  // The first frames to come may be the last of a backlog, so that the next
+  // had not come says nothing of when it was due: only later looks say that.
+  if (came) afterGap_.narrowCame(static_cast<double>(look.now), since);
   steadySince_ = look.now;
   steadyFrom_ = since;
   steadyLooks_ = 0;

@@ -63,6 +63,12 @@ class StreamClock {
   // this many times those that say none: a line giving back a hold's last
   // frames shows on few of them, the edge of what the looks allow on many.
   static constexpr double kLikelierBehind = 3;
+  // A look whose frames fit, but with more of the phases still possible
+  // saying the next was due already than saying not, is where frames likely
+  // stopped: should the next look start a gap, the frames it found go after
+  // the loss.  Even odds: the loss is told at one place or the other, and
+  // this one is the likelier.
+  static constexpr double kSuspectOdds = 1;
   // A judged count binds the timetables from before and after the gap into
   // one only if at least this many times as many rates allow it as allow any
   // other count: a close call binds them at the wrong rate, and the next
@@ -124,11 +130,13 @@ class StreamClock {
     void startAfresh();
     // How `count` frames by `now`, and not the next, fit.
     Fit fit(double now, std::int64_t count) const;
-    // Many more of the phases still possible say a frame or more beyond
-    // `count` was due by now than say none.
-    bool likelierBehind(double now, std::int64_t count) const;
+    // More than `odds` times as many of the phases still possible say a
+    // frame or more beyond `count` was due by now as say none.
+    bool likelierBehind(double now, std::int64_t count, double odds) const;
     // Narrows the bounds by a look that fits; rates it rules out are dropped.
     void narrow(double now, std::int64_t count);
+    // Only by the frames come: the look's word on the next frame is left out.
+    void narrowCame(double now, std::int64_t count);
     // The same, but what the look says of the next frame (it had not come)
     // waits: `settle` takes it a period or two later, and `forgetPending`
     // drops it when a gap shows the frame was held rather than not yet sent.
@@ -190,7 +198,7 @@ class StreamClock {
     std::int64_t bytes = 0;      // bytes arrived before it
     std::size_t heldAfter = 0;   // bytes waiting from before it
   };
-  Stall stallAt(const Look& look, std::size_t arrived, bool lateLook) const;
+  Stall stallAt(const Look& look, std::size_t arrived, bool foundAfter) const;
   // A look finding fewer frames than due starts a gap.
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
@@ -212,6 +220,7 @@ class StreamClock {
   Verdict judge(double now, bool goOn);
 
   bool timing_ = false;
+  bool suspect_ = false;  // the last look's frames were likely the last before a stall
   std::int64_t period_ = 0;
   std::int64_t lastLook_ = 0;
   std::int64_t lastByte_ = 0;

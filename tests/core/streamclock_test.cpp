@@ -335,16 +335,12 @@ struct Tally {
   int shown = 0;
 };
 
-// The patterns the clock still misses, four of the 9,000; any other miss
-// fails.  Three have looks 100-400 ms apart, which three seconds into the
+// The patterns the clock still misses, two of the 9,000; any other miss
+// fails.  Both have looks 100-400 ms apart, which three seconds into the
 // stream have not pinned the unit's clock: two frames lost pass for a clock a
 // few per cent slow (6428); a slow give-back cut by a second hold between two
-// looks passes for steady arrivals, and its drain for a loss (2169); four
-// frames lost 350 ms before a hold are counted as seven (4376).  In the
-// fourth, with looks 100-160 ms apart, the first look after a two-frame loss
-// still fits a slow clock, and the next places the loss after the frame it
-// found (4970).
-const std::set<std::uint64_t> kStillMissed = {2169, 4376, 4970, 6428};
+// looks passes for steady arrivals, and its drain for a loss (2169).
+const std::set<std::uint64_t> kStillMissed = {2169, 6428};
 
 // The clock on many thousands of generated patterns, each class asserting
 // what the clock owes it.
