@@ -66,6 +66,17 @@ bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count, doub
   return behind > odds * onTime;
 }
 
+double StreamClock::Timetable::phasesWhere(double now, std::int64_t came, double then, std::int64_t cameThen) const {
+  double phases = 0;
+  for (const Rate& r : live()) {
+    if (!r.possible || !std::isfinite(r.earliest) || !std::isfinite(r.latest)) continue;
+    double earliest = r.earliest;
+    if (cameThen >= 0) earliest = std::max(earliest, notYetDue(r, then, static_cast<double>(cameThen)));
+    phases += std::max(0.0, std::min(r.latest, cameBy(r, now, static_cast<double>(came))) - earliest);
+  }
+  return phases;
+}
+
 void StreamClock::Timetable::startAfresh() {
   for (Rate& r : live()) {
     r.earliest = -kUnbounded;
@@ -246,13 +257,13 @@ StreamClock::Verdict StreamClock::look(const Look& look) {
     lastLook_ = lastByte_ = look.now;
     bytes_ = static_cast<std::int64_t>(look.waiting);
     lost_ = 0;
-    suspect_ = false;
     timetable_.start(static_cast<double>(period_), jitter());
     carry(static_cast<double>(look.now));
     return {};
   }
   const std::size_t arrived = look.waiting - before;
   const bool lateLook = look.now - lastLook_ > std::max(2 * period_, kLateLookMicroseconds);
+  previousLook_ = lastLook_;
   lastLook_ = look.now;
   if (arrived > 0) lastByte_ = look.now;
   bytes_ += static_cast<std::int64_t>(arrived);
@@ -262,7 +273,6 @@ StreamClock::Verdict StreamClock::look(const Look& look) {
   settleIfDue(now);
   const Timetable::Fit fit = timetable_.fit(now, count);
   if (fit == Timetable::Fit::behind) return startGap(look, arrived, lateLook);
-  suspect_ = fit == Timetable::Fit::onTime && timetable_.likelierBehind(now, count, kSuspectOdds);
   carry(now, fit);
   return {};
 }
@@ -300,10 +310,7 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   gap_ = true;
   beforeGap_ = timetable_;
   beforeGap_.forgetPending();
-  // After a look that likely saw the last frames before the stall, the
-  // frames this one found likely came after it, like a late look's.
-  const Stall stall = stallAt(look, arrived, lateLook || suspect_);
-  suspect_ = false;
+  const Stall stall = stallAt(look, arrived, lateLook || foundAfterLoss(look, arrived));
   gapStarted_ = stall.at;
   gapBytes_ = stall.bytes;
   heldAfter_ = stall.heldAfter;
@@ -315,14 +322,29 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   return countAfterGap(look, arrived, lateLook);
 }
 
+bool StreamClock::foundAfterLoss(const Look& look, std::size_t arrived) const {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
+  const std::int64_t had = (bytes_ - static_cast<std::int64_t>(arrived)) / frame + lost_;
+  const std::int64_t has = bytes_ / frame + lost_;
+  if (has == had) return false;
+  const auto then = static_cast<double>(previousLook_), now = static_cast<double>(look.now);
+  // Only where the look before already found the next frame overdue by many
+  // of the phases: a line that begins to hold frames leaves a look on time
+  // before it.  Then the frames found now came either before the stall, as
+  // the frames counted on from the last look (which was then not yet due
+  // the next), or after frames lost, as the frames counted one or more
+  // further: the phases each way weigh the two.
+  if (!beforeGap_.likelierBehind(then, had, kSuspectOdds)) return false;
+  return beforeGap_.phasesWhere(now, has + 1, then, -1) > beforeGap_.phasesWhere(now, has, then, had);
+}
+
 StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, bool foundAfter) const {
   constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
   Stall stall;
   stall.at = look.now;
   if (foundAfter) {
-    // Where in its time the frames stopped a late look cannot tell, and after
-    // a suspect look they had likely stopped already: the ones it found go
-    // after the loss.
+    // Where in its time the frames stopped a late look cannot tell, and
+    // frames that likelier came after a loss go after it.
     stall.bytes = bytes_ - static_cast<std::int64_t>(arrived);
     stall.heldAfter = look.waiting - arrived;
   } else {

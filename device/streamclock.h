@@ -63,12 +63,13 @@ class StreamClock {
   // this many times those that say none: a line giving back a hold's last
   // frames shows on few of them, the edge of what the looks allow on many.
   static constexpr double kLikelierBehind = 3;
-  // A look whose frames fit, but with more of the phases still possible
-  // saying the next was due already than saying not, is where frames likely
-  // stopped: should the next look start a gap, the frames it found go after
-  // the loss.  Even odds: the loss is told at one place or the other, and
-  // this one is the likelier.
-  static constexpr double kSuspectOdds = 1;
+  // Frames found by the look that starts a gap are placed after frames lost
+  // rather than before the stall only if the look before already found the
+  // next frame overdue by at least this share of the phases against those
+  // that said not.  Lower, a line that begins to hold frames passes for one
+  // losing them; tried on generated lines, a third of the phases places more
+  // losses right than even odds and none wrong that even odds placed right.
+  static constexpr double kSuspectOdds = 0.5;
   // A judged count binds the timetables from before and after the gap into
   // one only if at least this many times as many rates allow it as allow any
   // other count: a close call binds them at the wrong rate, and the next
@@ -137,6 +138,10 @@ class StreamClock {
     void narrow(double now, std::int64_t count);
     // Only by the frames come: the look's word on the next frame is left out.
     void narrowCame(double now, std::int64_t count);
+    // The phases still possible by which the frame counted `came` had come by
+    // `now` and, unless `cameThen` is negative, the one after `cameThen` was
+    // not yet due at `then`.
+    double phasesWhere(double now, std::int64_t came, double then, std::int64_t cameThen) const;
     // The same, but what the look says of the next frame (it had not come)
     // waits: `settle` takes it a period or two later, and `forgetPending`
     // drops it when a gap shows the frame was held rather than not yet sent.
@@ -199,6 +204,9 @@ class StreamClock {
     std::size_t heldAfter = 0;   // bytes waiting from before it
   };
   Stall stallAt(const Look& look, std::size_t arrived, bool foundAfter) const;
+  // The frames a look that starts a gap found likelier came after frames
+  // lost than before the stall.
+  bool foundAfterLoss(const Look& look, std::size_t arrived) const;
   // A look finding fewer frames than due starts a gap.
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
@@ -220,9 +228,9 @@ class StreamClock {
   Verdict judge(double now, bool goOn);
 
   bool timing_ = false;
-  bool suspect_ = false;  // the last look's frames were likely the last before a stall
   std::int64_t period_ = 0;
   std::int64_t lastLook_ = 0;
+  std::int64_t previousLook_ = 0;  // the look before it
   std::int64_t lastByte_ = 0;
   std::size_t lastWaiting_ = 0;
   std::int64_t bytes_ = 0;     // arrived since the stream's start

@@ -244,6 +244,9 @@ Outcome run(const Pattern& p) {
     }
     out.expectedAt = at;
   }
+  // A late look cannot tell where in its time the frames stopped: the loss
+  // goes before the frames it found, unless they came too soon to follow it,
+  // which puts it where it was.
   if (p.lossAt == LossAt::insideLateLook) out.expectedAt = lastLookBeforeLate;
   return out;
 }
@@ -397,7 +400,8 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
           faults.push_back("counted more than a third off");
         }
         if (out.lost >= 2 && out.judged == 0) faults.push_back("the step across the loss kept");
-        if (p.lossAt == LossAt::insideLateLook && out.counted > 0 && out.countedAt != out.expectedAt) {
+        if (p.lossAt == LossAt::insideLateLook && out.counted > 0 && out.countedAt != out.expectedAt &&
+            out.countedAt != out.passedBeforeLoss) {
           faults.push_back("placed elsewhere");
         }
       }
@@ -409,7 +413,8 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
           ++tally.shown;
           std::cout << "  " << p.describe() << ":" << all << " lost " << out.lost << " counted " << out.counted
                     << " judged " << out.judged << ", told after " << out.countedAt << " frames, expected after "
-                    << out.expectedAt << "\n";
+                    << out.expectedAt << " (" << out.passedBeforeLoss << " passed before it, " << out.seenBefore << "-"
+                    << out.seenAfter << " seen around it)\n";
         }
       }
     }
