@@ -13,6 +13,9 @@ constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 // A look more than this long after the last could not see where in that time
 // frames stopped coming: the program itself was held.
 constexpr std::int64_t kLateLookMicroseconds = 300'000;
+// A look this long after the last finds what a held program's stall brought;
+// starved looks, a few hundred milliseconds apart, are not that.
+constexpr std::int64_t kProgramHeldMicroseconds = 1'000'000;
 
 }  // namespace
 
@@ -367,8 +370,14 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   // for a line caught up a frame or two short).  Nothing was lost; the
   // timetable goes on.
   const Timetable::Fit fit = beforeGap_.fit(now, countedBefore_ + since);
-  const bool caughtUp = fit == Timetable::Fit::ahead ||
-                        (fit == Timetable::Fit::onTime && !beforeGap_.likelierBehind(now, countedBefore_ + since, kLikelierBehind));
+  // A look after the program itself was held sees the whole stall at once:
+  // its backlog either fits the unit's clock within the tolerance, and is
+  // whole, or falls short, and frames were lost.
+  const bool programHeld = look.now - previousLook_ > kProgramHeldMicroseconds;
+  const bool caughtUp =
+      fit == Timetable::Fit::ahead ||
+      (fit == Timetable::Fit::onTime &&
+       (programHeld || !beforeGap_.likelierBehind(now, countedBefore_ + since, kLikelierBehind)));
   if (caughtUp) {
     gap_ = false;
     timetable_ = beforeGap_;
