@@ -425,8 +425,15 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
   }
   if (steady || look.last) return judge(now, true);
   if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
-  if (!split_) return judge(now, true);
-  return splitGap();
+  if (split_) return splitGap();
+  if (!afterEmpty_) return judge(now, true);
+  // The longest hold ran out in a stall with no frames since to count by:
+  // what the time says is overdue is lost.
+  const auto most = static_cast<std::int64_t>(static_cast<double>(look.now - gapStarted_) * (1 + kRatesTried) /
+                                               static_cast<double>(period_)) + 1;
+  std::int64_t overdue = 0;
+  while (overdue < most && beforeGap_.fit(now, countedBefore_ + since + overdue) == Timetable::Fit::behind) ++overdue;
+  return judge(now, true, overdue);
 }
 
 void StreamClock::startArrivals(const Look& look, std::int64_t since, bool came) {
@@ -484,11 +491,12 @@ StreamClock::Verdict StreamClock::splitGap() {
   return verdict;
 }
 
-StreamClock::Verdict StreamClock::judge(double now, bool goOn) {
+StreamClock::Verdict StreamClock::judge(double now, bool goOn, std::int64_t lost) {
   Verdict verdict;
   verdict.judged = true;
   bool clear = true;
-  verdict.lost = std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_, &clear)));
+  verdict.lost = lost >= 0 ? lost
+                           : std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_, &clear)));
   verdict.lostAfter = heldAfter_;
   if (verdict.lost > 0) {
     // A frame cannot come before the unit sent it: the frames that came too

@@ -224,8 +224,9 @@ class StreamClock {
   // to them is judged, the stall held on as a gap of its own.
   Verdict splitGap();
   // The gap judged now: the frames after it become the stream's again, and
-  // the timetable goes on from this look if `goOn`.
-  Verdict judge(double now, bool goOn);
+  // the timetable goes on from this look if `goOn`.  `lost`: the frames
+  // lost, where the arrivals since cannot count them.
+  Verdict judge(double now, bool goOn, std::int64_t lost = -1);
 
   bool timing_ = false;
   std::int64_t period_ = 0;
