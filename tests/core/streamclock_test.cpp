@@ -426,6 +426,28 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
   }
 }
 
+// A loss right after slow give-backs that outlast the longest hold: the gap
+// is judged while the line is still stalled, with no frames since to count
+// it by.  The frames overdue by then are lost (the rest of the loss, if any,
+// is a gap of its own), not none.  Five generated patterns from seeds beyond
+// the table's, where the loss was counted none or a third of itself.
+TEST(StreamClock, ALossStillStalledAtTheLongestHoldCountsWhatIsOverdue) {
+  struct Case {
+    std::uint64_t seed;
+    bool twoHolds;
+  };
+  for (const Case& c : {Case{107042, true}, Case{506858, true}, Case{507210, true}, Case{206407, false},
+                        Case{206410, false}}) {
+    const Pattern p = generate(c.seed, LossAt::rightAfter, c.twoHolds, false);
+    SCOPED_TRACE(p.describe());
+    const Outcome out = run(p);
+    ASSERT_TRUE(out.caughtUpInTime);
+    EXPECT_LE(3 * std::abs(out.counted - out.lost), std::max<std::int64_t>(3, out.lost))
+        << "lost " << out.lost << " counted " << out.counted;
+    EXPECT_GE(out.judged, 1);
+  }
+}
+
 // A stop while frames are held judges the gap there and then: the frames
 // held are let go, with the loss the time so far allows.
 TEST(StreamClock, AStopWhileHoldingLetsTheHeldFramesGo) {
