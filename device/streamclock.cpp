@@ -80,6 +80,13 @@ double StreamClock::Timetable::phasesWhere(double now, std::int64_t came, double
   return phases;
 }
 
+bool StreamClock::Timetable::bounded() const {
+  for (const Rate& r : live()) {
+    if (r.possible && std::isfinite(r.earliest) && std::isfinite(r.latest)) return true;
+  }
+  return false;
+}
+
 void StreamClock::Timetable::startAfresh() {
   for (Rate& r : live()) {
     r.earliest = -kUnbounded;
@@ -423,12 +430,13 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     startArrivals(look, since, true);
     steady = false;
   }
-  if (steady || look.last) return judge(now, true);
-  if (look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
-  if (split_) return splitGap();
-  if (!afterEmpty_) return judge(now, true);
-  // The longest hold ran out in a stall with no frames since to count by:
-  // what the time says is overdue is lost.
+  if (steady) return judge(now, true);
+  if (!look.last && look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
+  if (split_ && !look.last) return splitGap();
+  if (afterGap_.bounded()) return judge(now, true);
+  // Judged before the arrivals since said when their next frame was due (the
+  // line still stalled, or a stop while it drains): they cannot count the
+  // gap, and what the time says is overdue is lost, the fewest it allows.
   const auto most = static_cast<std::int64_t>(static_cast<double>(look.now - gapStarted_) * (1 + kRatesTried) /
                                                static_cast<double>(period_)) + 1;
   std::int64_t overdue = 0;

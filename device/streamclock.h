@@ -136,6 +136,8 @@ class StreamClock {
     bool likelierBehind(double now, std::int64_t count, double odds) const;
     // Narrows the bounds by a look that fits; rates it rules out are dropped.
     void narrow(double now, std::int64_t count);
+    // Some rate still possible has bounds on both sides.
+    bool bounded() const;
     // Only by the frames come: the look's word on the next frame is left out.
     void narrowCame(double now, std::int64_t count);
     // The phases still possible by which the frame counted `came` had come by
