@@ -69,12 +69,12 @@ bool StreamClock::Timetable::likelierBehind(double now, std::int64_t count, doub
   return behind > odds * onTime;
 }
 
-double StreamClock::Timetable::phasesWhere(double now, std::int64_t came, double then, std::int64_t cameThen) const {
+double StreamClock::Timetable::phasesWhere(double now, std::int64_t came, std::initializer_list<Saw> saw) const {
   double phases = 0;
   for (const Rate& r : live()) {
     if (!r.possible || !std::isfinite(r.earliest) || !std::isfinite(r.latest)) continue;
     double earliest = r.earliest;
-    if (cameThen >= 0) earliest = std::max(earliest, notYetDue(r, then, static_cast<double>(cameThen)));
+    for (const Saw& s : saw) earliest = std::max(earliest, notYetDue(r, s.at, static_cast<double>(s.count)));
     phases += std::max(0.0, std::min(r.latest, cameBy(r, now, static_cast<double>(came))) - earliest);
   }
   return phases;
@@ -320,11 +320,8 @@ StreamClock::Verdict StreamClock::startGap(const Look& look, std::size_t arrived
   gap_ = true;
   beforeGap_ = timetable_;
   beforeGap_.forgetPending();
-  const Stall stall = stallAt(look, arrived, lateLook || foundAfterLoss(look, arrived));
-  gapStarted_ = stall.at;
-  gapBytes_ = stall.bytes;
-  heldAfter_ = stall.heldAfter;
-  countedBefore_ = gapBytes_ / static_cast<std::int64_t>(kFrameSize) + lost_;
+  stall_ = stallAt(look, arrived, lateLook || foundAfterLoss(look, arrived));
+  countedBefore_ = stall_.bytes / static_cast<std::int64_t>(kFrameSize) + lost_;
   startArrivals(look, 0, false);
   seenCount_ = 0;
   lastSince_ = 0;
@@ -345,7 +342,35 @@ bool StreamClock::foundAfterLoss(const Look& look, std::size_t arrived) const {
   // the next), or after frames lost, as the frames counted one or more
   // further: the phases each way weigh the two.
   if (!beforeGap_.likelierBehind(then, had, kSuspectOdds)) return false;
-  return beforeGap_.phasesWhere(now, has + 1, then, -1) > beforeGap_.phasesWhere(now, has, then, had);
+  return beforeGap_.phasesWhere(now, has + 1, {}) > beforeGap_.phasesWhere(now, has, {{then, had}});
+}
+
+std::int64_t StreamClock::framesBeforeLoss(std::int64_t lost, double now) const {
+  // A frame cannot come before the unit sent it: the frames that came too
+  // soon to follow the loss go before it (by a frame's margin, the count
+  // being the nearest, not a sure one).
+  std::int64_t before = 0;
+  for (std::size_t k = 0; k < seenCount_ && seen_[k].at <= static_cast<std::int64_t>(now); ++k) {
+    if (beforeGap_.fit(static_cast<double>(seen_[k].at), countedBefore_ + lost - 1 + seen_[k].since) ==
+        Timetable::Fit::ahead) {
+      before = seen_[k].since;
+    }
+  }
+  if (before > 0 || stall_.found == 0) return before;
+  // The frames the gap's look found went before the stall.  Once the frames
+  // lost are counted, both timetables tell of the same unit: between them
+  // they say whether those frames were due as the next before the loss (the
+  // look before had not found them) or as the first after it.  Either way
+  // the frame after them had not come by the gap's look.
+  Timetable both = afterGap_;
+  both.recount(static_cast<double>(countedBefore_ + lost));
+  if (!both.join(beforeGap_)) return 0;
+  const auto at = static_cast<double>(stall_.at), then = static_cast<double>(stall_.then);
+  const std::int64_t had = countedBefore_ - stall_.found;
+  const Timetable::Saw next{at, countedBefore_ + lost};
+  const double asFirstAfter = both.phasesWhere(at, countedBefore_ + lost, {{then, had + lost}, next});
+  const double asNextBefore = both.phasesWhere(at, countedBefore_, {{then, had}, next});
+  return asFirstAfter > kPlacedOdds * asNextBefore ? -stall_.found : 0;
 }
 
 StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, bool foundAfter) const {
@@ -363,6 +388,9 @@ StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, b
     const std::int64_t part = bytes_ % frame;
     stall.bytes = bytes_ - part;
     stall.heldAfter = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
+    stall.then = previousLook_;
+    stall.had = (bytes_ - static_cast<std::int64_t>(arrived)) / frame;
+    stall.found = stall.bytes / frame - stall.had;
   }
   return stall;
 }
@@ -370,7 +398,7 @@ StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, b
 StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t arrived, bool lateLook) {
   constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
   const auto now = static_cast<double>(look.now);
-  const std::int64_t since = bytes_ / frame - gapBytes_ / frame;
+  const std::int64_t since = bytes_ / frame - stall_.bytes / frame;
   // Caught up: the frames after the gap fill its time at a rate the unit's
   // clock may run at, and most of the phases still possible agree (at the
   // edge of what the looks allow, a unit's clock a few per cent off passes
@@ -431,13 +459,13 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     steady = false;
   }
   if (steady) return judge(now, true);
-  if (!look.last && look.now - gapStarted_ < kLongestHoldMicroseconds) return {true};
+  if (!look.last && look.now - stall_.at < kLongestHoldMicroseconds) return {true};
   if (split_ && !look.last) return splitGap();
   if (afterGap_.bounded()) return judge(now, true);
   // Judged before the arrivals since said when their next frame was due (the
   // line still stalled, or a stop while it drains): they cannot count the
   // gap, and what the time says is overdue is lost, the fewest it allows.
-  const auto most = static_cast<std::int64_t>(static_cast<double>(look.now - gapStarted_) * (1 + kRatesTried) /
+  const auto most = static_cast<std::int64_t>(static_cast<double>(look.now - stall_.at) * (1 + kRatesTried) /
                                                static_cast<double>(period_)) + 1;
   std::int64_t overdue = 0;
   while (overdue < most && beforeGap_.fit(now, countedBefore_ + since + overdue) == Timetable::Fit::behind) ++overdue;
@@ -477,15 +505,13 @@ StreamClock::Verdict StreamClock::splitGap() {
   Verdict verdict = judge(static_cast<double>(splitStall_.at), false);
   // The stall is a gap of its own, counted from the newest frame before it;
   // the arrivals since count from there.
-  const std::int64_t shift = splitStall_.bytes / frame - gapBytes_ / frame;
+  const std::int64_t shift = splitStall_.bytes / frame - stall_.bytes / frame;
   gap_ = true;
   split_ = false;
   beforeGap_ = timetable_;
   beforeGap_.forgetPending();
-  gapStarted_ = splitStall_.at;
-  gapBytes_ = splitStall_.bytes;
-  heldAfter_ = splitStall_.heldAfter;
-  countedBefore_ = gapBytes_ / frame + lost_;
+  stall_ = splitStall_;
+  countedBefore_ = stall_.bytes / frame + lost_;
   afterGap_ = arrivals;
   afterGap_.recount(static_cast<double>(-shift));
   std::size_t kept = 0;
@@ -500,24 +526,18 @@ StreamClock::Verdict StreamClock::splitGap() {
 }
 
 StreamClock::Verdict StreamClock::judge(double now, bool goOn, std::int64_t lost) {
+  constexpr auto frame = static_cast<std::int64_t>(kFrameSize);
   Verdict verdict;
   verdict.judged = true;
   bool clear = true;
   verdict.lost = lost >= 0 ? lost
                            : std::max<std::int64_t>(0, std::llround(beforeGap_.framesMissing(afterGap_, countedBefore_, &clear)));
-  verdict.lostAfter = heldAfter_;
+  verdict.lostAfter = stall_.heldAfter;
   if (verdict.lost > 0) {
-    // A frame cannot come before the unit sent it: the frames that came too
-    // soon to follow the loss go before it (by a frame's margin, the count
-    // being the nearest, not a sure one).
-    std::int64_t before = 0;
-    for (std::size_t k = 0; k < seenCount_ && seen_[k].at <= static_cast<std::int64_t>(now); ++k) {
-      if (beforeGap_.fit(static_cast<double>(seen_[k].at), countedBefore_ + verdict.lost - 1 + seen_[k].since) ==
-          Timetable::Fit::ahead) {
-        before = seen_[k].since;
-      }
+    const std::int64_t before = framesBeforeLoss(verdict.lost, now);
+    if (before >= 0 || static_cast<std::size_t>(-before) * kFrameSize <= verdict.lostAfter) {
+      verdict.lostAfter = static_cast<std::size_t>(static_cast<std::int64_t>(verdict.lostAfter) + before * frame);
     }
-    verdict.lostAfter += static_cast<std::size_t>(before) * kFrameSize;
   }
   lost_ += verdict.lost;
   gap_ = false;

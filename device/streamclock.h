@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 namespace pivora {
@@ -70,6 +71,11 @@ class StreamClock {
   // losing them; tried on generated lines, a third of the phases places more
   // losses right than even odds and none wrong that even odds placed right.
   static constexpr double kSuspectOdds = 0.5;
+  // Where the looks leave frames on either side of a loss, they go the other
+  // way from where the look put them only if this many times as many of the
+  // phases both timetables allow say so: on a near tie the look's own word
+  // stands.
+  static constexpr double kPlacedOdds = 1.1;
   // A judged count binds the timetables from before and after the gap into
   // one only if at least this many times as many rates allow it as allow any
   // other count: a close call binds them at the wrong rate, and the next
@@ -140,10 +146,14 @@ class StreamClock {
     bool bounded() const;
     // Only by the frames come: the look's word on the next frame is left out.
     void narrowCame(double now, std::int64_t count);
+    // A look at `at` that found the frame counted `count` and not the next.
+    struct Saw {
+      double at = 0;
+      std::int64_t count = 0;
+    };
     // The phases still possible by which the frame counted `came` had come by
-    // `now` and, unless `cameThen` is negative, the one after `cameThen` was
-    // not yet due at `then`.
-    double phasesWhere(double now, std::int64_t came, double then, std::int64_t cameThen) const;
+    // `now` and, for each of `saw`, the one after its count was not yet due.
+    double phasesWhere(double now, std::int64_t came, std::initializer_list<Saw> saw) const;
     // The same, but what the look says of the next frame (it had not come)
     // waits: `settle` takes it a period or two later, and `forgetPending`
     // drops it when a gap shows the frame was held rather than not yet sent.
@@ -204,11 +214,21 @@ class StreamClock {
     std::int64_t at = 0;         // when it was seen
     std::int64_t bytes = 0;      // bytes arrived before it
     std::size_t heldAfter = 0;   // bytes waiting from before it
+    // The frames its look found, put before it, and the look before that
+    // and the frames counted by then: the gap's judgement may yet show that
+    // they came after the frames lost.
+    std::int64_t found = 0;
+    std::int64_t then = 0;
+    std::int64_t had = 0;
   };
   Stall stallAt(const Look& look, std::size_t arrived, bool foundAfter) const;
   // The frames a look that starts a gap found likelier came after frames
   // lost than before the stall.
   bool foundAfterLoss(const Look& look, std::size_t arrived) const;
+  // Where the `lost` frames go among the frames held: after how many of
+  // those counted from the gap's start (negative: before some of the frames
+  // its look found and put before it).
+  std::int64_t framesBeforeLoss(std::int64_t lost, double now) const;
   // A look finding fewer frames than due starts a gap.
   Verdict startGap(const Look& look, std::size_t arrived, bool lateLook);
   // A look while a gap is counted.
@@ -245,9 +265,7 @@ class StreamClock {
   bool gap_ = false;
   Timetable beforeGap_;             // the timetable from before it
   std::int64_t countedBefore_ = 0;  // frames it counted before the gap
-  std::int64_t gapBytes_ = 0;       // bytes arrived by the gap's start
-  std::size_t heldAfter_ = 0;       // bytes waiting from before the gap
-  std::int64_t gapStarted_ = 0;
+  Stall stall_;                     // where it started
   Timetable afterGap_;              // the arrivals since, counted from the gap
   bool afterEmpty_ = true;          // no frame has come on it yet
   std::int64_t steadySince_ = 0;    // the look afterGap_ starts from

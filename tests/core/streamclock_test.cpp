@@ -448,6 +448,32 @@ TEST(StreamClock, ALossStillStalledAtTheLongestHoldCountsWhatIsOverdue) {
   }
 }
 
+// The look that starts a gap found a frame or two since the look before:
+// the next frames before the loss, or the first after it?  The timetables
+// from both sides of the gap, bound by the count, say which; the look alone
+// could not.  Patterns from seeds beyond the table's, where the loss was told
+// a frame or two late.
+TEST(StreamClock, FramesFoundWhereALossBeganGoWhereBothTimetablesDueThem) {
+  struct Case {
+    std::uint64_t seed;
+    LossAt lossAt;
+    bool twoHolds;
+  };
+  const std::vector<Case> cases = {
+      {106184, LossAt::rightAfter, false}, {203801, LossAt::alone, false},      {207709, LossAt::wellAfter, false},
+      {304613, LossAt::beforeHold, false}, {304859, LossAt::beforeHold, false}, {306202, LossAt::rightAfter, false},
+      {306826, LossAt::rightAfter, true},  {306895, LossAt::rightAfter, true},  {406606, LossAt::rightAfter, false},
+      {507416, LossAt::wellAfter, false},
+  };
+  for (const Case& c : cases) {
+    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
+    SCOPED_TRACE(p.describe());
+    const Outcome out = run(p);
+    EXPECT_EQ(out.counted, out.lost);
+    EXPECT_EQ(out.countedAt, out.passedBeforeLoss);
+  }
+}
+
 // A stop while frames are held judges the gap there and then: the frames
 // held are let go, with the loss the time so far allows.
 TEST(StreamClock, AStopWhileHoldingLetsTheHeldFramesGo) {
