@@ -451,6 +451,11 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     // arrivals start a timetable again.
     startArrivals(look, since, came);
   }
+  // More frames than the time brings since any look on this timetable: a
+  // backlog still draining, however steady its looks seemed.
+  if (came && !afterEmpty_ && look.now > steadySince_ && !noFasterThanTheUnit(look, since)) {
+    startArrivals(look, since, true);
+  }
   lastSince_ = since;
   bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
   if (steady && !noFasterThanTheUnit(look, since)) {
@@ -485,9 +490,18 @@ void StreamClock::startArrivals(const Look& look, std::int64_t since, bool came)
 }
 
 bool StreamClock::noFasterThanTheUnit(const Look& look, std::int64_t since) const {
-  // Give or take the frame a look may just miss.
-  return static_cast<double>(since - steadyFrom_) <=
-         static_cast<double>(look.now - steadySince_) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+  // Give or take the frame a look may just miss, and from a look since then
+  // the line's latency as well: a slow drain cut short by a second stall
+  // brings no more than the time over the whole, but more over its part.
+  const auto fits = [&](std::int64_t from, std::int64_t sinceThen, double jitter) {
+    return static_cast<double>(since - sinceThen) <=
+           (static_cast<double>(look.now - from) + jitter) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+  };
+  if (!fits(steadySince_, steadyFrom_, 0)) return false;
+  for (std::size_t k = seenCount_; k-- > 0 && seen_[k].at > steadySince_;) {
+    if (seen_[k].at < look.now && !fits(seen_[k].at, seen_[k].since, jitter())) return false;
+  }
+  return true;
 }
 
 bool StreamClock::settled(const Look& look, std::int64_t since) const {

@@ -338,12 +338,11 @@ struct Tally {
   int shown = 0;
 };
 
-// The patterns the clock still misses, two of the 9,000; any other miss
-// fails.  Both have looks 100-400 ms apart, which three seconds into the
-// stream have not pinned the unit's clock: two frames lost pass for a clock a
-// few per cent slow (6428); a slow give-back cut by a second hold between two
-// looks passes for steady arrivals, and its drain for a loss (2169).
-const std::set<std::uint64_t> kStillMissed = {2169, 6428};
+// The pattern the clock still misses, one of the 9,000; any other miss
+// fails.  Its looks, 100-400 ms apart, have not pinned the unit's clock three
+// seconds into the stream: two frames lost pass for a clock a few per cent
+// slow, which the looks rule out only 3.7 s later.
+const std::set<std::uint64_t> kStillMissed = {6428};
 
 // The clock on many thousands of generated patterns, each class asserting
 // what the clock owes it.
@@ -471,6 +470,28 @@ TEST(StreamClock, FramesFoundWhereALossBeganGoWhereBothTimetablesDueThem) {
     const Outcome out = run(p);
     EXPECT_EQ(out.counted, out.lost);
     EXPECT_EQ(out.countedAt, out.passedBeforeLoss);
+  }
+}
+
+// Arrivals after a gap are steady only if no stretch of them, from any look
+// on, brought more frames than the unit sends in its time.  A slow give-back
+// cut short by a second hold brings no more over the whole than the unit
+// sends, only over its first part (2169).  Judged by such arrivals, frames
+// still held were counted lost, and losses two to six frames long.
+TEST(StreamClock, ArrivalsFasterThanTheUnitOverAnyStretchAreNotSteady) {
+  struct Case {
+    std::uint64_t seed;
+    LossAt lossAt;
+    bool twoHolds;
+  };
+  for (const Case& c : {Case{2169, LossAt::none, true}, Case{205401, LossAt::insideHold, false},
+                        Case{406755, LossAt::rightAfter, true}, Case{504988, LossAt::beforeHold, false}}) {
+    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
+    SCOPED_TRACE(p.describe());
+    const Outcome out = run(p);
+    ASSERT_TRUE(out.caughtUpInTime);
+    EXPECT_LE(std::abs(out.counted - out.lost), 1) << "lost " << out.lost << " counted " << out.counted;
+    EXPECT_EQ(out.judged > 0, out.lost > 0);
   }
 }
 
