@@ -389,8 +389,7 @@ StreamClock::Stall StreamClock::stallAt(const Look& look, std::size_t arrived, b
     stall.bytes = bytes_ - part;
     stall.heldAfter = look.waiting - std::min(look.waiting, static_cast<std::size_t>(part));
     stall.then = previousLook_;
-    stall.had = (bytes_ - static_cast<std::int64_t>(arrived)) / frame;
-    stall.found = stall.bytes / frame - stall.had;
+    stall.found = stall.bytes / frame - (bytes_ - static_cast<std::int64_t>(arrived)) / frame;
   }
   return stall;
 }
@@ -493,9 +492,9 @@ bool StreamClock::noFasterThanTheUnit(const Look& look, std::int64_t since) cons
   // Give or take the frame a look may just miss, and from a look since then
   // the line's latency as well: a slow drain cut short by a second stall
   // brings no more than the time over the whole, but more over its part.
-  const auto fits = [&](std::int64_t from, std::int64_t sinceThen, double jitter) {
+  const auto fits = [&](std::int64_t from, std::int64_t sinceThen, double latency) {
     return static_cast<double>(since - sinceThen) <=
-           (static_cast<double>(look.now - from) + jitter) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
+           (static_cast<double>(look.now - from) + latency) * (1 + kRatesTried) / static_cast<double>(period_) + 1;
   };
   if (!fits(steadySince_, steadyFrom_, 0)) return false;
   for (std::size_t k = seenCount_; k-- > 0 && seen_[k].at > steadySince_;) {

@@ -214,12 +214,11 @@ class StreamClock {
     std::int64_t at = 0;         // when it was seen
     std::int64_t bytes = 0;      // bytes arrived before it
     std::size_t heldAfter = 0;   // bytes waiting from before it
-    // The frames its look found, put before it, and the look before that
-    // and the frames counted by then: the gap's judgement may yet show that
-    // they came after the frames lost.
+    // The frames its look found and put before it, and when the look
+    // before that was: the gap's judgement may yet show that they came
+    // after the frames lost.
     std::int64_t found = 0;
     std::int64_t then = 0;
-    std::int64_t had = 0;
   };
   Stall stallAt(const Look& look, std::size_t arrived, bool foundAfter) const;
   // The frames a look that starts a gap found likelier came after frames
