@@ -456,13 +456,9 @@ StreamClock::Verdict StreamClock::countAfterGap(const Look& look, std::size_t ar
     startArrivals(look, since, true);
   }
   lastSince_ = since;
-  bool steady = look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_);
-  if (steady && !noFasterThanTheUnit(look, since)) {
-    // More frames than the time brings: a backlog still draining.
-    startArrivals(look, since, true);
-    steady = false;
-  }
-  if (steady) return judge(now, true);
+  // Steady: on a timetable of their own long enough, no stretch of it faster
+  // than the unit sends (each look that brought frames checked those it ends).
+  if (look.now - steadySince_ >= std::max(kSteadyMicroseconds, kSteadyPeriods * period_)) return judge(now, true);
   if (!look.last && look.now - stall_.at < kLongestHoldMicroseconds) return {true};
   if (split_ && !look.last) return splitGap();
   if (afterGap_.bounded()) return judge(now, true);
