@@ -349,13 +349,22 @@ std::int64_t StreamClock::framesBeforeLoss(std::int64_t lost, double now) const 
   // A frame cannot come before the unit sent it: the frames that came too
   // soon to follow the loss go before it (by a frame's margin, the count
   // being the nearest, not a sure one).
+  const auto cameTooSoon = [&](std::size_t k, std::int64_t counted) {
+    return k < seenCount_ && seen_[k].at <= static_cast<std::int64_t>(now) &&
+           beforeGap_.fit(static_cast<double>(seen_[k].at), counted + seen_[k].since) == Timetable::Fit::ahead;
+  };
   std::int64_t before = 0;
-  for (std::size_t k = 0; k < seenCount_ && seen_[k].at <= static_cast<std::int64_t>(now); ++k) {
-    if (beforeGap_.fit(static_cast<double>(seen_[k].at), countedBefore_ + lost - 1 + seen_[k].since) ==
-        Timetable::Fit::ahead) {
+  std::size_t following = 0;
+  for (std::size_t k = 0; k < seenCount_; ++k) {
+    if (cameTooSoon(k, countedBefore_ + lost - 1)) {
       before = seen_[k].since;
+      following = k + 1;
     }
   }
+  // The drain ran on past the last look that the margin places: the look
+  // after it, where the drain met the loss, goes before it too if it came
+  // too soon for the count itself.
+  if (before > 0 && cameTooSoon(following, countedBefore_ + lost)) before = seen_[following].since;
   if (before > 0 || stall_.found == 0) return before;
   // The frames the gap's look found went before the stall.  Once the frames
   // lost are counted, both timetables tell of the same unit: between them

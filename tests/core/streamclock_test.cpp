@@ -425,19 +425,26 @@ TEST(StreamClock, GeneratedArrivalPatterns) {
   }
 }
 
+// One generated pattern, from a seed beyond the table's, named by the class
+// it was generated in.
+struct Seeded {
+  std::uint64_t seed;
+  LossAt lossAt;
+  bool twoHolds;
+};
+
 // A loss right after slow give-backs that outlast the longest hold: the gap
 // is judged while the line is still stalled, with no frames since to count
 // it by.  The frames overdue by then are lost (the rest of the loss, if any,
 // is a gap of its own), not none.  Five generated patterns from seeds beyond
 // the table's, where the loss was counted none or a third of itself.
 TEST(StreamClock, ALossStillStalledAtTheLongestHoldCountsWhatIsOverdue) {
-  struct Case {
-    std::uint64_t seed;
-    bool twoHolds;
+  const std::vector<Seeded> patterns = {
+      {107042, LossAt::rightAfter, true},  {506858, LossAt::rightAfter, true},  {507210, LossAt::rightAfter, true},
+      {206407, LossAt::rightAfter, false}, {206410, LossAt::rightAfter, false},
   };
-  for (const Case& c : {Case{107042, true}, Case{506858, true}, Case{507210, true}, Case{206407, false},
-                        Case{206410, false}}) {
-    const Pattern p = generate(c.seed, LossAt::rightAfter, c.twoHolds, false);
+  for (const Seeded& c : patterns) {
+    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
     SCOPED_TRACE(p.describe());
     const Outcome out = run(p);
     ASSERT_TRUE(out.caughtUpInTime);
@@ -453,18 +460,34 @@ TEST(StreamClock, ALossStillStalledAtTheLongestHoldCountsWhatIsOverdue) {
 // could not.  Patterns from seeds beyond the table's, where the loss was told
 // a frame or two late.
 TEST(StreamClock, FramesFoundWhereALossBeganGoWhereBothTimetablesDueThem) {
-  struct Case {
-    std::uint64_t seed;
-    LossAt lossAt;
-    bool twoHolds;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Seeded> patterns = {
       {106184, LossAt::rightAfter, false}, {203801, LossAt::alone, false},      {207709, LossAt::wellAfter, false},
       {304613, LossAt::beforeHold, false}, {304859, LossAt::beforeHold, false}, {306202, LossAt::rightAfter, false},
       {306826, LossAt::rightAfter, true},  {306895, LossAt::rightAfter, true},  {406606, LossAt::rightAfter, false},
       {507416, LossAt::wellAfter, false},
   };
-  for (const Case& c : cases) {
+  for (const Seeded& c : patterns) {
+    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
+    SCOPED_TRACE(p.describe());
+    const Outcome out = run(p);
+    EXPECT_EQ(out.counted, out.lost);
+    EXPECT_EQ(out.countedAt, out.passedBeforeLoss);
+  }
+}
+
+// A drain that runs on into a loss: the looks that came too soon for the
+// frames to follow it, even were it a frame shorter, go before it, and so
+// does the next look if it came too soon for the count itself.  Only that
+// margin stood between the last drained frame and its place: it was
+// written after the loss, which was told a frame early.
+TEST(StreamClock, FramesDrainedIntoALossGoBeforeIt) {
+  const std::vector<Seeded> patterns = {
+      {207225, LossAt::rightAfter, true},
+      {306759, LossAt::rightAfter, true},
+      {506985, LossAt::rightAfter, true},
+      {507106, LossAt::rightAfter, true},
+  };
+  for (const Seeded& c : patterns) {
     const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
     SCOPED_TRACE(p.describe());
     const Outcome out = run(p);
@@ -479,13 +502,13 @@ TEST(StreamClock, FramesFoundWhereALossBeganGoWhereBothTimetablesDueThem) {
 // sends, only over its first part (2169).  Judged by such arrivals, frames
 // still held were counted lost, and losses two to six frames long.
 TEST(StreamClock, ArrivalsFasterThanTheUnitOverAnyStretchAreNotSteady) {
-  struct Case {
-    std::uint64_t seed;
-    LossAt lossAt;
-    bool twoHolds;
+  const std::vector<Seeded> patterns = {
+      {2169, LossAt::none, true},
+      {205401, LossAt::insideHold, false},
+      {406755, LossAt::rightAfter, true},
+      {504988, LossAt::beforeHold, false},
   };
-  for (const Case& c : {Case{2169, LossAt::none, true}, Case{205401, LossAt::insideHold, false},
-                        Case{406755, LossAt::rightAfter, true}, Case{504988, LossAt::beforeHold, false}}) {
+  for (const Seeded& c : patterns) {
     const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
     SCOPED_TRACE(p.describe());
     const Outcome out = run(p);
