@@ -118,17 +118,25 @@ class CommandCutRelay {
       }
       return {size, false};
     }
-    // The chunk that passes the count still reaches the program whole; the
-    // line is silent from the next one on.
-    void fromDevice(const char* /*data*/, std::size_t size) override {
+    // One byte more than the count reaches the program, however the
+    // device's bytes were read (a busy relay reads a whole reply at once);
+    // the line falls silent once it has.
+    std::size_t passFromDevice(char* /*data*/, std::size_t size) override {
       std::lock_guard<std::mutex> lock(mutex);
-      if (!replyCounting) return;
-      if (replyBytes < 0) {
-        silenced = true;
-        replyCounting = false;
-        return;
+      if (silencePassed) return 0;
+      if (!replyCounting) return size;
+      const auto left = static_cast<std::size_t>(replyBytes) + 1;
+      if (size < left) {
+        replyBytes -= static_cast<std::int64_t>(size);
+        return size;
       }
-      replyBytes -= static_cast<std::int64_t>(size);
+      replyCounting = false;
+      silencePassed = true;
+      return left;
+    }
+    void passedToProgram(std::size_t /*size*/) override {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (silencePassed) silenced = true;
     }
     void programGone() override {
       line.clear();
@@ -173,6 +181,8 @@ class CommandCutRelay {
     // whether they are being counted.
     std::int64_t replyBytes = -1;
     bool replyCounting = false;
+    // The last reply bytes to pass are on their way: silent once written.
+    bool silencePassed = false;
     std::vector<std::string> passed;
     std::string prefix;
     int passing = 0;

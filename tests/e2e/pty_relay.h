@@ -48,6 +48,8 @@ class PtyRelay {
     // Which of them reach the program: the watcher may take bytes out,
     // moving the rest to the front; returns how many remain.
     virtual std::size_t passFromDevice(char* /*data*/, std::size_t size) { return size; }
+    // Bytes that passed have been written to the program.
+    virtual void passedToProgram(std::size_t /*size*/) {}
     // The program closed its end: whatever was half seen is gone with it.
     virtual void programGone() {}
     // While true nothing passes either way; the ends stay open.
@@ -167,7 +169,10 @@ class PtyRelay {
       }
       // The device's bytes whose time has come, in their order.
       while (!late_.empty() && late_.front().first <= Clock::now()) {
-        if (!watcher_.silent()) writeAll(master_, late_.front().second.data(), late_.front().second.size());
+        if (!watcher_.silent()) {
+          writeAll(master_, late_.front().second.data(), late_.front().second.size());
+          watcher_.passedToProgram(late_.front().second.size());
+        }
         late_.pop_front();
       }
     }
