@@ -433,6 +433,17 @@ struct Seeded {
   bool twoHolds;
 };
 
+// Each pattern's loss counted and told exactly where it was.
+void expectCountedAndPlacedExactly(const std::vector<Seeded>& patterns) {
+  for (const Seeded& c : patterns) {
+    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
+    SCOPED_TRACE(p.describe());
+    const Outcome out = run(p);
+    EXPECT_EQ(out.counted, out.lost);
+    EXPECT_EQ(out.countedAt, out.passedBeforeLoss);
+  }
+}
+
 // A loss right after slow give-backs that outlast the longest hold: the gap
 // is judged while the line is still stalled, with no frames since to count
 // it by.  The frames overdue by then are lost (the rest of the loss, if any,
@@ -466,13 +477,7 @@ TEST(StreamClock, FramesFoundWhereALossBeganGoWhereBothTimetablesDueThem) {
       {306826, LossAt::rightAfter, true},  {306895, LossAt::rightAfter, true},  {406606, LossAt::rightAfter, false},
       {507416, LossAt::wellAfter, false},
   };
-  for (const Seeded& c : patterns) {
-    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
-    SCOPED_TRACE(p.describe());
-    const Outcome out = run(p);
-    EXPECT_EQ(out.counted, out.lost);
-    EXPECT_EQ(out.countedAt, out.passedBeforeLoss);
-  }
+  expectCountedAndPlacedExactly(patterns);
 }
 
 // A drain that runs on into a loss: the looks that came too soon for the
@@ -487,13 +492,7 @@ TEST(StreamClock, FramesDrainedIntoALossGoBeforeIt) {
       {506985, LossAt::rightAfter, true},
       {507106, LossAt::rightAfter, true},
   };
-  for (const Seeded& c : patterns) {
-    const Pattern p = generate(c.seed, c.lossAt, c.twoHolds, false);
-    SCOPED_TRACE(p.describe());
-    const Outcome out = run(p);
-    EXPECT_EQ(out.counted, out.lost);
-    EXPECT_EQ(out.countedAt, out.passedBeforeLoss);
-  }
+  expectCountedAndPlacedExactly(patterns);
 }
 
 // Arrivals after a gap are steady only if no stretch of them, from any look
